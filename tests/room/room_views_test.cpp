@@ -371,6 +371,36 @@ TEST_F(RoomViewsTest, AShortNarrowWindowsMusicTabKeepsRoomForItsRows) {
         << sceneBox(column).top();
 }
 
+// The room pane rebuilt as the window crosses the room's layout widths
+// lays its buttons out whole again: "Disconnect others" keeps its label.
+TEST_F(RoomViewsTest, TheRoomPaneRebuiltAfterANarrowWindowKeepsItsButtonsWhole) {
+    anna->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    anna->roomCommands().createRoom("Tango");
+    ASSERT_TRUE(anna->waitForRoom());
+    TestClient ben(server.wsUrl());
+    ben.connectAs(QStringLiteral("Ben"));
+    ASSERT_TRUE(ben.waitForStatus(Status::ready));
+    ben.roomCommands().joinRoom(anna->app->room().value()->id);
+    ASSERT_TRUE(ben.waitForRoom());
+    window->resize(1280, 800);
+    anna->app->desktopPaneIndex().set(2);
+    ASSERT_TRUE(becomes("paneDisconnectOthers"));
+
+    window->resize(800, 800);
+    ASSERT_TRUE(becomes("roomBottomNav"));
+    window->resize(1280, 800);
+    ASSERT_TRUE(becomes("roomWide"));
+    ASSERT_TRUE(becomes("paneDisconnectOthers"));
+    QQuickItem* button = item("paneDisconnectOthers");
+    EXPECT_TRUE(waitUntil([&] {
+        (void)window->grabWindow();
+        return button->width() >= button->implicitWidth();
+    })) << "the button is " << button->width() << " px of its " << button->implicitWidth();
+    EXPECT_GT(button->implicitWidth(), 120) << "icon and label";
+    shoot("room-pane-after-narrow");
+}
+
 // The narrow room builds a tab the first time it is shown and keeps it: a
 // phone that never opens Practice never pays for it.
 TEST_F(RoomViewsTest, ANarrowTabIsBuiltWhenFirstShownAndKept) {

@@ -100,16 +100,27 @@ Item {
                     }
                 }
             }
-            RowLayout {
+            // Not a row layout: one built while the pane is rebuilt kept the
+            // width the button had before its label was measured, leaving
+            // only its icon.
+            Item {
                 Layout.fillWidth: true
+                implicitHeight: Math.max(membersTitle.implicitHeight,
+                                         disconnectOthers.visible ? disconnectOthers.implicitHeight : 0)
                 AppText {
-                    Layout.fillWidth: true
+                    id: membersTitle
+                    anchors.left: parent.left
+                    anchors.right: disconnectOthers.visible ? disconnectOthers.left : parent.right
+                    anchors.verticalCenter: parent.verticalCenter
                     text: "Members"
                     font.pixelSize: Theme.titleSmall
                     font.bold: true
                 }
                 AppButton {
+                    id: disconnectOthers
                     objectName: "paneDisconnectOthers"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
                     visible: pane.vm.showDisconnectOthers
                     kind: "text"
                     iconGlyph: "\ue7ad" // group remove
