@@ -469,6 +469,38 @@ TEST_F(HomeViewsTest, TheLobbyFollowsTheRoomsTheWindowAndTheUpdate) {
     EXPECT_EQ(textOf("roomTitle"), QStringLiteral("Waltz final"));
 }
 
+// The room closed by another device: the lobby comes under the notice
+// "This room was closed.", its title and pill below the banner, not hidden
+// by it, and back up once it is dismissed.
+TEST_F(HomeViewsTest, TheClosedRoomsNoticeStandsAboveTheLobby) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    SignedInApp ben(server);
+    ASSERT_TRUE(ben.signIn(QStringLiteral("Ben")));
+    ASSERT_TRUE(ben.createRoom("Waltz final"));
+    ASSERT_TRUE(anna->join(ben));
+    load(1280, 800);
+    ASSERT_TRUE(showsSoon("roomWide"));
+
+    ben.client.roomCommands().closeRoom();
+    ASSERT_TRUE(showsSoon("lobby"));
+    ASSERT_TRUE(showsSoon("noticeBanner"));
+    EXPECT_EQ(item("noticeBanner")->property("message").toString(), QStringLiteral("This room was closed."));
+    const auto sceneBox = [&](const char* name) {
+        QQuickItem* found = item(name);
+        return found->mapRectToScene(QRectF(0, 0, found->width(), found->height()));
+    };
+    EXPECT_TRUE(waitUntil([&] { return sceneBox("noticeBanner").bottom() <= sceneBox("lobby").top(); }))
+        << "the banner ends at " << sceneBox("noticeBanner").bottom() << ", the lobby starts at "
+        << sceneBox("lobby").top();
+    EXPECT_FALSE(sceneBox("noticeBanner").intersects(sceneBox("lobbyStatusPill")));
+    shoot("home-lobby-room-closed");
+
+    const double top = sceneBox("homeBody").top();
+    QMetaObject::invokeMethod(item("noticeBanner"), "dismissed");
+    ASSERT_TRUE(waitUntil([&] { return !shows("noticeBanner"); }));
+    EXPECT_TRUE(waitUntil([&] { return sceneBox("homeBody").top() < top; })) << "dismissed, the lobby moves up";
+}
+
 // The profile pill keeps the avatar and its chevron at every width and
 // shows the name from 600 px on; its tooltip names what it opens.
 TEST_F(HomeViewsTest, TheProfilePillDropsOnlyTheNameBelow600) {

@@ -169,6 +169,11 @@ Page {
             objectName: "homeBody"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            // The lobby comes with its notice (the room that was closed) and
+            // keeps clear of it: laid over the lobby it would hide the
+            // title and the rooms count until dismissed.
+            Layout.topMargin: root.home.body === "lobby" && noticeBanner.visible
+                              ? noticeBanner.height + bodyColumn.spacing : 0
             sourceComponent: {
                 switch (root.home.body) {
                 case "connect": return connectBody
@@ -184,7 +189,9 @@ Page {
 
     // Over the body's top, never pushing it: a notice that comes while the
     // pointer is on its way to a control leaves the control where it was.
+    // The lobby alone makes room for it (above).
     ErrorBanner {
+        id: noticeBanner
         objectName: "noticeBanner"
         visible: root.home.notice !== ""
         enabled: !root.libraryCovers
