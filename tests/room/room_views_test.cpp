@@ -488,6 +488,39 @@ TEST_F(RoomViewsTest, ALibraryDialogKeepsItsTypingAcrossTheRoomsLayouts) {
     EXPECT_TRUE(waitUntil([&] { return kit.openCount() == 0; })) << "and closes";
 }
 
+// A short narrow window under a song's whole bar: the Practice tab asks for
+// the height its empty lists need, as the Music tab does, and the column
+// scrolls; nothing of the tab is drawn over its Rounds/Heats/Socials row.
+TEST_F(RoomViewsTest, AShortNarrowWindowsPracticeTabKeepsRoomForItsLists) {
+    anna->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    anna->roomCommands().createRoom("Tango");
+    ASSERT_TRUE(anna->waitForRoom());
+    anna->roomCommands().addToQueue("t1");
+    window->resize(800, 800);
+    ASSERT_TRUE(becomes("roomBottomNav"));
+    ASSERT_TRUE(waitUntil([&] {
+        anna->clock->advance(0);
+        return shows("nowPlayingCover");
+    }));
+    QMetaObject::invokeMethod(item("tabPractice"), "clicked");
+    ASSERT_TRUE(becomes("practiceScreen"));
+    ASSERT_TRUE(becomes("emptyDetail"));
+    QQuickItem* detail = item("emptyDetail");
+    QQuickItem* segments = item("practiceSegments");
+    ASSERT_TRUE(detail && segments);
+    EXPECT_TRUE(waitUntil([&] {
+        (void)window->grabWindow();
+        return detail->height() >= detail->implicitHeight();
+    })) << "the empty state gets " << detail->height() << " px of " << detail->implicitHeight();
+    QQuickItem* disc = test::findVisual(detail, QStringLiteral("emptyStateDisc"));
+    ASSERT_NE(disc, nullptr);
+    EXPECT_GE(sceneBox(disc).top(), sceneBox(segments).bottom()) << "the icon stays under the tab row";
+    QQuickItem* column = item("narrowColumn");
+    column->setProperty("contentY", column->property("contentHeight").toDouble() - column->height());
+    shoot("room-narrow-short-practice");
+}
+
 // A practice prompt open while the window crosses the room's layout widths
 // stays open with what was typed, and its answer still makes the round.
 TEST_F(RoomViewsTest, APracticePromptKeepsItsTypingAcrossTheRoomsLayouts) {

@@ -24,10 +24,17 @@ Item {
         { glyph: "\uea62", label: "Socials", count: model.socialCount, sub: model.socialsSubLabel }
     ] : []
 
+    // What the narrow room's tab asks for: the Rounds/Heats/Socials row
+    // and the lists under it, not squeezed under the now-playing card.
+    readonly property real usableHeight: body.item ? body.item.leastHeight : 0
+
     Loader {
+        id: body
         anchors.fill: parent
         active: screen.model !== null
         sourceComponent: GridLayout {
+            readonly property real leastHeight: (screen.wide ? 0 : segments.implicitHeight + 16 + 1)
+                                                + templatePane.leastHeight
             columns: screen.wide ? 3 : 1
             rowSpacing: 0
             columnSpacing: 0
@@ -91,6 +98,7 @@ Item {
                 Item { Layout.fillHeight: true }
             }
             RowLayout {
+                id: segments
                 objectName: "practiceSegments"
                 visible: !screen.wide
                 Layout.fillWidth: true
@@ -158,6 +166,7 @@ Item {
                 color: Theme.outlineVariant
             }
             TemplatePane {
+                id: templatePane
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 viewModels: screen.viewModels

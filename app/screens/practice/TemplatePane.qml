@@ -15,6 +15,12 @@ Item {
     required property PracticeViewModels viewModels
     required property bool wide
     readonly property bool twoPane: wide || width >= 720
+    // The least height the lists and an empty detail are usable in, for a
+    // host that scrolls rather than squeeze them (the narrow room's tab).
+    readonly property real leastHeight: {
+        const least = (loader) => loader.item && loader.item.leastHeight !== undefined ? loader.item.leastHeight : 0
+        return twoPane ? Math.max(least(twoPaneList), least(twoPaneDetail)) : least(singlePane)
+    }
 
     Binding { target: pane.list; property: "twoPane"; value: pane.twoPane }
 
@@ -48,6 +54,9 @@ Item {
     component ListPane: ColumnLayout {
         id: listPane
         spacing: 0
+        // The header and the empty state whole, or three rows.
+        readonly property real leastHeight: listHeader.implicitHeight + 24 + 1
+                                            + (pane.list.count === 0 ? emptyList.implicitHeight : 3 * 60 + 16)
         // The row of the template left, else "New".
         function takeKeyboard(reason, templateId) {
             if (rows.visible) {
@@ -60,6 +69,7 @@ Item {
             newButton.forceActiveFocus(reason)
         }
         RowLayout {
+            id: listHeader
             Layout.fillWidth: true
             Layout.margins: 12
             spacing: 8
@@ -291,7 +301,9 @@ Item {
     component Detail: Item {
         id: detail
         property bool editorWide: false
+        readonly property real leastHeight: emptyDetail.visible ? emptyDetail.implicitHeight : 0
         AppEmptyState {
+            id: emptyDetail
             objectName: "emptyDetail"
             anchors.fill: parent
             visible: !pane.list.hasSelection
@@ -342,6 +354,7 @@ Item {
         visible: pane.twoPane
         spacing: 0
         Loader {
+            id: twoPaneList
             active: pane.twoPane
             Layout.preferredWidth: pane.wide ? 300 : 280
             Layout.fillHeight: true
@@ -349,6 +362,7 @@ Item {
         }
         Hairline { Layout.fillHeight: true; implicitWidth: 1; color: Theme.outlineVariant }
         Loader {
+            id: twoPaneDetail
             active: pane.twoPane
             Layout.fillWidth: true
             Layout.fillHeight: true

@@ -143,9 +143,16 @@ Item {
                     Layout.fillHeight: true
                     // A tab's header and a few rows, whatever the tabs'
                     // own contents would ask; the Music tab's header alone
-                    // is nearly that tall, so it says what it needs.
-                    Layout.minimumHeight: musicTab.current && musicTab.item
-                                          ? Math.max(240, musicTab.item.usableHeight) : 240
+                    // is nearly that tall, and the Practice tab's row of
+                    // lists and empty states more, so they say what they need.
+                    Layout.minimumHeight: {
+                        if (musicTab.current && musicTab.item)
+                            return Math.max(240, musicTab.item.usableHeight)
+                        const practice = practiceTab.current && practiceTab.item ? practiceTab.item.item : null
+                        if (practice && practice.usableHeight !== undefined)
+                            return Math.max(240, practice.usableHeight)
+                        return 240
+                    }
                     Layout.preferredHeight: Layout.minimumHeight
                     TabSlot {
                         sourceComponent: QueuePanelSlot {
@@ -158,7 +165,10 @@ Item {
                         id: musicTab
                         sourceComponent: LibraryPaneSlot { shown: musicTab.StackLayout.isCurrentItem }
                     }
-                    TabSlot { sourceComponent: PracticePaneSlot {} }
+                    TabSlot {
+                        id: practiceTab
+                        sourceComponent: PracticePaneSlot {}
+                    }
                     TabSlot { sourceComponent: RoomPaneSlot {} }
                 }
                 StatusLines {
