@@ -501,6 +501,72 @@ TEST_F(HomeViewsTest, TheClosedRoomsNoticeStandsAboveTheLobby) {
     EXPECT_TRUE(waitUntil([&] { return sceneBox("homeBody").top() < top; })) << "dismissed, the lobby moves up";
 }
 
+// A room closed while its card holds the keyboard: the keyboard goes on to
+// the card that takes its place (or the one before it, at the end), not to
+// the window.
+TEST_F(HomeViewsTest, AClosedRoomsCardHandsTheKeyboardToTheCardInItsPlace) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    std::vector<std::unique_ptr<SignedInApp>> hosts;
+    for (const char* name : {"Ben", "Cara", "Dina"}) {
+        hosts.push_back(std::make_unique<SignedInApp>(server));
+        ASSERT_TRUE(hosts.back()->signIn(QString::fromLatin1(name)));
+        ASSERT_TRUE(hosts.back()->createRoom(std::string(name) + "'s room"));
+    }
+    load(1280, 800);
+    ASSERT_TRUE(showsSoon("lobby"));
+    QQuickItem* list = item("roomList");
+    ASSERT_TRUE(waitUntil([&] { return list->property("count").toInt() == 3; }));
+    const auto cardAt = [&](int index) {
+        QQuickItem* card = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, index));
+        return card;
+    };
+    const auto hostOf = [&](QQuickItem* card) {
+        const std::string id = card->property("roomId").toString().toStdString();
+        for (auto& host : hosts)
+            if (host->roomId() == id) return host.get();
+        return static_cast<SignedInApp*>(nullptr);
+    };
+    const auto keyboardOn = [&](QQuickItem* card) {
+        return card && window->activeFocusItem() == card;
+    };
+
+    // The first card, closed: the next card moves up into its place and
+    // takes the keyboard.
+    ASSERT_TRUE(waitUntil([&] { return cardAt(1) != nullptr; }));
+    cardAt(0)->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(keyboardOn(cardAt(0)));
+    const QString next = cardAt(1)->property("roomId").toString();
+    hostOf(cardAt(0))->client.roomCommands().closeRoom();
+    ASSERT_TRUE(waitUntil([&] {
+        (void)window->grabWindow();
+        return cardAt(0) && cardAt(0)->property("roomId").toString() == next;
+    }));
+    EXPECT_TRUE(waitUntil([&] { return keyboardOn(cardAt(0)); }))
+        << "the keyboard is on "
+        << (window->activeFocusItem() ? window->activeFocusItem()->objectName().toStdString() : "nothing");
+
+    // The last card, closed: the one before it takes the keyboard.
+    cardAt(1)->forceActiveFocus(Qt::TabFocusReason);
+    hostOf(cardAt(1))->client.roomCommands().closeRoom();
+    ASSERT_TRUE(waitUntil([&] {
+        (void)window->grabWindow();
+        return list->property("count").toInt() == 1 && cardAt(1) == nullptr;
+    }));
+    EXPECT_TRUE(waitUntil([&] { return keyboardOn(cardAt(0)); }))
+        << "the keyboard is on "
+        << (window->activeFocusItem() ? window->activeFocusItem()->objectName().toStdString() : "nothing");
+
+    // The last room, closed: no card is left to hold the keyboard, nor
+    // does the card put aside keep it.
+    hostOf(cardAt(0))->client.roomCommands().closeRoom();
+    ASSERT_TRUE(showsSoon("emptyRoomsCard"));
+    EXPECT_TRUE(waitUntil([&] {
+        QQuickItem* now = window->activeFocusItem();
+        return now && !now->objectName().startsWith(QStringLiteral("roomCard-"));
+    }));
+}
+
 // The profile pill keeps the avatar and its chevron at every width and
 // shows the name from 600 px on; its tooltip names what it opens.
 TEST_F(HomeViewsTest, TheProfilePillDropsOnlyTheNameBelow600) {
