@@ -122,6 +122,69 @@ TEST_F(AccountViewsTest, TheRoomPaneFollowsMembersJoiningAndLeaving) {
     EXPECT_FALSE(shown(findIn(host, QStringLiteral("roomActionsTop"))));
 }
 
+// A member who leaves while their row's menu button holds the keyboard
+// hands it on to the row that takes their place, or the one before it at
+// the end, not to the window.
+TEST_F(AccountViewsTest, AMemberLeavingWithTheKeyboardHandsItToTheRowInTheirPlace) {
+    test::ScreenHarness harness(700, 900);
+    QQuickItem* host = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Ui
+        import Korvanta.Account
+        Item {
+            required property QtObject vms
+            anchors.fill: parent
+            RoomPane {
+                id: pane
+                anchors.fill: parent
+                vm: parent.vms.roomPane(pane)
+            }
+        }
+    )"),
+                                    {{"vms", QVariant::fromValue(factory())}});
+    ASSERT_NE(host, nullptr);
+    benJoins();
+    SignedInApp cara(server);
+    ASSERT_TRUE(cara.signIn(QStringLiteral("Cara")));
+    ASSERT_TRUE(cara.join(*anna));
+    ASSERT_TRUE(waitUntil([&] { return anna->memberCount() == 3; }));
+    const auto rows = [&] {
+        QList<QQuickItem*> shownRows;
+        QQuickItem* column = findIn(host, QStringLiteral("memberRow-") + anna->connId())->parentItem();
+        for (QQuickItem* child : column->childItems())
+            if (child->objectName().startsWith(QStringLiteral("memberRow-"))) shownRows.append(child);
+        return shownRows;
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        return findIn(host, QStringLiteral("memberRow-") + cara.connId()) &&
+               findIn(host, QStringLiteral("memberRow-") + ben->connId());
+    }));
+    const auto menuOf = [&](QQuickItem* row) { return findIn(row, QStringLiteral("memberMenuButton")); };
+    const auto focusedRow = [&]() -> QString {
+        for (QQuickItem* up = harness.window().activeFocusItem(); up; up = up->parentItem())
+            if (up->objectName().startsWith(QStringLiteral("memberRow-"))) return up->objectName();
+        return QStringLiteral("none");
+    };
+
+    for (SignedInApp* leaving : {ben.get(), &cara}) {
+        const QString leavingRow = QStringLiteral("memberRow-") + leaving->connId();
+        SCOPED_TRACE(leavingRow.toStdString());
+        const QList<QQuickItem*> before = rows();
+        const qsizetype at = before.indexOf(findIn(host, leavingRow));
+        ASSERT_GE(at, 0);
+        const QString expected = at + 1 < before.size() ? before[at + 1]->objectName() : before[at - 1]->objectName();
+        menuOf(before[at])->forceActiveFocus(Qt::TabFocusReason);
+        ASSERT_EQ(focusedRow(), leavingRow);
+        const int members = anna->memberCount();
+        leaving->client.roomCommands().leaveRoom();
+        ASSERT_TRUE(waitUntil([&] { return anna->memberCount() == members - 1; }));
+        ASSERT_TRUE(waitUntil([&] { return findIn(host, leavingRow) == nullptr; }));
+        EXPECT_TRUE(waitUntil([&] { return focusedRow() == expected; }))
+            << "the keyboard is on " << focusedRow().toStdString() << ", not " << expected.toStdString();
+        EXPECT_EQ(harness.window().activeFocusItem()->objectName().toStdString(), "memberMenuButton");
+    }
+}
+
 // In a short window the invite and the room actions lie below the fold: Tab
 // onto them scrolls the pane to them, and back up again, so the keyboard's
 // place is always in sight.

@@ -25,6 +25,10 @@ Item {
     implicitHeight: layout.implicitHeight + 16
     opacity: rowOpacity
 
+    function takeKeyboard(reason) {
+        menuButton.forceActiveFocus(reason)
+    }
+
     RowLayout {
         id: layout
         anchors.verticalCenter: parent.verticalCenter
