@@ -371,6 +371,60 @@ TEST_F(RoomViewsTest, AShortNarrowWindowsMusicTabKeepsRoomForItsRows) {
         << sceneBox(column).top();
 }
 
+// A member whose library leaves the rail while its avatar holds the
+// keyboard hands it on to the avatar in its place, or the one before it at
+// the end, not to the window.
+TEST_F(RoomViewsTest, ALibraryLeavingTheRailWithTheKeyboardHandsItOn) {
+    anna->connectAs(QStringLiteral("Anna"));
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    anna->roomCommands().createRoom("Tango");
+    ASSERT_TRUE(anna->waitForRoom());
+    const std::string roomId = anna->app->room().value()->id;
+    std::vector<std::unique_ptr<TestClient>> sharers;
+    for (const char* name : {"Ben", "Cara", "Dina"}) {
+        sharers.push_back(std::make_unique<TestClient>(server.wsUrl()));
+        TestClient& member = *sharers.back();
+        member.connectAs(QString::fromLatin1(name));
+        ASSERT_TRUE(member.waitForStatus(Status::ready));
+        member.roomCommands().joinRoom(roomId);
+        ASSERT_TRUE(member.waitForRoom());
+        ASSERT_TRUE(waitUntil([&] { return member.app->apis().sharing.value().has_value(); }));
+        const SharingApi sharing = *member.app->apis().sharing.value();
+        ASSERT_TRUE(finish(sharing.setRoomOverride(QString::fromStdString(roomId), ShareOverride{ShareMode::all, false}))
+                        ->value);
+        const QString avatar = QStringLiteral("avatar-drop-") + QString::fromStdString(member.state().user->id);
+        ASSERT_TRUE(waitUntil([&] { return shows(avatar.toLatin1().constData()); }));
+    }
+    const auto avatarOf = [](TestClient& client) {
+        return QStringLiteral("avatar-drop-") + QString::fromStdString(client.state().user->id);
+    };
+    const auto railEntries = [&] {
+        QList<QQuickItem*> entries;
+        for (QQuickItem* child : item(avatarOf(*anna))->parentItem()->childItems())
+            if (child->objectName().startsWith(QStringLiteral("avatar-drop-"))) entries.append(child);
+        return entries;
+    };
+    // Ben leaves while his avatar holds the keyboard: the one after him
+    // moves up and takes it; then Dina, the last, and the one before her.
+    for (const std::size_t i : {0, 2}) {
+        const QString leaving = avatarOf(*sharers[i]);
+        SCOPED_TRACE(leaving.toStdString());
+        const QList<QQuickItem*> before = railEntries();
+        const qsizetype at = before.indexOf(item(leaving));
+        ASSERT_GE(at, 0);
+        const QString expected = at + 1 < before.size() ? before[at + 1]->objectName() : before[at - 1]->objectName();
+        item(leaving)->forceActiveFocus(Qt::TabFocusReason);
+        ASSERT_EQ(window->activeFocusItem(), item(leaving));
+        sharers[i]->roomCommands().leaveRoom();
+        ASSERT_TRUE(waitUntil([&] { return item(leaving) == nullptr; }));
+        EXPECT_TRUE(waitUntil([&] {
+            return window->activeFocusItem() && window->activeFocusItem()->objectName() == expected;
+        })) << "the keyboard is on "
+            << (window->activeFocusItem() ? window->activeFocusItem()->objectName().toStdString() : "nothing")
+            << ", not " << expected.toStdString();
+    }
+}
+
 // The room pane rebuilt as the window crosses the room's layout widths
 // lays its buttons out whole again: "Disconnect others" keeps its label.
 TEST_F(RoomViewsTest, TheRoomPaneRebuiltAfterANarrowWindowKeepsItsButtonsWhole) {

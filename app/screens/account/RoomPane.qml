@@ -31,9 +31,15 @@ Item {
         // Only the keyboard gone on to another control forgets the row: a
         // removed row leaves it on the pane's scroller, or on its own
         // button as the row is taken off the window.
-        if (keyboardItem && keyboardItem.visible && keyboardItem !== scroller
-                && keyboardItem !== scroller.contentItem && top === pane.Window.contentItem)
+        if (keyboardItem && keyboardItem.visible && top === pane.Window.contentItem && !fellBack(keyboardItem))
             keyboardConn = ""
+    }
+    // The keyboard fell back from a control that went, to one of the
+    // scopes that hold the pane.
+    function fellBack(item) {
+        if (item === scroller || item === scroller.contentItem) return true
+        for (let up = pane; up; up = up.parent) if (up === item) return true
+        return false
     }
 
     AppText {
@@ -161,8 +167,7 @@ Item {
                         if (gone !== pane.keyboardConn) return
                         Qt.callLater(() => {
                             const now = pane.Window.activeFocusItem
-                            let lost = !now || !now.visible || !now.parent || now === pane
-                                       || now === scroller || now === scroller.contentItem
+                            let lost = !now || !now.visible || !now.parent || pane.fellBack(now)
                             // Or still on the row that is going.
                             for (let up = now; up && !lost; up = up.parent) lost = up === row
                             if (!lost || pane.keyboardConn !== gone) return
