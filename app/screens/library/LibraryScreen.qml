@@ -785,7 +785,65 @@ Item {
             // list, its rows go back into the list's order after each move,
             // so the next Tab goes on to the next row.
             readonly property Item keyboardItem: Window.activeFocusItem
-            onKeyboardItemChanged: keepTabOrderLater()
+            onKeyboardItemChanged: {
+                keepTabOrderLater()
+                noteKeyboard()
+            }
+            // A folder or a track deleted (here or on another device) while
+            // its row or tile held the keyboard hands it on to the one that
+            // comes into its place, or the one before it at the end, not to
+            // the list's top or the window. Only a deletion does: a row
+            // scrolled away or a folder left keeps the keyboard with the
+            // list, as before.
+            property var keyboardSpot: null
+            function rowOf(item) {
+                for (let up = item; up; up = up.parent) if (up.parent === contentItem) return up
+                return null
+            }
+            // Nothing holds the keyboard but the list, the row whose tile went,
+            // or the window.
+            function keyboardLost(now) {
+                return !now || now === body || now === contentItem || now === Window.contentItem
+                       || !now.visible || (now.parent === contentItem && now.pooled !== undefined)
+            }
+            function noteKeyboard() {
+                const now = keyboardItem
+                const row = rowOf(now)
+                let tile = null
+                for (let up = now; up && up !== row; up = up.parent) if (up.tileId !== undefined) { tile = up; break }
+                const id = tile ? tile.tileId
+                         : row && !row.pooled && (row.kind === "folder" || row.kind === "track") ? (row.itemId ?? "") : ""
+                if (id !== "" && now.visible) {
+                    const folders = tile ? tile.isFolder : row.kind === "folder"
+                    keyboardSpot = {
+                        id: id,
+                        folders: folders,
+                        place: screen.controller.body.sectionIndexAt(body.indexAt(row.x + 1, row.y + 1),
+                                                                     tile ? tile.index : 0, folders),
+                        folder: screen.controller.navigation.currentFolderId
+                    }
+                    return
+                }
+                if (!keyboardSpot) return
+                if (keyboardLost(now)) { Qt.callLater(body.handKeyboardOn); return }
+                // A menu or a dialog of the row holds it for a while.
+                for (let up = now; up; up = up.parent) if (up === Overlay.overlay) return
+                keyboardSpot = null
+            }
+            function handKeyboardOn() {
+                const spot = keyboardSpot
+                if (!spot || !keyboardLost(Window.activeFocusItem)) return
+                keyboardSpot = null
+                const model = screen.controller.body
+                if (spot.folder !== screen.controller.navigation.currentFolderId || model.showsItem(spot.id)) return
+                let place = model.itemPlace(spot.folders, spot.place)
+                if (place.length === 0) place = model.itemPlace(!spot.folders, spot.folders ? 0 : count)
+                if (place.length === 0) return
+                positionViewAtIndex(place[0], ListView.Contain)
+                const row = itemAtIndex(place[0])
+                const stop = row && row.keyboardStop ? row.keyboardStop(place[1]) : null
+                if (stop) stop.forceActiveFocus(Qt.TabFocusReason)
+            }
             function keepTabOrderLater() {
                 Qt.callLater(body.keepTabOrder)
             }
