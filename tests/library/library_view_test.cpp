@@ -918,6 +918,31 @@ TEST_F(LibraryViewTest, TabGoesDownTheRowsInOrderAfterTheListScrolled) {
     }
 }
 
+// A press on the actions button of a row near the list's foot gives it the
+// focus, which brings a row's worth under it into sight when the keyboard
+// brings it there; by the pointer the list stays still, or the release would
+// land beside the button and its menu would not open.
+TEST_F(LibraryViewTest, APressOnARowsActionsNearTheFootLeavesTheListWhereItIs) {
+    QQuickItem* body = openLongFolderScrolledToItsEnd(60);
+    ASSERT_TRUE(body);
+    QMetaObject::invokeMethod(body, "positionViewAtBeginning");
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+    const QRectF shown = body->mapRectToScene(QRectF(0, 0, body->width(), body->height()));
+    // The last row wholly in sight.
+    QQuickItem* last = nullptr;
+    for (int i = 1; i <= 60; ++i) {
+        QQuickItem* row = find(QStringLiteral("track-t%1").arg(i));
+        if (row && shown.contains(row->mapRectToScene(QRectF(0, 0, row->width(), row->height())))) last = row;
+    }
+    ASSERT_NE(last, nullptr);
+    QQuickItem* actions = test::findVisual(last, QStringLiteral("actions-") + last->objectName().mid(6));
+    ASSERT_NE(actions, nullptr);
+    const qreal before = body->property("contentY").toReal();
+    harness.click(actions);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(test::waitForFrame(harness.window()));
+    EXPECT_EQ(body->property("contentY").toReal(), before);
+}
+
 // A folder or a track deleted (here or on another device) while its row or
 // tile held the keyboard hands it to the one that comes into its place, or
 // to the one before it at the end: not to the list's top or the window.

@@ -70,6 +70,11 @@ FocusScope {
     // built to the next one that is.
     function bringIntoView() {
         if (!row.bodyList || row.pooled) return
+        // A press that gives a button the focus finds its row in sight:
+        // scrolling then would move the button from under the pointer before
+        // the release, and its click would be lost.
+        const focused = row.Window.activeFocusItem
+        if (focused && focused.focusReason === Qt.MouseFocusReason) return
         const shown = row.bodyList.height
         const around = Math.min(row.height, Math.max(0, (shown - row.height) / 2))
         const least = row.bodyList.originY
