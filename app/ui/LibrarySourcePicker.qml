@@ -200,8 +200,10 @@ AppDrawer {
                 clip: true
                 model: sheet.model.rows
                 reuseItems: true
-                // One Tab stop: the arrows walk its rows, Enter takes one.
-                activeFocusOnTab: true
+                // One Tab stop, after the crumbs and the folder's button it
+                // shows above its rows (rowsStop stands in its place in the
+                // Tab chain): the arrows walk its rows, Enter takes one.
+                activeFocusOnTab: false
                 keyNavigationEnabled: true
                 // The current row takes the list's focus, which Tab would
                 // then pass over on its next round: leaving, the list lets
@@ -212,9 +214,32 @@ AppDrawer {
                 // The row the keyboard is on stays in sight, in a short window too.
                 onCurrentIndexChanged: if (activeFocus && currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
                 Keys.onPressed: (event) => sheet.pressed(event, () => { if (browser.currentItem) browser.currentItem.clicked() })
+                // The list's own items (the header's stops, its rows) come
+                // after it in the item tree: Tab and Shift+Tab go on from
+                // its place, the stand-in's.
+                Keys.onTabPressed: (event) => browser.leave(event, true)
+                Keys.onBacktabPressed: (event) => browser.leave(event, false)
+                function leave(event, forward) {
+                    event.accepted = false
+                    const stop = browser.headerItem ? browser.headerItem.rowsTabStop : null
+                    if (!stop) return
+                    let next = stop.nextItemInFocusChain(forward)
+                    while (next && next !== stop && browser.holds(next) && !browser.holds(next, stop.parent))
+                        next = next.nextItemInFocusChain(forward)
+                    if (!next || next === stop) return
+                    next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+                    event.accepted = true
+                }
+                // Whether `item` is inside `outer` (the list when not given).
+                function holds(item, outer) {
+                    const top = outer === undefined ? browser : outer
+                    for (let up = item; up; up = up.parent) if (up === top) return true
+                    return false
+                }
                 footer: Item { width: 1; height: 12 }
                 header: Column {
                     width: browser.width
+                    readonly property Item rowsTabStop: rowsStop
                     spacing: 8
                     bottomPadding: 4
                     // A list view leaves its content where it was when the
@@ -325,6 +350,21 @@ AppDrawer {
                         text: sheet.model.emptyHint
                         font.pixelSize: Theme.bodyMedium
                         color: Theme.onSurfaceVariant
+                    }
+
+                    // The rows' place in the Tab chain, after what reads
+                    // above them: reached, it hands the keyboard to the list.
+                    Item {
+                        id: rowsStop
+                        objectName: "pickerRowsStop"
+                        width: 1
+                        height: 0
+                        activeFocusOnTab: browser.visible && browser.count > 0
+                        onActiveFocusChanged: {
+                            if (!activeFocus) return
+                            browser.currentIndex = Math.max(browser.currentIndex, 0)
+                            if (browser.currentItem) browser.currentItem.forceActiveFocus(Qt.TabFocusReason)
+                        }
                     }
                 }
 

@@ -204,6 +204,39 @@ TEST_F(LibraryPlaylistTabsViewTest, ADeletedPlaylistsRowHandsTheKeyboardOn) {
         << focusedName().toStdString();
 }
 
+// The keyboard inside an opened playlist when another device deletes that
+// playlist: back in the list, on the row that took the playlist's place (or
+// the one before it at the end), or on "New playlist" when none is left.
+TEST_F(LibraryPlaylistTabsViewTest, AnOpenedPlaylistDeletedElsewhereLeavesTheKeyboardInTheList) {
+    ASSERT_TRUE(load());
+    showTab(LibraryTab::myPlaylists);
+    const auto focusedName = [&] {
+        QQuickItem* focused = harness.window().activeFocusItem();
+        return focused ? focused->objectName() : QString();
+    };
+    struct Case {
+        const char* opened;
+        std::vector<protocol::Playlist> left;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"p1", {playlist("p2", "Bachata", 1)}, "sourceRow-p2"},
+        {"p2", {playlist("p1", "Friday warm-up", 3)}, "sourceRow-p1"},
+        {"p1", {}, "emptyNewPlaylist"},
+    };
+    for (const auto& c : cases) {
+        setPlaylists({playlist("p1", "Friday warm-up", 3), playlist("p2", "Bachata", 1)});
+        const QString row = QStringLiteral("sourceRow-") + QString::fromLatin1(c.opened);
+        ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find(row) != nullptr; })) << c.opened;
+        harness.click(find(row));
+        ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("playlistBack") != nullptr; })) << c.opened;
+        find("playlistBack")->forceActiveFocus(Qt::TabFocusReason);
+        setPlaylists(c.left);
+        EXPECT_TRUE(korvanta::testing::waitUntil([&] { return focusedName() == QString::fromLatin1(c.expected); }))
+            << c.opened << ": " << focusedName().toStdString();
+    }
+}
+
 // A list longer than the pane: Tab goes down every playlist and its
 // actions and Shift+Tab back up, in order, each one scrolled into sight.
 TEST_F(LibraryPlaylistTabsViewTest, TabWalksALongListOfPlaylistsInOrderAndInSight) {

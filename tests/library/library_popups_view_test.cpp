@@ -388,6 +388,9 @@ TEST_F(LibraryPopupsViewTest, ARowDeletedThroughItsDialogLeavesTheListWhereItWas
             return shown.intersects(item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
         };
         EXPECT_TRUE(focused == body || inSight(focused)) << "the focus in a row in sight";
+        // On the item that came into the deleted one's place.
+        const QString inPlace = QString::fromLatin1(c.row).chopped(1) + QLatin1Char('1');
+        EXPECT_TRUE(find(inPlace) && find(inPlace)->isAncestorOf(focused)) << focused->objectName().toStdString();
         harness.screenshot(
             QStringLiteral("library_deleted_row_%1%2").arg(c.id, c.pushFirst ? "_pushed_first" : ""));
         // Tab goes on from there, to a row that was in sight.

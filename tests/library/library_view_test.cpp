@@ -918,6 +918,94 @@ TEST_F(LibraryViewTest, TabGoesDownTheRowsInOrderAfterTheListScrolled) {
     }
 }
 
+// A press on the actions button of a row near the list's foot gives it the
+// focus, which brings a row's worth under it into sight when the keyboard
+// brings it there; by the pointer the list stays still, or the release would
+// land beside the button and its menu would not open.
+TEST_F(LibraryViewTest, APressOnARowsActionsNearTheFootLeavesTheListWhereItIs) {
+    QQuickItem* body = openLongFolderScrolledToItsEnd(60);
+    ASSERT_TRUE(body);
+    QMetaObject::invokeMethod(body, "positionViewAtBeginning");
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+    const QRectF shown = body->mapRectToScene(QRectF(0, 0, body->width(), body->height()));
+    // The last row wholly in sight.
+    QQuickItem* last = nullptr;
+    for (int i = 1; i <= 60; ++i) {
+        QQuickItem* row = find(QStringLiteral("track-t%1").arg(i));
+        if (row && shown.contains(row->mapRectToScene(QRectF(0, 0, row->width(), row->height())))) last = row;
+    }
+    ASSERT_NE(last, nullptr);
+    QQuickItem* actions = test::findVisual(last, QStringLiteral("actions-") + last->objectName().mid(6));
+    ASSERT_NE(actions, nullptr);
+    const qreal before = body->property("contentY").toReal();
+    harness.click(actions);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(test::waitForFrame(harness.window()));
+    EXPECT_EQ(body->property("contentY").toReal(), before);
+}
+
+// A folder or a track deleted (here or on another device) while its row or
+// tile held the keyboard hands it to the one that comes into its place, or
+// to the one before it at the end: not to the list's top or the window.
+TEST_F(LibraryViewTest, AnItemRemovedWhileItHeldTheKeyboardHandsItToTheOneInItsPlace) {
+    const auto library = [](std::vector<std::string> folders, std::vector<int> songs) {
+        protocol::Library lib;
+        lib.userId = "ann";
+        for (std::size_t i = 0; i < folders.size(); ++i)
+            lib.folders.push_back(folder(folders[i], folders[i], std::nullopt, double(i + 1)));
+        for (int i : songs)
+            lib.tracks.push_back(track({.id = "t" + std::to_string(i),
+                                        .title = "Salsa song " + std::to_string(i),
+                                        .folderId = "salsa",
+                                        .sortOrder = double(i)}));
+        return lib;
+    };
+    // The row or tile the keyboard is in, by name, and whether its ring shows.
+    const auto holder = [&] {
+        for (QQuickItem* up = harness.window().activeFocusItem(); up; up = up->parentItem()) {
+            const QString name = up->objectName();
+            if (name.startsWith(QStringLiteral("track-")) || name.startsWith(QStringLiteral("folder-"))) return name;
+        }
+        return QString();
+    };
+    const auto focus = [&](const char* name) {
+        QQuickItem* item = find(QString::fromLatin1(name));
+        if (!item) return false;
+        QQuickItem* stop = item->objectName().contains(QStringLiteral("-tile-")) ? item : test::findVisual(item, "itemRow");
+        stop->forceActiveFocus(Qt::TabFocusReason);
+        return stop->hasActiveFocus();
+    };
+    struct Case {
+        int width;
+        const char* focused;
+        std::vector<std::string> foldersAfter;
+        std::vector<int> songsAfter;
+        bool inSalsa;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {600, "track-t3", {"bolero", "cumbia", "salsa"}, {1, 2, 4, 5}, true, "track-t4"},
+        {600, "track-t5", {"bolero", "cumbia", "salsa"}, {1, 2, 3, 4}, true, "track-t4"},
+        {600, "folder-bolero", {"cumbia", "salsa"}, {1, 2, 3, 4, 5}, false, "folder-cumbia"},
+        {600, "folder-salsa", {"bolero", "cumbia"}, {}, false, "folder-cumbia"},
+        {1000, "track-tile-t2", {"bolero", "cumbia", "salsa"}, {1, 3, 4, 5}, true, "track-tile-t3"},
+        {1000, "track-tile-t5", {"bolero", "cumbia", "salsa"}, {1, 2, 3, 4}, true, "track-tile-t4"},
+        {1000, "folder-tile-bolero", {"cumbia", "salsa"}, {1, 2, 3, 4, 5}, false, "folder-tile-cumbia"},
+        {1000, "folder-tile-salsa", {"bolero", "cumbia"}, {}, false, "folder-tile-cumbia"},
+    };
+    ASSERT_TRUE(load());
+    for (const auto& c : cases) {
+        const std::string name = std::string(c.focused) + " at " + std::to_string(c.width);
+        harness.window().resize(c.width, 720);
+        show(library({"bolero", "cumbia", "salsa"}, {1, 2, 3, 4, 5}));
+        if (c.inSalsa) controller->navigation()->openFolder("salsa");
+        else controller->navigation()->openRoot();
+        ASSERT_TRUE(korvanta::testing::waitUntil([&] { return focus(c.focused); })) << name;
+        show(library(c.foldersAfter, c.songsAfter));
+        EXPECT_TRUE(korvanta::testing::waitUntil([&] { return holder() == QString::fromLatin1(c.expected); }))
+            << name << ": " << holder().toStdString();
+    }
+}
+
 // Rows the list keeps for reuse after a folder opens (the home's quick
 // pick, the rows of the folders left) hold no Tab stop: from the search
 // toggle Tab goes to the open folder's first row, and every stop after it

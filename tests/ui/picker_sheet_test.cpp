@@ -190,7 +190,6 @@ TEST_F(PickerSheetTest, TheKeyboardWalksTheRowsOpensAFolderAndPicksIt) {
         }
         return wanted->hasActiveFocus();
     };
-    ASSERT_TRUE(tabTo(browser));
     // The row the keyboard is on, by name, when its ring shows (rows the
     // list keeps for reuse carry old names: the focused one is asked).
     const auto ringed = [&](const char* row) {
@@ -199,7 +198,8 @@ TEST_F(PickerSheetTest, TheKeyboardWalksTheRowsOpensAFolderAndPicksIt) {
         QQuickItem* ring = findVisualItem(focused, QStringLiteral("pickerRowFocusRing"));
         return ring && ring->isVisible();
     };
-    EXPECT_TRUE(ringed("pickerFolder0"));
+    for (int press = 0; press < 12 && !ringed("pickerFolder0"); ++press) QTest::keyClick(window, Qt::Key_Tab);
+    ASSERT_TRUE(ringed("pickerFolder0"));
     QTest::keyClick(window, Qt::Key_Down);
     EXPECT_TRUE(ringed("pickerFolder1"));
     QQuickItem* first = findItem(window, QStringLiteral("pickerFolder0"));
@@ -248,11 +248,15 @@ TEST_F(PickerSheetTest, InAShortWindowTheKeyboardBrowsesAndPicksAndTheWheelScrol
         << "the wheel scrolls the list";
 
     findItem(window, QStringLiteral("pickerSearch"))->forceActiveFocus(Qt::TabFocusReason);
+    // In reading order: the folder's button above the rows, then the rows.
+    QTest::keyClick(window, Qt::Key_Tab);
+    EXPECT_EQ(window->activeFocusItem(), findItem(window, QStringLiteral("pickerFolderButton")))
+        << "Tab from the search reaches \"Random from Library\" first";
     QTest::keyClick(window, Qt::Key_Tab);
     // The list holds the keyboard through its current row, which is marked.
     QQuickItem* first = findItem(window, QStringLiteral("pickerFolder0"));
     ASSERT_TRUE(first && browser->hasActiveFocus());
-    EXPECT_EQ(window->activeFocusItem(), first) << "Tab from the search reaches the list";
+    EXPECT_EQ(window->activeFocusItem(), first) << "then the list";
     const auto ringed = [](QQuickItem* row) {
         QQuickItem* ring = row ? findVisualItem(row, QStringLiteral("pickerRowFocusRing")) : nullptr;
         return ring && ring->isVisible();
@@ -272,8 +276,14 @@ TEST_F(PickerSheetTest, InAShortWindowTheKeyboardBrowsesAndPicksAndTheWheelScrol
         return findItem(window, QStringLiteral("pickerCrumb1")) != nullptr && browser->hasActiveFocus() &&
                browser->property("currentIndex").toInt() == 0;
     }));
-    QTest::keyClick(window, Qt::Key_Tab);
-    EXPECT_EQ(window->activeFocusItem(), findItem(window, QStringLiteral("pickerCrumb0")));
+    // Shift+Tab goes back up the way Tab came: the folder's button, then
+    // the way back (the crumb); Tab comes down again.
+    QTest::keyClick(window, Qt::Key_Backtab);
+    EXPECT_EQ(window->activeFocusItem(), findItem(window, QStringLiteral("pickerFolderButton")))
+        << window->activeFocusItem()->objectName().toStdString();
+    QTest::keyClick(window, Qt::Key_Backtab);
+    EXPECT_EQ(window->activeFocusItem(), findItem(window, QStringLiteral("pickerCrumb0")))
+        << window->activeFocusItem()->objectName().toStdString();
     QTest::keyClick(window, Qt::Key_Tab);
     ASSERT_EQ(window->activeFocusItem(), findItem(window, QStringLiteral("pickerFolderButton")));
     QTest::keyClick(window, Qt::Key_Return);

@@ -70,12 +70,26 @@ FocusScope {
     // built to the next one that is.
     function bringIntoView() {
         if (!row.bodyList || row.pooled) return
+        // A press that gives a button the focus finds its row in sight:
+        // scrolling then would move the button from under the pointer before
+        // the release, and its click would be lost.
+        const focused = row.Window.activeFocusItem
+        if (focused && focused.focusReason === Qt.MouseFocusReason) return
         const shown = row.bodyList.height
         const around = Math.min(row.height, Math.max(0, (shown - row.height) / 2))
         const least = row.bodyList.originY
         const most = Math.max(least, least + row.bodyList.contentHeight - shown)
         const wanted = Math.max(Math.min(row.bodyList.contentY, row.y - around), row.y + row.height + around - shown)
         row.bodyList.contentY = Math.max(least, Math.min(wanted, most))
+    }
+    // Where the keyboard goes in this row for the item at `column`: the
+    // folder's or track's row, or the tile in that column; none else.
+    function keyboardStop(column) {
+        if (row.pooled) return null
+        if (row.kind === "folder" || row.kind === "track") return itemRow
+        if (row.kind !== "folderLine" && row.kind !== "trackLine") return null
+        const tile = tiles.itemAt(column)
+        return tile && tile.visible ? tile : null
     }
     function lineColor(tone) {
         return tone === "fault" ? Theme.error : tone === "accent" ? Theme.accent : Theme.onSurfaceVariant
@@ -328,6 +342,7 @@ FocusScope {
         // One slot per column, kept while the line is reused for other
         // tiles: scrolling rebinds the slots instead of building new ones.
         Repeater {
+            id: tiles
             model: row.kind === "folderLine" || row.kind === "trackLine" ? row.controller.layout.columns : 0
             delegate: LibraryTile {
                 id: slot

@@ -370,6 +370,64 @@ Item {
         })
     }
 
+    // An opened playlist deleted (on another device) while the keyboard was
+    // in its page: the page goes, and the keyboard goes to the list in its
+    // place, on the row that took the playlist's (or "New playlist" when none
+    // is left), not to the window's start.
+    property bool keyboardInPage: false
+    property string pageRowId: ""
+    property int pageRowIndex: -1
+    readonly property Item keyboardNow: Window.activeFocusItem
+    onKeyboardNowChanged: {
+        const now = keyboardNow
+        let inPage = false
+        for (let up = now; up && !inPage; up = up.parent) inPage = up.objectName === "playlistDetailPage"
+        // A page going leaves the keyboard nowhere (or with the window)
+        // before the pane hears it closed.
+        if (inPage) keyboardInPage = true
+        else if (pane.keyboardPlaced(now)) keyboardInPage = false
+    }
+    onPlaylistOpenChanged: {
+        if (playlistOpen) {
+            pageRowId = panes.openPlaylistId
+            pageRowIndex = -1
+            const rows = list.contentItem.children
+            for (let i = 0; i < rows.length; ++i)
+                if (rows[i].rowId === pageRowId && rows[i].rowIndex !== undefined) pageRowIndex = rows[i].rowIndex
+            return
+        }
+        if (!keyboardInPage) return
+        keyboardInPage = false
+        Qt.callLater(pane.keyboardToList, pageRowId, pageRowIndex)
+    }
+    // Something holds the keyboard: not nothing, the window or its root.
+    function keyboardPlaced(now) {
+        return now !== null && now !== pane.Window.contentItem && now.parent !== null && now.visible
+    }
+    // The list and its empty state follow the push a moment later: a few
+    // turns of the event loop are waited for them.
+    function keyboardToList(rowId, rowIndex, tries) {
+        if (pane.keyboardPlaced(pane.Window.activeFocusItem)) return
+        const again = () => { if ((tries || 0) < 10) Qt.callLater(pane.keyboardToList, rowId, rowIndex, (tries || 0) + 1) }
+        if (!pane.listShown) { again(); return }
+        list.forceLayout()
+        // Still listed: going back put it on its row already.
+        for (let i = 0; i < list.count; ++i) {
+            const row = list.itemAtIndex(i)
+            if (row && row.rowId === rowId) return
+        }
+        if (list.count === 0) {
+            if (emptyNewPlaylist.visible) emptyNewPlaylist.forceActiveFocus(Qt.TabFocusReason)
+            else again()
+            return
+        }
+        const target = Math.max(0, Math.min(rowIndex, list.count - 1))
+        list.positionViewAtIndex(target, ListView.Contain)
+        const row = list.itemAtIndex(target)
+        if (row) row.forceActiveFocus(Qt.TabFocusReason)
+        else again()
+    }
+
     // --- an opened playlist, in place of the list ---------------------------
     // A new playlist (or owner) is a new page with its own model and load.
     Repeater {

@@ -558,6 +558,37 @@ QVariant LibraryBodyModel::dragShift(const BodyRow& row, std::size_t at) const {
     return cells;
 }
 
+QVariantList LibraryBodyModel::itemPlace(bool folders, int index) const {
+    const BodyRowKind single = folders ? BodyRowKind::folder : BodyRowKind::track;
+    const BodyRowKind line = folders ? BodyRowKind::folderLine : BodyRowKind::trackLine;
+    int count = 0, row = -1, column = 0;
+    for (std::size_t i = 0; i < rows_.size() && count <= index; ++i) {
+        const BodyRow& r = rows_[i];
+        if (r.kind != single && r.kind != line) continue;
+        const std::size_t items = r.kind == single ? 1 : folders ? r.folders.size() : r.tracks.size();
+        for (std::size_t c = 0; c < items && count <= index; ++c, ++count) {
+            row = static_cast<int>(i);
+            column = static_cast<int>(c);
+        }
+    }
+    if (row < 0) return {};
+    return {row, column};
+}
+
+bool LibraryBodyModel::showsItem(const QString& id) const {
+    const std::string wanted = id.toStdString();
+    for (const BodyRow& r : rows_) {
+        if (r.kind != BodyRowKind::folder && r.kind != BodyRowKind::track && r.kind != BodyRowKind::folderLine &&
+            r.kind != BodyRowKind::trackLine)
+            continue;
+        for (const auto& f : r.folders)
+            if (f.id == wanted) return true;
+        for (const auto& t : r.tracks)
+            if (t->id == wanted) return true;
+    }
+    return false;
+}
+
 int LibraryBodyModel::sectionIndexAt(int row, int column, bool folders) const {
     if (row < 0 || row >= rowCount()) return -1;
     const BodyRow& r = rows_[static_cast<std::size_t>(row)];
