@@ -318,6 +318,33 @@ TEST_P(LibraryItemsView, NoTileTakesTheHoverWhileTheListMovesUnderThePointer) {
     EXPECT_TRUE(korvanta::testing::waitUntil([&] { return hoveredTiles() == 1; })) << "the pointer moved again";
 }
 
+// A tile's menu keeps the tile's actions button, its anchor, for as long
+// as it stands, though the pointer has gone over the menu and off the tile:
+// let go with the tile's hover, the button took the menu with it.
+TEST_P(LibraryItemsView, ATilesMenuKeepsItsButtonWhileThePointerIsOverTheMenu) {
+    if (!tiles()) GTEST_SKIP() << "a row's button stays";
+    auto r = std::make_shared<protocol::Room>();
+    r->id = "r1";
+    room.set(r);
+    ASSERT_TRUE(load());
+    controller->navigation()->openFolder("salsa");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find(trackItem("yt")) != nullptr; }));
+    QQuickWindow& window = harness.window();
+    QQuickItem* tile = find(trackItem("yt"));
+    QTest::mouseMove(&window, tile->mapToScene(QPointF(tile->width() / 2, tile->width() / 2)).toPoint());
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("actions-yt") != nullptr; }));
+    harness.click(find("actions-yt"));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return testing::openedControl(window, "menuEntry-rename"); }));
+
+    QTest::mouseMove(&window, QPoint(window.width() - 2, window.height() - 2));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(test::waitForFrame(window));
+    QCoreApplication::processEvents();
+    EXPECT_NE(find("actions-yt"), nullptr) << "the button went";
+    EXPECT_NE(testing::openedControl(window, "menuEntry-rename"), nullptr) << "the menu went";
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return !testing::openedControl(window, "menuEntry-rename"); }));
+}
+
 // Qt Quick's own complaints while one lives (they name no QML file, so the
 // view harness's guard lets them by).
 class QuickItemComplaints {

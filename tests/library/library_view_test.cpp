@@ -941,6 +941,31 @@ TEST_F(LibraryViewTest, APressOnARowsActionsNearTheFootLeavesTheListWhereItIs) {
     harness.click(actions);
     for (int i = 0; i < 3; ++i) ASSERT_TRUE(test::waitForFrame(harness.window()));
     EXPECT_EQ(body->property("contentY").toReal(), before);
+
+    // The same as tiles, the menu the click opened closed: the last line
+    // wholly in sight, its first tile's button made by the pointer coming
+    // over it.
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    harness.window().resize(1280, harness.window().height());
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("track-tile-t1") != nullptr; }));
+    QMetaObject::invokeMethod(body, "positionViewAtBeginning");
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+    const QRectF tilesShown = body->mapRectToScene(QRectF(0, 0, body->width(), body->height()));
+    QQuickItem* lastTile = nullptr;
+    for (int i = 1; i <= 60; ++i) {
+        QQuickItem* tile = find(QStringLiteral("track-tile-t%1").arg(i));
+        if (tile && tilesShown.contains(tile->mapRectToScene(QRectF(0, 0, tile->width(), tile->height()))))
+            lastTile = tile;
+    }
+    ASSERT_NE(lastTile, nullptr);
+    QTest::mouseMove(&harness.window(),
+                     lastTile->mapToScene(QPointF(lastTile->width() / 2, lastTile->width() / 2)).toPoint());
+    const QString tileActions = QStringLiteral("actions-") + lastTile->objectName().mid(11);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find(tileActions) != nullptr; }));
+    const qreal tilesBefore = body->property("contentY").toReal();
+    harness.click(find(tileActions));
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(test::waitForFrame(harness.window()));
+    EXPECT_EQ(body->property("contentY").toReal(), tilesBefore) << "tiles";
 }
 
 // A folder or a track deleted (here or on another device) while its row or

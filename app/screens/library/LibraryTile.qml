@@ -47,9 +47,13 @@ Item {
     // folder's mosaic would hide the face's buttons: its layer stays.
     readonly property bool live: isFolder || hover.hovered || activeFocus || armed
                                  || (!isFolder && controller.trackSelectionMarkShown)
-                                 || liveLayer.activeFocus || actionsHaveKeyboard
+                                 || liveLayer.activeFocus || actionsHaveKeyboard || menuOpen
     // Set by the actions button, which lives in the layer.
     property bool actionsHaveKeyboard: false
+    // The menu the actions button opened, or a dialog it led to, stands:
+    // the button is its anchor and gets the keyboard back, and the pointer
+    // now over the menu is no longer over the tile.
+    property bool menuOpen: false
     // A track's face paints its buttons while the layer is not made.
     readonly property bool buttonsPainted: !liveLayer.active
     // The layer is made at once and let go a moment later: as the keyboard
@@ -118,7 +122,9 @@ Item {
         peakScale: 1.05
     }
     // The keyboard opens or queues the tile as a tap does.
-    activeFocusOnTab: tileId !== "" && !pooled
+    // Kept while the tile holds the keyboard: Qt refuses to take it from
+    // the focused item, as when the last tile's item goes.
+    activeFocusOnTab: (tileId !== "" && !pooled) || activeFocus
     Keys.onPressed: (event) => {
         if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space) return
         tile.activate()
@@ -266,12 +272,27 @@ Item {
         width: tile.width
         height: tile.width
         active: false
-        activeFocusOnTab: tile.actionsOffered && !tile.selecting && !tile.pooled && tile.tileId !== ""
-                          && (item === null || activeFocus)
-        onActiveFocusChanged: if (activeFocus && item) item.takeKeyboard()
-        onLoaded: if (activeFocus) item.takeKeyboard()
+        activeFocusOnTab: activeFocus || (tile.actionsOffered && !tile.selecting && !tile.pooled && tile.tileId !== ""
+                                          && item === null)
+        // Only the keyboard that came to the stand-in itself is handed on:
+        // the layer holds the focus too while its button does.
+        onActiveFocusChanged: if (activeFocus && item && Window.activeFocusItem === liveLayer) item.takeKeyboard()
+        onLoaded: if (Window.activeFocusItem === liveLayer) item.takeKeyboard()
         sourceComponent: Item {
             Component.onDestruction: tile.actionsHaveKeyboard = false
+            // The menu and what it leads to are gone once the keyboard is
+            // anywhere but in a popup.
+            Connections {
+                target: tile.Window.window
+                enabled: tile.menuOpen
+                function onActiveFocusItemChanged() {
+                    const overlay = tile.Overlay.overlay
+                    for (let up = tile.Window.activeFocusItem; up; up = up.parent) {
+                        if (up === overlay) return
+                    }
+                    tile.menuOpen = false
+                }
+            }
             function takeKeyboard() {
                 if (actionsButton.visible) actionsButton.forceActiveFocus(Qt.BacktabFocusReason)
             }
@@ -306,9 +327,12 @@ Item {
                     size: 18
                     color: "white"
                     tooltip: tile.isFolder ? "Folder actions" : "Track actions"
+                    // A press gives the button the focus too, on a tile in
+                    // sight: scrolling it into view then would move the
+                    // button from under the pointer before the release.
                     onActiveFocusChanged: {
                         tile.actionsHaveKeyboard = activeFocus
-                        if (activeFocus) tile.actionsFocused()
+                        if (activeFocus && !hovered) tile.actionsFocused()
                     }
                     onClicked: {
                         if (!tile.entry) return
@@ -320,6 +344,7 @@ Item {
                         } else {
                             tile.controller.prepareTrackMenu(tile.entry.id)
                         }
+                        tile.menuOpen = true
                         tile.menuRequested(this)
                     }
                 }
