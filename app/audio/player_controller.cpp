@@ -354,6 +354,7 @@ void PlayerController::onAppleMusicChanged() {
 QCoro::Task<> PlayerController::play() {
     // The transport acts only in a room (or, rejoining, the one it plays).
     if (!playbackRoom()) co_return;
+    if (!isMaster_ && !maySend()) co_return;
     expectedPlaying_.expect(true, now());
     update([](PlayerState& s) { s.playing = true; });
     if (!isMaster_) {
@@ -443,6 +444,7 @@ QCoro::Task<> PlayerController::playMaster(QPointer<PlayerController> self) {
 QCoro::Task<> PlayerController::pause() {
     // The transport acts only in a room (or, rejoining, the one it plays).
     if (!playbackRoom()) co_return;
+    if (!isMaster_ && !maySend()) co_return;
     expectedPlaying_.expect(false, now());
     update([](PlayerState& s) { s.playing = false; });
     if (!isMaster_) {
@@ -475,6 +477,7 @@ QCoro::Task<> PlayerController::pause() {
 QCoro::Task<> PlayerController::togglePlayPause() {
     // The transport acts only in a room (or, rejoining, the one it plays).
     if (!playbackRoom()) co_return;
+    if (!isMaster_ && !maySend()) co_return;
     const bool target = !state_.playing;
     // The room already plays by its flag, yet the master stopped on its own
     // (an item that failed): the flag changes nothing, the play reaches it.
@@ -505,6 +508,7 @@ QCoro::Task<> PlayerController::togglePlayPause() {
 QCoro::Task<> PlayerController::seek(std::int64_t positionMs) {
     // The transport acts only in a room (or, rejoining, the one it plays).
     if (!playbackRoom()) co_return;
+    if (!isMaster_ && !maySend()) co_return;
     positionMs = std::max<std::int64_t>(0, positionMs);
     expectedPosition_.expect(positionMs, now());
     update([&](PlayerState& s) { s.positionMs = positionMs; });
@@ -547,6 +551,7 @@ QCoro::Task<> PlayerController::next() {
     // The transport acts only in a room (or, rejoining, the one it plays).
     if (!playbackRoom()) co_return;
     if (!isMaster_) {
+        if (!maySend()) co_return;
         d_.commands.next();
         co_return;
     }
@@ -565,7 +570,8 @@ QCoro::Task<> PlayerController::next() {
 void PlayerController::stepQueue(int delta) {
     // The user's own choice here is no stale room.
     pendingAdvance_.reset();
-    const RoomPtr current = room();
+    // Rejoining, the queue last known is the one the step is counted in.
+    const RoomPtr current = playbackRoom();
     if (!current || current->queue.empty()) return;
     std::ptrdiff_t index = -1;
     if (current->activeItemId) {
@@ -575,6 +581,7 @@ void PlayerController::stepQueue(int delta) {
     }
     const std::ptrdiff_t target = index == -1 ? (delta > 0 ? 0 : -1) : index + delta;
     if (target < 0 || target >= static_cast<std::ptrdiff_t>(current->queue.size())) return;
+    if (!maySend()) return;
     d_.commands.selectQueueItem(current->queue[static_cast<std::size_t>(target)].id);
 }
 

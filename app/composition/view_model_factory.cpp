@@ -61,6 +61,15 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* 
                         }}),
       tintMaker_(std::move(deps.tint)),
       openBrowser_(std::move(deps.openBrowser)) {
+    // A mirror's play, pause or skip is a request to the room: during a
+    // reconnect it has no socket to go on, and the user is told so instead
+    // of seeing it taken for a moment and then undone.
+    container.player().setSendGate(
+        [&connection = container.connection(), snacks = QPointer<SnackBarController>(deps.snackBars)] {
+            if (connection.canSend()) return true;
+            if (snacks) snacks->show(ConnectionController::kNotSentNotice, AppToast::error);
+            return false;
+        });
     practice_ = new PracticeWiring(container, deps.snackBars, this);
     playlists_ = new PlaylistWiring(container, deps.snackBars, deps.routes, this);
     library_ = new LibraryWiring(container, deps.snackBars, deps.routes, this);

@@ -1,8 +1,10 @@
 #include "composition/view_model_factory.h"
 
+#include "audio/player_controller.h"
 #include "composition/app_container.h"
 #include "composition/queue_wiring.h"
 #include "run_task.h"
+#include "screens/nowplaying/now_playing_view_model.h"
 #include "services/api/sharing_api.h"
 #include "services/library/queue_upload_run.h"
 #include "signed_in_app.h"
@@ -157,6 +159,59 @@ TEST_F(HomeEndToEnd, AQueueEditSavedWhileTheConnectionIsDownSaysItWasNotSent) {
     anna.client.clock->advance(1'000);
     ASSERT_TRUE(anna.client.waitForRoom());
     EXPECT_EQ(anna.app().room().value()->queueDefaults.fadeStartAtMs, fadeStart + 5000);
+}
+
+// A mirror's play/pause and skips are requests to the room. While a dropped
+// connection comes back they have no socket to go on: the user is told so,
+// and the player does not show them taken meanwhile.
+TEST_F(HomeEndToEnd, AMirrorsTransportWhileTheConnectionIsDownSaysItWasNotSent) {
+    SignedInApp anna(server);
+    ASSERT_TRUE(anna.signIn(QStringLiteral("Anna")));
+    ASSERT_TRUE(anna.createRoom("Thursday practice"));
+    SignedInApp ben(server);
+    ASSERT_TRUE(ben.signIn(QStringLiteral("Ben")));
+    ASSERT_TRUE(ben.join(anna));
+    anna.client.roomCommands().addSpacerToQueue(600'000, protocol::SpacerMode::silent);
+    anna.client.roomCommands().addSpacerToQueue(600'000, protocol::SpacerMode::silent);
+    ASSERT_TRUE(waitUntil([&] { return anna.app().room().value()->queue.size() == 2; }));
+    // The second one plays: there is one before it to step back to.
+    const std::string second = anna.app().room().value()->queue[1].id;
+    anna.client.roomCommands().selectQueueItem(second);
+    ASSERT_TRUE(waitUntil([&] { return anna.app().room().value()->activeItemId == second; }));
+    anna.app().player().togglePlayPause();
+    PlayerController& mirror = ben.app().player();
+    ASSERT_TRUE(waitUntil([&] { return mirror.state().item && mirror.state().item->id == second && mirror.state().playing; }));
+    ASSERT_FALSE(mirror.isMaster());
+    QObject owner;
+    nowplaying::NowPlayingViewModel* bar = ben.factory().nowPlaying(&owner);
+    ASSERT_NE(bar, nullptr);
+    SnackBarController& snacks = *ben.root.snackBars();
+
+    server.stopListening();
+    server.dropAll();
+    ASSERT_TRUE(waitUntil([&] { return ben.client.state().reconnectAttempt > 0; }));
+    const std::string shownItem = mirror.state().item->id;
+    const struct {
+        const char* name;
+        std::function<void()> press;
+    } presses[] = {
+        {"pause", [&] { bar->togglePlayPause(); }},
+        {"next", [&] { bar->next(); }},
+        {"previous", [&] { bar->prev(); }},
+        {"seek", [&] { mirror.seek(30'000); }},
+    };
+    for (const auto& press : presses) {
+        SCOPED_TRACE(press.name);
+        snacks.dismiss();
+        ASSERT_FALSE(snacks.shown());
+        press.press();
+        ASSERT_TRUE(snacks.shown());
+        EXPECT_EQ(snacks.tone(), AppToast::error);
+        EXPECT_EQ(snacks.message(), QStringLiteral("Not connected — change not sent."));
+        EXPECT_TRUE(mirror.state().playing);
+        EXPECT_EQ(mirror.state().item->id, shownItem);
+        EXPECT_LT(mirror.state().positionMs, 30'000);
+    }
 }
 
 // The members dialog stays open while a dropped connection comes back. Its

@@ -9,6 +9,7 @@
 
 #include <QQuickItem>
 
+#include <cmath>
 #include <functional>
 
 #include <gtest/gtest.h>
@@ -450,7 +451,8 @@ TEST_F(LibraryDragViewTest, AFolderDraggedOverTheTrashOrAnotherFolderArmsIt) {
     QTest::mouseMove(&harness.window(), salsa);
     EXPECT_EQ(controller->drag()->armedFolderId(), QStringLiteral("salsa"));
     EXPECT_FALSE(controller->drag()->trashArmed());
-    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return trash->opacity() == 1.0; }));
+    // A loaded machine can end the fade a hair short of one.
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return std::abs(trash->opacity() - 1) < 1e-6; }));
     // The dragged folder's row lies opaque over the one it is held on: the
     // names never print into each other.
     QQuickItem* proxy = test::findVisual(harness.window().contentItem(), "dragProxy");

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,7 +59,9 @@ inline QQuickItem* openedControl(QQuickWindow& window, const QString& name) {
     if (!item || !item->isVisible()) return nullptr;
     for (QQuickItem* up = item; up; up = up->parentItem()) {
         if (!QByteArray(up->metaObject()->className()).contains("PopupItem")) continue;
-        if (up->scale() != 1 || up->opacity() != 1) return nullptr;
+        // A loaded machine can end the entrance a hair short of its end
+        // values (a scale of 0.9999999999998) with the popup opened.
+        if (std::abs(up->scale() - 1) > 1e-6 || std::abs(up->opacity() - 1) > 1e-6) return nullptr;
         // A sheet sliding in from its foot is opened only once it stands.
         const QVariant opened = up->parent() ? up->parent()->property("opened") : QVariant();
         if (opened.isValid() && !opened.toBool()) return nullptr;

@@ -260,8 +260,9 @@ TEST_F(QueuePanelViewTest, GroupsWithACollapsedRoundDimmedRowsAndAPinnedHeader) 
     // Scroll the heat's header just out of view: its round is pinned.
     list->setProperty("contentY", 160);
     ASSERT_TRUE(waitUntil([&] { return shows("pinnedHeader") && textOf("pinnedTitle") == "Tango"; }));
-    // Taken once it has faded in.
-    ASSERT_TRUE(waitUntil([&] { return find("pinnedHeader")->opacity() == 1.0; }));
+    // Taken once it has faded in (a loaded machine can end the fade a hair
+    // short of one).
+    ASSERT_TRUE(waitUntil([&] { return std::abs(find("pinnedHeader")->opacity() - 1) < 1e-6; }));
     test::saveScreenshot(*window, "queue_groups", KORVANTA_TEST_OUTPUT_DIR);
 
     // Back to the top: nothing is pinned.
@@ -1009,7 +1010,7 @@ TEST_F(QueuePanelViewTest, ThePinnedHeaderUsesItsWidthAndFadesOut) {
 
     // The music plays on: the same group's progress moves without a new fade.
     QQuickItem* header = find("pinnedHeader");
-    ASSERT_TRUE(waitUntil([&] { return header->opacity() == 1.0; }));
+    ASSERT_TRUE(waitUntil([&] { return std::abs(header->opacity() - 1) < 1e-6; }));
     const double progress = controller->pinned()->progress();
     world.position.set(30000);
     ASSERT_TRUE(waitUntil([&] { return controller->pinned()->progress() != progress; }));

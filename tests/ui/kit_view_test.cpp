@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -513,7 +514,8 @@ TEST_F(KitViewTest, TooltipsAreOpaqueAndThemed) {
         SCOPED_TRACE(c.name);
         ASSERT_NE(c.tip, nullptr);
         ASSERT_TRUE(waitUntil([&] {
-            return c.tip->property("opened").toBool() && c.tip->property("opacity").toReal() == 1.0;
+            // Faded in: a loaded machine can end the fade a hair short of one.
+            return c.tip->property("opened").toBool() && std::abs(c.tip->property("opacity").toReal() - 1) < 1e-6;
         }));
         auto* background = c.tip->property("background").value<QQuickItem*>();
         ASSERT_NE(background, nullptr);
