@@ -251,11 +251,18 @@ TEST_F(MpvAudioDeckTest, AnAudioOutputThatWillNotOpenStopsTheDeckAndSaysSo) {
 
     const OpenResult opened = openAndWait(deck, path);
     ASSERT_TRUE(opened.done);
-    ASSERT_TRUE(opened.error.isEmpty()) << opened.error.toStdString();
-    deck.play();
-    ASSERT_TRUE(waitUntil([&] { return failures.count() > 0; }, 10000));
-    EXPECT_EQ(failures.count(), 1);
-    const QString message = failures.first().at(0).toString();
+    // libmpv tries the output while the file opens or only once it plays,
+    // as its threads fall: either way the failure is said once, in the same
+    // words, by the open or by the deck.
+    QString message = opened.error;
+    if (message.isEmpty()) {
+        deck.play();
+        ASSERT_TRUE(waitUntil([&] { return failures.count() > 0; }, 10000));
+        EXPECT_EQ(failures.count(), 1);
+        message = failures.first().at(0).toString();
+    } else {
+        EXPECT_EQ(failures.count(), 0) << "said twice";
+    }
     EXPECT_TRUE(message.startsWith(QStringLiteral("The audio output could not be opened: ")))
         << message.toStdString();
     EXPECT_FALSE(deck.isPlaying());
