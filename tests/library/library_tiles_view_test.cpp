@@ -123,6 +123,15 @@ protected:
         return lib;
     }
     bool tiles() const { return GetParam() != 0; }
+    // The screen in a room, the Salsa folder open with its tracks shown.
+    bool salsaInARoom() {
+        auto r = std::make_shared<protocol::Room>();
+        r->id = "r1";
+        room.set(r);
+        if (!load()) return false;
+        controller->navigation()->openFolder("salsa");
+        return korvanta::testing::waitUntil([&] { return find(trackItem("yt")) != nullptr; });
+    }
     QQuickItem* inside(const QString& item, const QString& part) {
         return testing::shownItem(find(item), part);
     }
@@ -226,12 +235,7 @@ TEST_P(LibraryItemsView, EachTapThatAddsATrackPopsItAgain) {
 // and Shift+Tab from whatever follows it.
 TEST_P(LibraryItemsView, ATilesFacePaintsItsButtonsUntilTheTileIsPointedAtOrHoldsTheKeyboard) {
     if (!tiles()) GTEST_SKIP() << "rows draw their buttons";
-    auto r = std::make_shared<protocol::Room>();
-    r->id = "r1";
-    room.set(r);
-    ASSERT_TRUE(load());
-    controller->navigation()->openFolder("salsa");
-    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find(trackItem("yt")) != nullptr; }));
+    ASSERT_TRUE(salsaInARoom());
     QQuickWindow& window = harness.window();
     QTest::mouseMove(&window, QPoint(window.width() - 2, window.height() - 2));
     auto* face = qobject_cast<TileFace*>(inside(trackItem("yt"), "tileFace"));
@@ -323,12 +327,7 @@ TEST_P(LibraryItemsView, NoTileTakesTheHoverWhileTheListMovesUnderThePointer) {
 // let go with the tile's hover, the button took the menu with it.
 TEST_P(LibraryItemsView, ATilesMenuKeepsItsButtonWhileThePointerIsOverTheMenu) {
     if (!tiles()) GTEST_SKIP() << "a row's button stays";
-    auto r = std::make_shared<protocol::Room>();
-    r->id = "r1";
-    room.set(r);
-    ASSERT_TRUE(load());
-    controller->navigation()->openFolder("salsa");
-    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find(trackItem("yt")) != nullptr; }));
+    ASSERT_TRUE(salsaInARoom());
     QQuickWindow& window = harness.window();
     QQuickItem* tile = find(trackItem("yt"));
     QTest::mouseMove(&window, tile->mapToScene(QPointF(tile->width() / 2, tile->width() / 2)).toPoint());

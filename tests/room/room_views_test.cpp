@@ -85,6 +85,28 @@ protected:
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
     }
+    // Whether the dialog host's topmost popup is the named one, standing.
+    bool topPopupOpen(const char* name) const {
+        QObject* top = root->dialogs()->topPopup();
+        return top && top->objectName() == QLatin1String(name) && top->property("opened").toBool();
+    }
+    // What the open prompt's field holds.
+    QString promptTyped() const {
+        QQuickItem* field = item("promptField");
+        return field ? field->property("text").toString() : QString();
+    }
+    // Anna in a room of her own, her library shown in the Music pane: the
+    // pane's controller, or null.
+    QObject* ownLibraryInARoom() {
+        anna->connectAs(QStringLiteral("Anna"));
+        if (!anna->waitForStatus(Status::ready)) return nullptr;
+        anna->roomCommands().createRoom("Tango");
+        if (!anna->waitForRoom() || !becomes("libraryPane")) return nullptr;
+        QObject* controller = item("libraryPane")->property("controller").value<QObject*>();
+        if (!controller || !waitUntil([&] { return controller->property("ownLibraryShown").toBool(); })) return nullptr;
+        (void)window->grabWindow();
+        return controller;
+    }
     static QRectF sceneBox(QQuickItem* at) {
         return at ? at->mapRectToScene(QRectF(0, 0, at->width(), at->height())) : QRectF();
     }
@@ -490,30 +512,15 @@ TEST_F(RoomViewsTest, ANarrowTabIsBuiltWhenFirstShownAndKept) {
 // on the Queue tab: no pane at all; wide again: a new one), and its answer
 // still acts.
 TEST_F(RoomViewsTest, ALibraryDialogKeepsItsTypingAcrossTheRoomsLayouts) {
-    anna->connectAs(QStringLiteral("Anna"));
-    ASSERT_TRUE(anna->waitForStatus(Status::ready));
-    anna->roomCommands().createRoom("Tango");
-    ASSERT_TRUE(anna->waitForRoom());
-    ASSERT_TRUE(becomes("libraryPane"));
-    QObject* controller = item("libraryPane")->property("controller").value<QObject*>();
+    QObject* controller = ownLibraryInARoom();
     ASSERT_NE(controller, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return controller->property("ownLibraryShown").toBool(); }));
-    (void)window->grabWindow();
 
     QMetaObject::invokeMethod(controller, "runToolbarAction",
                               Q_ARG(int, static_cast<int>(library::ToolbarActionId::newFolder)));
-    DialogHost& kit = *root->dialogs();
-    const auto promptOpen = [&] {
-        QObject* top = kit.topPopup();
-        return top && top->objectName() == QStringLiteral("libraryPromptDialog") &&
-               top->property("opened").toBool();
-    };
+    const auto promptOpen = [&] { return topPopupOpen("libraryPromptDialog"); };
     ASSERT_TRUE(waitUntil(promptOpen));
     view->type(QStringLiteral("Tango night"));
-    const auto typed = [&] {
-        QQuickItem* field = item("promptField");
-        return field ? field->property("text").toString() : QString();
-    };
+    const auto typed = [&] { return promptTyped(); };
     ASSERT_EQ(typed(), QStringLiteral("Tango night"));
 
     window->resize(800, 860);
@@ -539,7 +546,7 @@ TEST_F(RoomViewsTest, ALibraryDialogKeepsItsTypingAcrossTheRoomsLayouts) {
         return library && std::any_of(library->folders.begin(), library->folders.end(),
                                       [](const auto& f) { return f.name == "Tango night"; });
     })) << "the answer still makes the folder";
-    EXPECT_TRUE(waitUntil([&] { return kit.openCount() == 0; })) << "and closes";
+    EXPECT_TRUE(waitUntil([&] { return root->dialogs()->openCount() == 0; })) << "and closes";
 }
 
 // A short narrow window under a song's whole bar: the Practice tab asks for
@@ -591,18 +598,10 @@ TEST_F(RoomViewsTest, APracticePromptKeepsItsTypingAcrossTheRoomsLayouts) {
     (void)window->grabWindow();
 
     QMetaObject::invokeMethod(rounds, "requestCreate");
-    DialogHost& kit = *root->dialogs();
-    const auto promptOpen = [&] {
-        QObject* top = kit.topPopup();
-        return top && top->objectName() == QStringLiteral("templatePrompt") &&
-               top->property("opened").toBool();
-    };
+    const auto promptOpen = [&] { return topPopupOpen("templatePrompt"); };
     ASSERT_TRUE(waitUntil(promptOpen));
     view->type(QStringLiteral("Latin night"));
-    const auto typed = [&] {
-        QQuickItem* field = item("promptField");
-        return field ? field->property("text").toString() : QString();
-    };
+    const auto typed = [&] { return promptTyped(); };
     ASSERT_EQ(typed(), QStringLiteral("Latin night"));
 
     for (const int width : {800, 1400}) {
@@ -623,15 +622,8 @@ TEST_F(RoomViewsTest, APracticePromptKeepsItsTypingAcrossTheRoomsLayouts) {
 // Queue tab meanwhile) may lead to the next: a link's import then asks where
 // it goes, and that sheet shows too.
 TEST_F(RoomViewsTest, TheNextQuestionOfAnAnswerGivenWithNoMusicPaneShows) {
-    anna->connectAs(QStringLiteral("Anna"));
-    ASSERT_TRUE(anna->waitForStatus(Status::ready));
-    anna->roomCommands().createRoom("Tango");
-    ASSERT_TRUE(anna->waitForRoom());
-    ASSERT_TRUE(becomes("libraryPane"));
-    QObject* controller = item("libraryPane")->property("controller").value<QObject*>();
+    QObject* controller = ownLibraryInARoom();
     ASSERT_NE(controller, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return controller->property("ownLibraryShown").toBool(); }));
-    (void)window->grabWindow();
 
     QMetaObject::invokeMethod(controller, "runToolbarAction",
                               Q_ARG(int, static_cast<int>(library::ToolbarActionId::importUrl)));
@@ -657,30 +649,15 @@ TEST_F(RoomViewsTest, TheNextQuestionOfAnAnswerGivenWithNoMusicPaneShows) {
 // way to the reconnect card) stays open with what was typed, and its answer
 // acts once the room is back.
 TEST_F(RoomViewsTest, ALibraryDialogKeepsItsTypingAcrossAReconnect) {
-    anna->connectAs(QStringLiteral("Anna"));
-    ASSERT_TRUE(anna->waitForStatus(Status::ready));
-    anna->roomCommands().createRoom("Tango");
-    ASSERT_TRUE(anna->waitForRoom());
-    ASSERT_TRUE(becomes("libraryPane"));
-    QObject* controller = item("libraryPane")->property("controller").value<QObject*>();
+    QObject* controller = ownLibraryInARoom();
     ASSERT_NE(controller, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return controller->property("ownLibraryShown").toBool(); }));
-    (void)window->grabWindow();
 
     QMetaObject::invokeMethod(controller, "runToolbarAction",
                               Q_ARG(int, static_cast<int>(library::ToolbarActionId::newFolder)));
-    DialogHost& kit = *root->dialogs();
-    const auto promptOpen = [&] {
-        QObject* top = kit.topPopup();
-        return top && top->objectName() == QStringLiteral("libraryPromptDialog") &&
-               top->property("opened").toBool();
-    };
+    const auto promptOpen = [&] { return topPopupOpen("libraryPromptDialog"); };
     ASSERT_TRUE(waitUntil(promptOpen));
     view->type(QStringLiteral("Tango night"));
-    const auto typed = [&] {
-        QQuickItem* field = item("promptField");
-        return field ? field->property("text").toString() : QString();
-    };
+    const auto typed = [&] { return promptTyped(); };
 
     server.dropAll();
     ASSERT_TRUE(becomes("roomWide", false));
@@ -704,15 +681,8 @@ TEST_F(RoomViewsTest, ALibraryDialogKeepsItsTypingAcrossAReconnect) {
 // The sheet of "Move to…" open while the window crosses the room's layout
 // widths still moves the folder with its pick.
 TEST_F(RoomViewsTest, AMoveSheetOpenAcrossTheRoomsLayoutsStillMoves) {
-    anna->connectAs(QStringLiteral("Anna"));
-    ASSERT_TRUE(anna->waitForStatus(Status::ready));
-    anna->roomCommands().createRoom("Tango");
-    ASSERT_TRUE(anna->waitForRoom());
-    ASSERT_TRUE(becomes("libraryPane"));
-    QObject* controller = item("libraryPane")->property("controller").value<QObject*>();
+    QObject* controller = ownLibraryInARoom();
     ASSERT_NE(controller, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return controller->property("ownLibraryShown").toBool(); }));
-    (void)window->grabWindow();
     const auto folderNamed = [&](const char* name) {
         const auto library = anna->app->library().value();
         if (library)
