@@ -31,6 +31,15 @@ QCoro::Task<> PlayerController::setSpeed(double speed) {
 void PlayerController::commitSpeed(double speed) {
     const double s = audio::snapSpeed(speed);
     if (!state_.item) return;
+    if (!maySend()) {
+        // Not sent (the user is told): the speed the room holds is what
+        // plays and shows again, not one the room never took.
+        const double held = audio::snapSpeed(state_.item->effectiveSpeed());
+        expectedSpeed_.expect(held, now());
+        update([&](PlayerState& st) { st.speed = held; });
+        if (isMaster_ && state_.support == PlaybackSupport::uploaded && deck_) deck_->setSpeed(held);
+        return;
+    }
     expectedSpeed_.expect(s, now());
     d_.commands.setQueueItemSpeed(state_.item->id, s);
     if (!isMaster_) return;

@@ -745,6 +745,39 @@ TEST(PlayerStall, ProgressClearsTheStall) {
     EXPECT_TRUE(h.commands.selects.empty());
 }
 
+// A speed chosen while nothing can be sent (the connection is down) is not
+// kept as if the room had taken it: what plays and what shows go back to
+// the speed the room holds, on the master and on a mirror alike.
+TEST(PlayerSpeed, ASpeedThatCannotBeSentGoesBackToTheRooms) {
+    for (const bool master : {true, false}) {
+        SCOPED_TRACE(master ? "master" : "mirror");
+        PlayerHarness h;
+        h.build();
+        auto item = uploadItem("a");
+        item.speedMultiplier = 1.1;
+        h.setRoom(PlayerHarness::makeRoom({item}, "a", PlaybackMode::playAll, true,
+                                          master ? "conn-me" : "conn-other"));
+        h.setRoom(*h.room.value());
+        ASSERT_DOUBLE_EQ(h.state().speed, 1.1);
+        int asked = 0;
+        h.player->setSendGate([&] {
+            ++asked;
+            return false;
+        });
+
+        h.player->setSpeed(1.3);
+        h.player->commitSpeed(1.3);
+        EXPECT_GT(asked, 0);
+        EXPECT_TRUE(std::find(h.commands.sent.begin(), h.commands.sent.end(), "speed:a") == h.commands.sent.end());
+        EXPECT_DOUBLE_EQ(h.state().speed, 1.1);
+        if (master) {
+            EXPECT_DOUBLE_EQ(h.deck().speed(), 1.1);
+        }
+        h.setRoom(*h.room.value());
+        EXPECT_DOUBLE_EQ(h.state().speed, 1.1) << "the room's next change";
+    }
+}
+
 TEST(PlayerMirror, ReportsAnchorThePositionAndTheTickerMovesItAtTheMirroredSpeed) {
     PlayerHarness h;
     h.build();
