@@ -35,6 +35,12 @@ constexpr const char* kScreen = R"(
     PracticeScreen { anchors.fill: parent }
 )";
 
+// The name of what holds the keyboard, or nothing.
+QString focusedObjectName(QQuickWindow& window) {
+    QQuickItem* focused = window.activeFocusItem();
+    return focused ? focused->objectName() : QString();
+}
+
 class PracticeViewTest : public ::testing::Test, public PracticeViewWorld {
 public:
     // Dance folders with uploads, one empty folder, a round over them.
@@ -548,10 +554,7 @@ TEST_F(PracticeViewTest, TheKeyboardFollowsTheListAndTheEditorInOnePane) {
     clock.advance(0);
     ASSERT_TRUE(waitUntil([&] { return shown(harness, "row_r2"); }));
     QQuickWindow& window = harness.window();
-    const auto focusedName = [&] {
-        QQuickItem* focused = window.activeFocusItem();
-        return focused ? focused->objectName() : QString();
-    };
+    const auto focusedName = [&] { return focusedObjectName(window); };
     findVisual(window, QStringLiteral("row_r2"))->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(&window, Qt::Key_Return);
     clock.advance(0);
@@ -592,10 +595,7 @@ TEST_F(PracticeViewTest, ADeletedTemplatesRowHandsTheKeyboardOn) {
     clock.advance(0);
     ASSERT_TRUE(waitUntil([&] { return shown(harness, "row_r2"); }));
     QQuickWindow& window = harness.window();
-    const auto focusedName = [&] {
-        QQuickItem* focused = window.activeFocusItem();
-        return focused ? focused->objectName() : QString();
-    };
+    const auto focusedName = [&] { return focusedObjectName(window); };
     findVisual(window, QStringLiteral("row_r1"))->forceActiveFocus(Qt::TabFocusReason);
     rounds.set({rounds.value()[1]});
     ASSERT_TRUE(waitUntil([&] { return !shown(harness, "row_r1"); }));
