@@ -43,6 +43,14 @@ QString focusedObjectName(QQuickWindow& window) {
 
 class PracticeViewTest : public ::testing::Test, public PracticeViewWorld {
 public:
+    // The seeded rounds in a window narrow enough for one pane, their list
+    // shown.
+    bool showSeededInOnePane(ScreenHarness& harness) {
+        seed();
+        show(harness);
+        clock.advance(0);
+        return waitUntil([&] { return shown(harness, "row_r2"); });
+    }
     // Dance folders with uploads, one empty folder, a round over them.
     void seed() {
         protocol::Library lib;
@@ -548,11 +556,8 @@ TEST_F(PracticeViewTest, TheRailTheRowsTheSourceAndTheBreakPillByKeyboard) {
 // keyboard goes with them, to the back button over the template opened and
 // back to that template's row, instead of being dropped to the window's start.
 TEST_F(PracticeViewTest, TheKeyboardFollowsTheListAndTheEditorInOnePane) {
-    seed();
     ScreenHarness harness(600, 800);
-    show(harness);
-    clock.advance(0);
-    ASSERT_TRUE(waitUntil([&] { return shown(harness, "row_r2"); }));
+    ASSERT_TRUE(showSeededInOnePane(harness));
     QQuickWindow& window = harness.window();
     const auto focusedName = [&] { return focusedObjectName(window); };
     findVisual(window, QStringLiteral("row_r2"))->forceActiveFocus(Qt::TabFocusReason);
@@ -589,11 +594,8 @@ TEST_F(PracticeViewTest, TheKeyboardFollowsTheListAndTheEditorInOnePane) {
 // another device: the keyboard goes on to the row in its place, and to
 // "New" once none is left.
 TEST_F(PracticeViewTest, ADeletedTemplatesRowHandsTheKeyboardOn) {
-    seed();
     ScreenHarness harness(600, 800);
-    show(harness);
-    clock.advance(0);
-    ASSERT_TRUE(waitUntil([&] { return shown(harness, "row_r2"); }));
+    ASSERT_TRUE(showSeededInOnePane(harness));
     QQuickWindow& window = harness.window();
     const auto focusedName = [&] { return focusedObjectName(window); };
     findVisual(window, QStringLiteral("row_r1"))->forceActiveFocus(Qt::TabFocusReason);

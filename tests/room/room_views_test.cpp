@@ -107,6 +107,14 @@ protected:
         (void)window->grabWindow();
         return controller;
     }
+    // The library's "New folder" question open, `text` typed into it.
+    bool newFolderPromptTyped(QObject* controller, const QString& text) {
+        QMetaObject::invokeMethod(controller, "runToolbarAction",
+                                  Q_ARG(int, static_cast<int>(library::ToolbarActionId::newFolder)));
+        if (!waitUntil([&] { return topPopupOpen("libraryPromptDialog"); })) return false;
+        view->type(text);
+        return promptTyped() == text;
+    }
     static QRectF sceneBox(QQuickItem* at) {
         return at ? at->mapRectToScene(QRectF(0, 0, at->width(), at->height())) : QRectF();
     }
@@ -515,13 +523,9 @@ TEST_F(RoomViewsTest, ALibraryDialogKeepsItsTypingAcrossTheRoomsLayouts) {
     QObject* controller = ownLibraryInARoom();
     ASSERT_NE(controller, nullptr);
 
-    QMetaObject::invokeMethod(controller, "runToolbarAction",
-                              Q_ARG(int, static_cast<int>(library::ToolbarActionId::newFolder)));
+    ASSERT_TRUE(newFolderPromptTyped(controller, QStringLiteral("Tango night")));
     const auto promptOpen = [&] { return topPopupOpen("libraryPromptDialog"); };
-    ASSERT_TRUE(waitUntil(promptOpen));
-    view->type(QStringLiteral("Tango night"));
     const auto typed = [&] { return promptTyped(); };
-    ASSERT_EQ(typed(), QStringLiteral("Tango night"));
 
     window->resize(800, 860);
     ASSERT_TRUE(becomes("roomBottomNav"));
@@ -652,11 +656,8 @@ TEST_F(RoomViewsTest, ALibraryDialogKeepsItsTypingAcrossAReconnect) {
     QObject* controller = ownLibraryInARoom();
     ASSERT_NE(controller, nullptr);
 
-    QMetaObject::invokeMethod(controller, "runToolbarAction",
-                              Q_ARG(int, static_cast<int>(library::ToolbarActionId::newFolder)));
+    ASSERT_TRUE(newFolderPromptTyped(controller, QStringLiteral("Tango night")));
     const auto promptOpen = [&] { return topPopupOpen("libraryPromptDialog"); };
-    ASSERT_TRUE(waitUntil(promptOpen));
-    view->type(QStringLiteral("Tango night"));
     const auto typed = [&] { return promptTyped(); };
 
     server.dropAll();
