@@ -95,13 +95,17 @@ protected:
         QQuickItem* field = item("promptField");
         return field ? field->property("text").toString() : QString();
     }
+    // Anna signed in and in a room of her own, "Tango".
+    bool annaInARoom() {
+        anna->connectAs(QStringLiteral("Anna"));
+        if (!anna->waitForStatus(Status::ready)) return false;
+        anna->roomCommands().createRoom("Tango");
+        return anna->waitForRoom();
+    }
     // Anna in a room of her own, her library shown in the Music pane: the
     // pane's controller, or null.
     QObject* ownLibraryInARoom() {
-        anna->connectAs(QStringLiteral("Anna"));
-        if (!anna->waitForStatus(Status::ready)) return nullptr;
-        anna->roomCommands().createRoom("Tango");
-        if (!anna->waitForRoom() || !becomes("libraryPane")) return nullptr;
+        if (!annaInARoom() || !becomes("libraryPane")) return nullptr;
         QObject* controller = item("libraryPane")->property("controller").value<QObject*>();
         if (!controller || !waitUntil([&] { return controller->property("ownLibraryShown").toBool(); })) return nullptr;
         (void)window->grabWindow();
@@ -155,10 +159,7 @@ protected:
 };
 
 TEST_F(RoomViewsTest, TheRoomFollowsItsMembersItsQueueAndTheWindowsWidth) {
-    anna->connectAs(QStringLiteral("Anna"));
-    ASSERT_TRUE(anna->waitForStatus(Status::ready));
-    anna->roomCommands().createRoom("Tango");
-    ASSERT_TRUE(anna->waitForRoom());
+    ASSERT_TRUE(annaInARoom());
     const std::string roomId = anna->app->room().value()->id;
 
     // Wide: the console with the master line, the bar's hint and the queue;
@@ -273,10 +274,7 @@ TEST_F(RoomViewsTest, TheRoomFollowsItsMembersItsQueueAndTheWindowsWidth) {
 // the console's column scrolls then, and the queue keeps a height its
 // toolbar and a few rows fit in; Tab onto its toolbar brings it into view.
 TEST_F(RoomViewsTest, AShortWindowsConsoleScrollsToItsQueue) {
-    anna->connectAs(QStringLiteral("Anna"));
-    ASSERT_TRUE(anna->waitForStatus(Status::ready));
-    anna->roomCommands().createRoom("Tango");
-    ASSERT_TRUE(anna->waitForRoom());
+    ASSERT_TRUE(annaInARoom());
     anna->roomCommands().addToQueue("t1");
     ASSERT_TRUE(becomes("roomWide"));
     ASSERT_TRUE(waitUntil([&] {
@@ -326,10 +324,7 @@ TEST_F(RoomViewsTest, AShortWindowsConsoleScrollsToItsQueue) {
 // workspace's way back, and closing it on the console's way in: the button
 // pressed goes with its place, and Tab would start again from the top.
 TEST_F(RoomViewsTest, TheKeyboardTogglesTheWorkspaceAndKeepsItsPlace) {
-    anna->connectAs(QStringLiteral("Anna"));
-    ASSERT_TRUE(anna->waitForStatus(Status::ready));
-    anna->roomCommands().createRoom("Tango");
-    ASSERT_TRUE(anna->waitForRoom());
+    ASSERT_TRUE(annaInARoom());
     ASSERT_TRUE(becomes("roomWide"));
     ASSERT_TRUE(becomes("openWorkspaceButton"));
     const auto focusedName = [&] {
@@ -352,10 +347,7 @@ TEST_F(RoomViewsTest, TheKeyboardTogglesTheWorkspaceAndKeepsItsPlace) {
 // tab keeps, so the tab asks for its header and a few rows and the column
 // scrolls; the rows are reached, and the header scrolls away over them.
 TEST_F(RoomViewsTest, AShortNarrowWindowsMusicTabKeepsRoomForItsRows) {
-    anna->connectAs(QStringLiteral("Anna"));
-    ASSERT_TRUE(anna->waitForStatus(Status::ready));
-    anna->roomCommands().createRoom("Tango");
-    ASSERT_TRUE(anna->waitForRoom());
+    ASSERT_TRUE(annaInARoom());
     window->resize(400, 420);
     ASSERT_TRUE(becomes("roomBottomNav"));
     QMetaObject::invokeMethod(item("tabMusic"), "clicked");
@@ -405,10 +397,7 @@ TEST_F(RoomViewsTest, AShortNarrowWindowsMusicTabKeepsRoomForItsRows) {
 // keyboard hands it on to the avatar in its place, or the one before it at
 // the end, not to the window.
 TEST_F(RoomViewsTest, ALibraryLeavingTheRailWithTheKeyboardHandsItOn) {
-    anna->connectAs(QStringLiteral("Anna"));
-    ASSERT_TRUE(anna->waitForStatus(Status::ready));
-    anna->roomCommands().createRoom("Tango");
-    ASSERT_TRUE(anna->waitForRoom());
+    ASSERT_TRUE(annaInARoom());
     const std::string roomId = anna->app->room().value()->id;
     std::vector<std::unique_ptr<TestClient>> sharers;
     for (const char* name : {"Ben", "Cara", "Dina"}) {
@@ -458,10 +447,7 @@ TEST_F(RoomViewsTest, ALibraryLeavingTheRailWithTheKeyboardHandsItOn) {
 // The room pane rebuilt as the window crosses the room's layout widths
 // lays its buttons out whole again: "Disconnect others" keeps its label.
 TEST_F(RoomViewsTest, TheRoomPaneRebuiltAfterANarrowWindowKeepsItsButtonsWhole) {
-    anna->connectAs(QStringLiteral("Anna"));
-    ASSERT_TRUE(anna->waitForStatus(Status::ready));
-    anna->roomCommands().createRoom("Tango");
-    ASSERT_TRUE(anna->waitForRoom());
+    ASSERT_TRUE(annaInARoom());
     TestClient ben(server.wsUrl());
     ben.connectAs(QStringLiteral("Ben"));
     ASSERT_TRUE(ben.waitForStatus(Status::ready));
@@ -488,10 +474,7 @@ TEST_F(RoomViewsTest, TheRoomPaneRebuiltAfterANarrowWindowKeepsItsButtonsWhole) 
 // The narrow room builds a tab the first time it is shown and keeps it: a
 // phone that never opens Practice never pays for it.
 TEST_F(RoomViewsTest, ANarrowTabIsBuiltWhenFirstShownAndKept) {
-    anna->connectAs(QStringLiteral("Anna"));
-    ASSERT_TRUE(anna->waitForStatus(Status::ready));
-    anna->roomCommands().createRoom("Tango");
-    ASSERT_TRUE(anna->waitForRoom());
+    ASSERT_TRUE(annaInARoom());
     window->resize(400, 860);
     ASSERT_TRUE(becomes("roomBottomNav"));
     ASSERT_TRUE(becomes("queuePanel"));
@@ -557,10 +540,7 @@ TEST_F(RoomViewsTest, ALibraryDialogKeepsItsTypingAcrossTheRoomsLayouts) {
 // the height its empty lists need, as the Music tab does, and the column
 // scrolls; nothing of the tab is drawn over its Rounds/Heats/Socials row.
 TEST_F(RoomViewsTest, AShortNarrowWindowsPracticeTabKeepsRoomForItsLists) {
-    anna->connectAs(QStringLiteral("Anna"));
-    ASSERT_TRUE(anna->waitForStatus(Status::ready));
-    anna->roomCommands().createRoom("Tango");
-    ASSERT_TRUE(anna->waitForRoom());
+    ASSERT_TRUE(annaInARoom());
     anna->roomCommands().addToQueue("t1");
     window->resize(800, 800);
     ASSERT_TRUE(becomes("roomBottomNav"));
@@ -589,10 +569,7 @@ TEST_F(RoomViewsTest, AShortNarrowWindowsPracticeTabKeepsRoomForItsLists) {
 // A practice prompt open while the window crosses the room's layout widths
 // stays open with what was typed, and its answer still makes the round.
 TEST_F(RoomViewsTest, APracticePromptKeepsItsTypingAcrossTheRoomsLayouts) {
-    anna->connectAs(QStringLiteral("Anna"));
-    ASSERT_TRUE(anna->waitForStatus(Status::ready));
-    anna->roomCommands().createRoom("Tango");
-    ASSERT_TRUE(anna->waitForRoom());
+    ASSERT_TRUE(annaInARoom());
     anna->app->desktopPaneIndex().set(1);
     ASSERT_TRUE(becomes("practiceScreen"));
     QObject* screenModel = item("practiceScreen")->property("model").value<QObject*>();
@@ -730,10 +707,7 @@ TEST_F(RoomViewsTest, AMoveSheetOpenAcrossTheRoomsLayoutsStillMoves) {
 // A link handed over while the narrow room shows another tab waits for the
 // Music tab, then goes at once.
 TEST_F(RoomViewsTest, AWaitingLinkGoesOnceTheMusicTabIsShown) {
-    anna->connectAs(QStringLiteral("Anna"));
-    ASSERT_TRUE(anna->waitForStatus(Status::ready));
-    anna->roomCommands().createRoom("Tango");
-    ASSERT_TRUE(anna->waitForRoom());
+    ASSERT_TRUE(annaInARoom());
     window->resize(400, 860);
     ASSERT_TRUE(becomes("roomBottomNav"));
     ASSERT_TRUE(becomes("queuePanel"));
@@ -753,10 +727,7 @@ TEST_F(RoomViewsTest, AWaitingLinkGoesOnceTheMusicTabIsShown) {
 // scrolls what does not fit, so a full room's last member and its invite
 // are reached.
 TEST_F(RoomViewsTest, ANarrowWindowsTabsFillTheirHeightAndScroll) {
-    anna->connectAs(QStringLiteral("Anna"));
-    ASSERT_TRUE(anna->waitForStatus(Status::ready));
-    anna->roomCommands().createRoom("Tango");
-    ASSERT_TRUE(anna->waitForRoom());
+    ASSERT_TRUE(annaInARoom());
     const std::string roomId = anna->app->room().value()->id;
     std::vector<std::unique_ptr<TestClient>> others;
     for (const char* name : {"Ben", "Cleo", "Dario"}) {
