@@ -173,18 +173,20 @@ Item {
                         anchors.fill: parent
                         radius: 6
                         color: Theme.surfaceContainerHigh
-                        visible: cover.status !== Image.Ready
+                        visible: !cover.hasPicture
                         Icon { anchors.centerIn: parent; glyph: "\ue03d"; size: 20; color: "white"; opacity: 0.7 }
                     }
-                    Image {
+                    // Through the covers' one pipeline: its size limits
+                    // hold for a service's pictures as for the server's.
+                    CoverPicture {
                         id: cover
+                        objectName: "appleMusicCover"
                         anchors.fill: parent
                         // A row of the list the tab leaves has no cover
                         // any more by the time the tab says Apple Music.
-                        source: pane.appleMusicTab && model.coverUrl ? model.coverUrl : ""
-                        sourceSize: Qt.size(40, 40)
-                        asynchronous: true
-                        fillMode: Image.PreserveAspectCrop
+                        coverUrl: pane.appleMusicTab && model.coverUrl ? model.coverUrl : ""
+                        edge: 40
+                        radius: 6
                     }
                     Rectangle {
                         width: 10
