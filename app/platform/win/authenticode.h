@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/win/authenticode_reasons.h"
+
 #include <string>
 
 namespace korvanta::win {
@@ -10,8 +12,9 @@ struct AuthenticodeVerdict {
 };
 
 // Accepts `path` only when WinVerifyTrust finds a valid Authenticode signature
-// (revocation checked along the whole chain) and the subject of the
-// certificate that made that same signature is `expectedPublisher`.
-AuthenticodeVerdict verifyAuthenticode(const std::wstring& path, const std::wstring& expectedPublisher);
+// (revocation checked along the whole chain) and the certificate that made
+// that same signature is `expectedPublisher`'s: its full subject and its
+// issuer.
+AuthenticodeVerdict verifyAuthenticode(const std::wstring& path, const Publisher& expectedPublisher);
 
 }  // namespace korvanta::win
