@@ -21,7 +21,7 @@ class Clock;
 struct UploadTarget {
     QString userId;
     std::optional<LibraryOwnerContext> owner;  // absent: the user's own library
-    QString server;                            // the REST base; empty: the one of the moment it is enqueued
+    QString server = {};  // the REST base; empty: the one of the moment it is enqueued
 };
 
 struct UploadJob {
