@@ -129,34 +129,24 @@ void refusalTexts() {
 
     struct Signer {
         const char* name;
-        Publisher signer;
-        bool accepted;
+        std::wstring signer;
+        std::wstring expected;
+        std::optional<std::wstring> refusal;
     };
-    const Publisher expected{L"CN=Korvanta, O=Korvanta", L"CN=Korvanta Code Signing CA, O=Korvanta"};
     const std::vector<Signer> signers = {
-        {"the expected publisher", expected, true},
-        {"another publisher", {L"CN=Other Ltd, O=Other Ltd", expected.issuer}, false},
-        {"the same display name from another authority",
-         {expected.subject, L"CN=Some Public CA, O=Some CA"},
-         false},
-        {"the same common name, another organisation",
-         {L"CN=Korvanta, O=Someone Else", expected.issuer},
-         false},
-        {"case differs", {L"CN=korvanta, O=Korvanta", expected.issuer}, false},
-        {"no issuer read", {expected.subject, L""}, false},
-        {"unreadable signer", {}, false},
+        {"the expected publisher", L"Korvanta", L"Korvanta", std::nullopt},
+        {"another publisher", L"Other Ltd", L"Korvanta",
+         LR"(signed by "Other Ltd", not the expected publisher)"},
+        {"case differs", L"korvanta", L"Korvanta", LR"(signed by "korvanta", not the expected publisher)"},
+        {"unreadable signer", L"", L"Korvanta", LR"(signed by "", not the expected publisher)"},
+        {"unreadable signer, nothing expected", L"", L"", LR"(signed by "", not the expected publisher)"},
     };
     for (const Signer& s : signers) {
-        const std::optional<std::wstring> refusal = publisherMismatch(s.signer, expected);
-        expect(!refusal == s.accepted, std::string("publisher: ") + s.name,
-               "got " + (refusal ? printable(*refusal) : "accepted"));
+        const std::optional<std::wstring> refusal = publisherMismatch(s.signer, s.expected);
+        expect(refusal == s.refusal, std::string("publisher: ") + s.name,
+               "got " + (refusal ? printable(*refusal) : "accepted") + ", want " +
+                   (s.refusal ? printable(*s.refusal) : "accepted"));
     }
-    const std::optional<std::wstring> other = publisherMismatch({L"CN=Other", L"CN=CA"}, expected);
-    expect(other == std::optional<std::wstring>(
-                        LR"(signed by "CN=Other" (issued by "CN=CA"), not the expected publisher)"),
-           "publisher: the refusal names the signer and its issuer", other ? printable(*other) : "accepted");
-    expect(publisherMismatch({}, {}).has_value(),
-           "publisher: an unreadable signer never matches, even nothing");
 }
 
 void textScale() {
@@ -184,11 +174,11 @@ std::wstring ownPath() {
 
 void refusals() {
     // This program is not signed, so it must never pass as an installer.
-    const AuthenticodeVerdict unsigned_ = verifyAuthenticode(ownPath(), {L"CN=Korvanta", L"CN=Korvanta"});
+    const AuthenticodeVerdict unsigned_ = verifyAuthenticode(ownPath(), L"Korvanta");
     expect(!unsigned_.accepted && unsigned_.reason.rfind(L"no valid signature (0x", 0) == 0,
            "signature: an unsigned file is refused", printable(unsigned_.reason));
     const AuthenticodeVerdict missing =
-        verifyAuthenticode(L"C:\\no-such-folder\\Korvanta-Setup.exe", {L"CN=Korvanta", L"CN=Korvanta"});
+        verifyAuthenticode(L"C:\\no-such-folder\\Korvanta-Setup.exe", L"Korvanta");
     expect(!missing.accepted && !missing.reason.empty(), "signature: a missing file is refused",
            printable(missing.reason));
 

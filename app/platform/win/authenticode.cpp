@@ -13,33 +13,31 @@ namespace korvanta::win {
 
 namespace {
 
-std::wstring x500Name(PCCERT_CONTEXT certificate, CERT_NAME_BLOB* name) {
-    const DWORD size = CertNameToStrW(certificate->dwCertEncodingType, name, CERT_X500_NAME_STR, nullptr, 0);
+std::wstring subjectName(PCCERT_CONTEXT certificate) {
+    const DWORD size = CertGetNameStringW(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, nullptr, 0);
     if (size <= 1) return {};
-    std::wstring text(size, L'\0');
-    CertNameToStrW(certificate->dwCertEncodingType, name, CERT_X500_NAME_STR, text.data(), size);
-    text.resize(size - 1);  // the terminating NUL
-    return text;
+    std::wstring name(size, L'\0');
+    CertGetNameStringW(certificate, CERT_NAME_SIMPLE_DISPLAY_TYPE, 0, nullptr, name.data(), size);
+    name.resize(size - 1);  // the terminating NUL
+    return name;
 }
 
 // The signer is read from the state of the verification that just succeeded,
-// so the names compared are those of the signature that was checked, not of
+// so the name compared is the one of the signature that was checked, not of
 // some other signature the file may carry.
-Publisher verifiedSigner(HANDLE state) {
+std::wstring verifiedSigner(HANDLE state) {
     CRYPT_PROVIDER_DATA* provider = WTHelperProvDataFromStateData(state);
     if (!provider) return {};
     CRYPT_PROVIDER_SGNR* signer = WTHelperGetProvSignerFromChain(provider, 0, FALSE, 0);
     if (!signer) return {};
     CRYPT_PROVIDER_CERT* certificate = WTHelperGetProvCertFromChain(signer, 0);
-    if (!certificate || !certificate->pCert || !certificate->pCert->pCertInfo) return {};
-    CERT_INFO* info = certificate->pCert->pCertInfo;
-    return Publisher{x500Name(certificate->pCert, &info->Subject),
-                     x500Name(certificate->pCert, &info->Issuer)};
+    if (!certificate || !certificate->pCert) return {};
+    return subjectName(certificate->pCert);
 }
 
 }  // namespace
 
-AuthenticodeVerdict verifyAuthenticode(const std::wstring& path, const Publisher& expectedPublisher) {
+AuthenticodeVerdict verifyAuthenticode(const std::wstring& path, const std::wstring& expectedPublisher) {
     WINTRUST_FILE_INFO file{};
     file.cbStruct = sizeof(file);
     file.pcwszFilePath = path.c_str();

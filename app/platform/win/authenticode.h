@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/win/authenticode_reasons.h"
-
 #include <string>
 
 namespace korvanta::win {
@@ -12,9 +10,8 @@ struct AuthenticodeVerdict {
 };
 
 // Accepts `path` only when WinVerifyTrust finds a valid Authenticode signature
-// (revocation checked along the whole chain) and the certificate that made
-// that same signature is `expectedPublisher`'s: its full subject and its
-// issuer.
-AuthenticodeVerdict verifyAuthenticode(const std::wstring& path, const Publisher& expectedPublisher);
+// (revocation checked along the whole chain) and the subject of the
+// certificate that made that same signature is `expectedPublisher`.
+AuthenticodeVerdict verifyAuthenticode(const std::wstring& path, const std::wstring& expectedPublisher);
 
 }  // namespace korvanta::win

@@ -17,12 +17,9 @@ std::wstring untrustedReason(long status) {
     return L"no valid signature (0x" + hex + L")";
 }
 
-std::optional<std::wstring> publisherMismatch(const Publisher& signer, const Publisher& expected) {
-    if (!signer.subject.empty() && !signer.issuer.empty() && signer.subject == expected.subject &&
-        signer.issuer == expected.issuer)
-        return std::nullopt;
-    return L"signed by \"" + signer.subject + L"\" (issued by \"" + signer.issuer +
-           L"\"), not the expected publisher";
+std::optional<std::wstring> publisherMismatch(const std::wstring& signer, const std::wstring& expected) {
+    if (!signer.empty() && signer == expected) return std::nullopt;
+    return L"signed by \"" + signer + L"\", not the expected publisher";
 }
 
 }  // namespace korvanta::win

@@ -4,27 +4,13 @@
 #include "platform/win/authenticode.h"
 #endif
 
-// The release build names its signing certificate; these are the names
-// the app is signed with.
-#ifndef KORVANTA_PUBLISHER_SUBJECT
-#define KORVANTA_PUBLISHER_SUBJECT "CN=Korvanta, O=Korvanta"
-#endif
-#ifndef KORVANTA_PUBLISHER_ISSUER
-#define KORVANTA_PUBLISHER_ISSUER "CN=Korvanta Code Signing CA, O=Korvanta"
-#endif
-
 namespace korvanta {
-
-SignatureVerifier::Publisher SignatureVerifier::configuredPublisher() {
-    return {QStringLiteral(KORVANTA_PUBLISHER_SUBJECT), QStringLiteral(KORVANTA_PUBLISHER_ISSUER)};
-}
 
 #ifdef Q_OS_WIN
 
 bool SignatureVerifier::verify(const QString& path, QString* reason) {
-    const win::AuthenticodeVerdict verdict = win::verifyAuthenticode(
-        path.toStdWString(),
-        win::Publisher{expectedPublisher_.subject.toStdWString(), expectedPublisher_.issuer.toStdWString()});
+    const win::AuthenticodeVerdict verdict =
+        win::verifyAuthenticode(path.toStdWString(), expectedPublisher_.toStdWString());
     if (!verdict.accepted && reason) *reason = QString::fromStdWString(verdict.reason);
     return verdict.accepted;
 }
