@@ -109,7 +109,7 @@ protected:
 // Opening the folder, searching it and clearing the search moves the rows
 // far from where they stood: once the list has settled, nothing is left
 // animating (and asking the window for frames) on the way to them.
-TEST_P(LibraryAtRestViewTest, DISABLED_NothingAnimatesOnceAClearedSearchHasSettled) {
+TEST_P(LibraryAtRestViewTest, NothingAnimatesOnceAClearedSearchHasSettled) {
     ASSERT_TRUE(load());
     QQuickItem* body = nullptr;
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return (body = find("libraryBody")) != nullptr; }));
@@ -129,11 +129,11 @@ TEST_P(LibraryAtRestViewTest, DISABLED_NothingAnimatesOnceAClearedSearchHasSettl
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return rows() < 1000; }));
     settle();
     controller->navigation()->clearSearch();
-    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return rows() > 1000; }));
+    // The rows in view are the folder's first once the list has laid out.
+    const char* firstRow = GetParam().width > 900 ? "track-tile-t0" : "track-t0";
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find(firstRow) != nullptr; }));
     settle();
     EXPECT_FALSE(animations.isRunning()) << "after the search was cleared";
-    // The rows in view are the folder's first.
-    EXPECT_NE(find(GetParam().width > 900 ? "track-tile-t0" : "track-t0"), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LibraryAtRestViewTest,

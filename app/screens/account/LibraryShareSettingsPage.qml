@@ -30,7 +30,7 @@ AppPage {
     // One list for the whole page, so that of a long folder tree only the
     // rows in view exist: the choices above and the room section below are
     // its header and footer.
-    ListView {
+    AppListView {
         id: pageList
         objectName: "sharingList"
         anchors.fill: parent
@@ -183,7 +183,7 @@ AppPage {
             Icon { glyph: "\ue2cc"; size: 20; color: Theme.onSurfaceVariant }
             AppText { text: "You have no folders yet — create one in the library."; color: Theme.onSurfaceVariant }
         }
-        ListView {
+        AppListView {
             id: list
             visible: grants.hasFolders
             width: parent.width

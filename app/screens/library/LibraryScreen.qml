@@ -224,7 +224,7 @@ Item {
     }
 
     // The members whose libraries can be shown, beside or above the pane.
-    ListView {
+    AppListView {
         id: rail
         objectName: "libraryRail"
         visible: screen.railShown
@@ -422,7 +422,7 @@ Item {
                 spacing: 2
                 // A list, not a repeater: actions that move between the buttons
                 // and the menu come and go at their places.
-                ListView {
+                AppListView {
                     id: toolbarButtons
                     objectName: "toolbarButtons"
                     Layout.preferredWidth: contentWidth
@@ -768,7 +768,7 @@ Item {
             controller: screen.controller
         }
 
-        ListView {
+        AppListView {
             id: body
             objectName: "libraryBody"
             visible: screen.libraryTab
@@ -779,13 +779,6 @@ Item {
             interactive: !screen.controller.drag.holding
             boundsBehavior: Flickable.StopAtBounds
             model: screen.controller.body
-            // No current row: the keyboard goes by focus. A list keeps its
-            // current row made wherever it is and glides an unseen highlight
-            // after it at 400 px a second; the footer, current once a search
-            // showed, went down with the 10,000 rows put back before it, and
-            // the highlight took half an hour of frames to follow.
-            currentIndex: -1
-            highlightFollowsCurrentItem: false
             // Tab follows the item tree, where a row stands where it was made,
             // not at its place in the list (rows are made as the list scrolls
             // and reused for other places): while the keyboard is in the

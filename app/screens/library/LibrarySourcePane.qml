@@ -53,17 +53,13 @@ Item {
             playlistDialogs = panes.playlistViews.dialogs(pane)
     }
 
-    ListView {
+    AppListView {
         id: list
         objectName: "sourceList"
         visible: pane.listShown
         anchors.fill: parent
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        // No current row to keep made and glide an unseen highlight after
-        // (see the library's body): the keyboard goes by focus.
-        currentIndex: -1
-        highlightFollowsCurrentItem: false
         // Room under the last row for the floating "New playlist".
         footer: Item { width: 1; height: pane.myPlaylistsTab ? 80 : 4 }
         header: Item { width: 1; height: 4 }

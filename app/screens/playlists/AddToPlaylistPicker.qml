@@ -60,7 +60,7 @@ Page {
             route.finished.connect(answer => { if (answer && picker) picker.closed() })
     }
 
-    ListView {
+    AppListView {
         id: list
         objectName: "pickerList"
         anchors.fill: parent

@@ -83,7 +83,7 @@ AppPage {
         message: "This Apple Music playlist is empty."
     }
 
-    ListView {
+    AppListView {
         id: list
         objectName: "appleMusicTracks"
         visible: page.loaded && page.model.hasTracks

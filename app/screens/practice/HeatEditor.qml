@@ -236,7 +236,7 @@ Item {
                         visible: editor.model.roundTemplateCount > 0
                         spacing: 8
                         Caption { text: "AVAILABLE ROUNDS" }
-                        ListView {
+                        AppListView {
                             id: shelfList
                             objectName: "shelfList"
                             Layout.fillWidth: true

@@ -165,7 +165,7 @@ Item {
                             onClicked: editor.addSlot()
                         }
                     }
-                    ListView {
+                    AppListView {
                         id: slotList
                         objectName: "slotList"
                         anchors.fill: parent

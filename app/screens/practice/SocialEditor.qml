@@ -221,7 +221,7 @@ Item {
                         onClicked: editor.addDance()
                     }
                 }
-                ListView {
+                AppListView {
                     id: danceList
                     objectName: "danceList"
                     anchors.fill: parent

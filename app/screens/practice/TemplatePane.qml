@@ -138,7 +138,7 @@ Item {
                     }
                 }
             }
-            ListView {
+            AppListView {
                 id: rows
                 objectName: "templateRows"
                 anchors.fill: parent
