@@ -37,7 +37,7 @@
 namespace korvanta {
 
 ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* parent)
-    : RoomViewModels(parent),
+    : HomeViewModels(parent),
       container_(container),
       snackBars_(deps.snackBars),
       routes_(deps.routes),
@@ -60,7 +60,8 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* 
                             return false;
                         }}),
       tintMaker_(std::move(deps.tint)),
-      openBrowser_(std::move(deps.openBrowser)) {
+      openBrowser_(std::move(deps.openBrowser)),
+      queuePanels_(deps.queuePanels) {
     // A mirror's play, pause or skip is a request to the room: during a
     // reconnect it has no socket to go on, and the user is told so instead
     // of seeing it taken for a moment and then undone.
@@ -79,11 +80,59 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* 
     if (dialogs_) addDialogKinds(*dialogs_);
     practice_->viewModels()->setDialogs(dialogs_);
     playlists_->viewModels()->setDialogs(dialogs_);
+    // Before any view's model listens: the room's body is loaded on the
+    // scope made here.
+    connect(&container.room(), &Notifier::changed, this, &ViewModelFactory::followRoom);
+    connect(&container.connection(), &Notifier::changed, this, &ViewModelFactory::followRoom);
+    followRoom();
+}
+
+ViewModelFactory::~ViewModelFactory() {
+    delete roomScope_.data();
+}
+
+void ViewModelFactory::followRoom() {
+    const auto& room = container_.room().value();
+    // Away while the session joins the same room again: the room's models
+    // stay, with what the user was doing in them.
+    if (!room && container_.connection().rejoiningRoom()) return;
+    const QString roomId = room ? QString::fromStdString(room->id) : QString();
+    if (roomScope_ && roomScope_->roomId() == roomId) return;
+    // Nothing of the room left shows in the next: its dialogs go with their
+    // models, and what its actions answer later has no one left to tell.
+    if (RoomScope* left = roomScope_.data()) {
+        roomScope_ = nullptr;
+        Q_EMIT roomScopeChanged();
+        // Once the views bound to it have let go, later this turn.
+        left->deleteLater();
+    }
+    if (!room) return;
+    roomScope_ = makeRoomScope(roomId);
+    Q_EMIT roomScopeChanged();
+}
+
+RoomScope* ViewModelFactory::makeRoomScope(const QString& roomId) {
+    RoomScope::Parts parts;
+    parts.room = room(nullptr);
+    parts.nowPlaying = nowPlaying(nullptr);
+    parts.roomPane = roomPane(nullptr);
+    parts.library = library_->screen(nullptr, &avatarDrops_);
+    parts.practice = practice_->viewModels()->screen(nullptr);
+    if (queuePanels_) {
+        parts.queue = queuePanels_->create(false, nullptr);
+        parts.queueWorkspace = queuePanels_->create(true, nullptr);
+    }
+    parts.practiceViews = practice_->viewModels();
+    parts.queuePanels = queuePanels_;
+    parts.dialogs = dialogs_;
+    parts.avatarDrops = &avatarDrops_;
+    return new RoomScope(roomId, parts, this);
 }
 
 // The home screen's kinds: each made from its catalogue, each going with the
 // home screen that asked (the dialogs' models follow the container's state,
-// so nothing a rebuilt room view held is lost with them).
+// so nothing a rebuilt room view held is lost with them). The expanded
+// player shows the room scope's player and goes with it.
 void ViewModelFactory::addDialogKinds(DialogHost& dialogs) {
     const QUrl catalogue(QStringLiteral("qrc:/qt/qml/Korvanta/Home/HomeDialogs.qml"));
     using Keep = DialogHost::Keep;
@@ -109,9 +158,7 @@ void ViewModelFactory::addDialogKinds(DialogHost& dialogs) {
     add("delete-account", "deleteAccount");
     add("page", "page");
     add("unlink", "unlink");
-    // The expanded player keeps a player view model of its own: it stays
-    // open across the room's rebuilds.
-    nowplaying::ExpandedSheetRoute::addKind(dialogs, routes_, [this] { return nowPlaying(nullptr); });
+    nowplaying::ExpandedSheetRoute::addKind(dialogs, routes_);
 }
 
 playlists::PlaylistViewModels* ViewModelFactory::playlists() {

@@ -5,8 +5,7 @@ import QtQuick
 Item {
     id: lobbyScope
 
-    // The view-model factory; its type is the composition's.
-    required property QtObject viewModels
+    required property HomeViewModels viewModels
 
     LobbyView {
         id: lobbyView
