@@ -36,6 +36,7 @@
 #include "state/server_url_notifier.h"
 #include "ws/connection_controller.h"
 #include "ws/is_master_notifier.h"
+#include "ws/not_sent_gate.h"
 #include "ws/session_room_commands.h"
 
 #include <QCoreApplication>
@@ -117,7 +118,10 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
                                         *socials_, *linkedAccounts_, *roomPlayback_, *playbackCommand_,
                                         *youtubeBridgeState_, *appleMusicBridgeState_},
         std::move(hooks));
-    roomCommands_ = std::make_unique<SessionRoomCommands>(*connection_, *room_, *roomPlayback_);
+    sessionCommands_ = std::make_unique<SessionRoomCommands>(*connection_, *room_, *roomPlayback_);
+    roomCommands_ = std::make_unique<NotSentGate>(
+        *sessionCommands_, NotSentGate::Connection{[c = connection_.get()] { return c->canSend(); },
+                                                   [c = connection_.get()] { return c->rejoiningRoom(); }});
     isMaster_ = std::make_unique<IsMasterNotifier>(*room_, *connection_);
 
     // --- app update and link bootstraps ------------------------------------
@@ -332,8 +336,8 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     session_->setBeforeSignOut([player = player_.get()] { player->silence(); });
 
     // --- the pending-join bootstrap: the join link and the session ----------
-    joinSession_ =
-        std::make_unique<ConnectionJoinSession>(*connection_, *roomCommands_, *session_, *serverUrl_, *room_);
+    joinSession_ = std::make_unique<ConnectionJoinSession>(*connection_, *sessionCommands_, *session_,
+                                                           *serverUrl_, *room_);
     deepLink_ = std::make_unique<DeepLinkBootstrap>(*pendingJoin_, *joinSession_, *connection_);
     shareIntent_ = std::make_unique<ShareIntentBootstrap>(
         *pendingImportUrl_, *libraryMounted_, apis_->library,
@@ -346,6 +350,10 @@ AppContainer::~AppContainer() {
 }
 
 RoomCommands& AppContainer::roomCommands() const {
+    return *roomCommands_;
+}
+
+NotSentGate& AppContainer::notSent() const {
     return *roomCommands_;
 }
 
