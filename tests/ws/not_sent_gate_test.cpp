@@ -22,8 +22,9 @@ struct Verb {
 // Every verb of the room's requests, with what it needs to go out.
 std::vector<Verb> everyVerb() {
     using protocol::PlaybackMode;
-    const protocol::RandomPoolTrack poolTrack{.source = protocol::RandomPoolTrackSource::spotify,
-                                              .ref = "sp1"};
+    protocol::RandomPoolTrack poolTrack;
+    poolTrack.source = protocol::RandomPoolTrackSource::spotify;
+    poolTrack.ref = "sp1";
     return {
         {"createRoom", Needs::socket, [](RoomCommands& c) { return c.createRoom("Practice"); }},
         {"joinRoom", Needs::socket, [](RoomCommands& c) { return c.joinRoom("r1"); }},
