@@ -28,6 +28,7 @@
 #include "ui/route_stack.h"
 #include "ws/connection_controller.h"
 #include "ws/is_master_notifier.h"
+#include "ws/not_sent_gate.h"
 #include "ws/room_commands.h"
 
 #include <QDebug>
@@ -52,25 +53,15 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* 
                      container.appleMusicDriver(), container.youtubeSignIn(),
                      [this](const QUrl& url) { return openBrowser(url); }}),
       accountCommands_({container.roomCommands(), container.player(), container.apis(), container.session(),
-                        [this](const QUrl& url) { return openBrowser(url); },
-                        [this, &connection = container.connection()] {
-                            if (connection.canSend()) return true;
-                            if (snackBars_)
-                                snackBars_->show(ConnectionController::kNotSentNotice, AppToast::error);
-                            return false;
-                        }}),
+                        [this](const QUrl& url) { return openBrowser(url); }}),
       tintMaker_(std::move(deps.tint)),
       openBrowser_(std::move(deps.openBrowser)),
       queuePanels_(deps.queuePanels) {
-    // A mirror's play, pause or skip is a request to the room: during a
-    // reconnect it has no socket to go on, and the user is told so instead
-    // of seeing it taken for a moment and then undone.
-    container.player().setSendGate(
-        [&connection = container.connection(), snacks = QPointer<SnackBarController>(deps.snackBars)] {
-            if (connection.canSend()) return true;
-            if (snacks) snacks->show(ConnectionController::kNotSentNotice, AppToast::error);
-            return false;
-        });
+    // A request of the user's that could not go out is said once, over the
+    // room, at the moment it was made.
+    container.notSent().setSay([snacks = QPointer<SnackBarController>(deps.snackBars)](const QString& text) {
+        if (snacks) snacks->show(text, AppToast::error);
+    });
     practice_ = new PracticeWiring(container, deps.snackBars, this);
     playlists_ = new PlaylistWiring(container, deps.snackBars, deps.routes, this);
     library_ = new LibraryWiring(container, deps.snackBars, deps.routes, this);
@@ -298,6 +289,7 @@ account::RoomPaneInputs ViewModelFactory::roomPaneInputs() {
              return lan.state().finished() && lan.state().value ? *lan.state().value
                                                                 : std::optional<QString>{};
          }},
+        {&connection, [&connection] { return connection.rejoiningRoom(); }},
     };
 }
 

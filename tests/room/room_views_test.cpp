@@ -1137,12 +1137,15 @@ TEST_P(RoomQuestionsTest, KeepsTheTypingAndTheAnswerReachesTheUser) {
                 EXPECT_TRUE(waitUntil([&] { return server.receivedRequests().size() > requestsBefore; }));
             }
             ASSERT_TRUE(backInTheRoom());
-            if (!refused) EXPECT_TRUE(waitUntil([&] { return q.done(*this); })) << "the answer is carried out";
+            if (!refused) {
+                EXPECT_TRUE(waitUntil([&] { return q.done(*this); })) << "the answer is carried out";
+            }
             (void)window->grabWindow();
             EXPECT_EQ(failures.size(), refused ? 1 : 0) << failures.join(QStringLiteral(" | ")).toStdString();
-            if (QObject* library = shownLibrary())
+            if (QObject* library = shownLibrary()) {
                 EXPECT_EQ(library->property("errorMessage").toString(), QString())
                     << "a failure said then is not said again";
+            }
             break;
         }
         case Disturbance::roomLost: {

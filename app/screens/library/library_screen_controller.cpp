@@ -692,7 +692,10 @@ std::set<std::string> LibraryScreenController::queueItemIds() const {
 std::vector<std::string> LibraryScreenController::sendAdds(const std::vector<protocol::Track>& tracks) {
     std::vector<std::string> sent;
     for (const auto& t : tracks) {
-        if (tools_.commands.addToQueue(t->id)) sent.push_back(t->id);
+        // One that found no connection: neither do the rest, and the user
+        // has been told once.
+        if (!tools_.commands.addToQueue(t->id)) break;
+        sent.push_back(t->id);
     }
     return sent;
 }
@@ -725,9 +728,8 @@ void LibraryScreenController::undoAdds(std::set<std::string> before, std::vector
 
 bool LibraryScreenController::queueTrack(const std::string& trackId) {
     if (!requireRoom()) return false;
-    if (tools_.commands.addToQueue(trackId)) return true;
-    setError(kNotConnected);
-    return false;
+    // Not sent: the room's requests have said so.
+    return tools_.commands.addToQueue(trackId);
 }
 
 QCoro::Task<> LibraryScreenController::addToQueue(std::string trackId) {
@@ -752,10 +754,7 @@ QCoro::Task<> LibraryScreenController::addFolderToQueue(std::string folderId) {
     }
     auto before = queueItemIds();
     auto sent = sendAdds(tracks);
-    if (sent.empty()) {
-        setError(kNotConnected);
-        co_return;
-    }
+    if (sent.empty()) co_return;
     const QString report = folderAddedReport(name, static_cast<std::int64_t>(sent.size()));
     reportAdds(report, std::move(before), std::move(sent));
     Q_EMIT folderQueued(qs(folderId));
@@ -769,10 +768,8 @@ QCoro::Task<> LibraryScreenController::addRandomFromCurrentFolder() {
     const std::optional<QString> name = folder ? std::optional<QString>(qs(folder->name)) : std::nullopt;
     if (!tools_.commands.addRandomFromFolder(folder ? open : std::nullopt,
                                              folder ? std::optional<std::string>(folder->name) : std::nullopt,
-                                             ownerIdForCommands())) {
-        setError(kNotConnected);
+                                             ownerIdForCommands()))
         co_return;
-    }
     tools_.feedback.report(randomSongReport(name), AppToast::info);
 }
 
@@ -782,11 +779,8 @@ QCoro::Task<> LibraryScreenController::bulkAddToQueue() {
     if (tracks.empty()) co_return;
     auto before = queueItemIds();
     auto sent = sendAdds(tracks);
-    if (sent.empty()) {
-        // Nothing reached the room: the selection stays for another try.
-        setError(kNotConnected);
-        co_return;
-    }
+    // Nothing reached the room: the selection stays for another try.
+    if (sent.empty()) co_return;
     selection_.exit();
     const QString report = bulkAddedReport(static_cast<std::int64_t>(sent.size()));
     reportAdds(report, std::move(before), std::move(sent));
