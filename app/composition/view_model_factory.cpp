@@ -12,6 +12,7 @@
 #include "core/logging.h"
 #include "platform/qt_voice_recorder.h"
 #include "screens/nowplaying/expanded_sheet_route.h"
+#include "screens/room/console_tint.h"
 #include "services/account/theme_seed.h"
 #include "services/api/api_providers.h"
 #include "services/api/server_facts.h"
@@ -222,8 +223,11 @@ RoomViewModel* ViewModelFactory::room(QObject* owner) {
         .roomTabIndex = {&tab, [&tab] { return tab.value(); }},
         .librarySearchActive = {&search, [&search] { return search.value(); }},
     };
-    return new RoomViewModel(std::move(inputs), roomViewCommands_, c.clock(),
-                             tintMaker_ ? tintMaker_(owner) : nullptr, owner);
+    ConsoleTint* tint = tintMaker_ ? tintMaker_(owner) : nullptr;
+    auto* made = new RoomViewModel(std::move(inputs), roomViewCommands_, c.clock(), tint, owner);
+    // A tint made for this model alone goes with it.
+    if (tint && !tint->parent()) tint->setParent(made);
+    return made;
 }
 
 LinkedAccountsViewModel* ViewModelFactory::linkedAccounts(QObject* owner) {

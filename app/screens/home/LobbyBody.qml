@@ -1,4 +1,5 @@
 import QtQuick
+import Korvanta.Home
 
 // The lobby with its own view model. The home screen loads it by address
 // when first shown, so the sign-in form does not compile it.

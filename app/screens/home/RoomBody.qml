@@ -1,4 +1,5 @@
 import QtQuick
+import Korvanta.Home
 import Korvanta.Room
 
 // The room's body and its bottom bar, on the room's models. The home screen

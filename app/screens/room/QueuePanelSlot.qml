@@ -1,6 +1,7 @@
 import QtQuick
 import Korvanta.Ui
 import Korvanta.Queue
+import Korvanta.Room
 
 // The room's queue panel in one of its places: the console, the narrow
 // queue tab or the workspace. The console and the tab (never both on

@@ -28,8 +28,6 @@ RoomViewModel::RoomViewModel(Inputs inputs, RoomViewCommands& commands, Clock& c
       tintSource_(tint),
       stall_(std::make_unique<StallHintTracker>(clock_)),
       rail_(new MemberRailModel(this)) {
-    // A tint made for this model alone goes with it.
-    if (tint && !tint->parent()) tint->setParent(this);
     follow(in_.player, this, [this] { updateConsole(); });
     follow(in_.httpBase, this, [this] { updateConsole(); });
     follow(in_.room, this, [this] {
