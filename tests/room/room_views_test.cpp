@@ -55,6 +55,9 @@ protected:
         view = std::make_unique<test::ScreenHarness>(1400, 860);
         ASSERT_NE(view->loadHome({root->shell(), root->viewModels(), false}), nullptr);
         window = &view->window();
+        // As the app's window does: a question asked while no room view
+        // is on screen (the reconnect card) still opens over the window.
+        root->dialogs()->setWindow(window);
     }
 
     QQuickItem* item(const QString& name) const { return test::findVisual(*window, name); }
