@@ -408,7 +408,9 @@ TEST_P(ListPopupRebuildTest, OpensOnTheHostAndFollowsItsKeepRule) {
         show();
     }
     harness.screenshot(QStringLiteral("list_popup_%1_%2").arg(p.name, rebuildName(rebuild)));
-    const bool kept = rebuild == Rebuild::acrossSevenTwenty && p.keptAcross720;
+    // A question lives with the screen's model, which outlives the view
+    // (a reconnect unloads the screen): it stays; a menu goes with its view.
+    const bool kept = p.keptAcross720;
     if (!kept) {
         EXPECT_TRUE(waitUntil([&] { return !popupShown(p.popup) && dialogs.openCount() == 0; }));
         EXPECT_EQ(routes.depth(), 0);
