@@ -87,11 +87,6 @@ public:
 
     const PlayerState& state() const { return state_; }
     bool isMaster() const { return isMaster_; }
-    // Asked before the user's transport sends the room a request it needs
-    // (every one on a mirror; a step through the queue anywhere): false
-    // while nothing can be sent, the gate having said so, and the action is
-    // then not taken. Unset: always sent.
-    void setSendGate(std::function<bool()> gate) { sendGate_ = std::move(gate); }
     // What is left of the running gap's countdown (the filler reads it).
     std::int64_t spacerRemainingMs() const { return spacer_.remainingMs(); }
     // The volume the item's fade last set (1.0 outside a fade).
@@ -346,8 +341,6 @@ private:
     std::optional<std::string> rerollPendingItemId_;
     TimerHandle statePushTimer_;
     bool isMaster_ = false;
-    std::function<bool()> sendGate_;
-    bool maySend() const { return !sendGate_ || sendGate_(); }
     std::uint64_t loadGeneration_ = 0;
     std::int64_t stallLastPositionMs_ = -1;
     std::int64_t stallLastProgressAtMs_ = 0;

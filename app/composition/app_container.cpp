@@ -36,6 +36,7 @@
 #include "state/server_url_notifier.h"
 #include "ws/connection_controller.h"
 #include "ws/is_master_notifier.h"
+#include "ws/not_sent_gate.h"
 #include "ws/session_room_commands.h"
 
 #include <QCoreApplication>
@@ -120,7 +121,10 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     sessionStore_->setOnForeignSessionDropped([connection = connection_.get()] {
         connection->showNotice(QString::fromLatin1(kForeignSessionNotice), AppNoticeTone::info);
     });
-    roomCommands_ = std::make_unique<SessionRoomCommands>(*connection_, *room_, *roomPlayback_);
+    sessionCommands_ = std::make_unique<SessionRoomCommands>(*connection_, *room_, *roomPlayback_);
+    roomCommands_ = std::make_unique<NotSentGate>(
+        *sessionCommands_, NotSentGate::Connection{[c = connection_.get()] { return c->canSend(); },
+                                                   [c = connection_.get()] { return c->rejoiningRoom(); }});
     isMaster_ = std::make_unique<IsMasterNotifier>(*room_, *connection_);
 
     // --- app update and link bootstraps ------------------------------------
@@ -340,8 +344,8 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     });
 
     // --- the pending-join bootstrap: the join link and the session ----------
-    joinSession_ =
-        std::make_unique<ConnectionJoinSession>(*connection_, *roomCommands_, *session_, *serverUrl_, *room_);
+    joinSession_ = std::make_unique<ConnectionJoinSession>(*connection_, *sessionCommands_, *session_,
+                                                           *serverUrl_, *room_);
     deepLink_ = std::make_unique<DeepLinkBootstrap>(*pendingJoin_, *joinSession_, *connection_);
     shareIntent_ = std::make_unique<ShareIntentBootstrap>(
         *pendingImportUrl_, *libraryMounted_, apis_->library,
@@ -354,6 +358,10 @@ AppContainer::~AppContainer() {
 }
 
 RoomCommands& AppContainer::roomCommands() const {
+    return *roomCommands_;
+}
+
+NotSentGate& AppContainer::notSent() const {
     return *roomCommands_;
 }
 

@@ -759,15 +759,11 @@ TEST(PlayerSpeed, ASpeedThatCannotBeSentGoesBackToTheRooms) {
                                           master ? "conn-me" : "conn-other"));
         h.setRoom(*h.room.value());
         ASSERT_DOUBLE_EQ(h.state().speed, 1.1);
-        int asked = 0;
-        h.player->setSendGate([&] {
-            ++asked;
-            return false;
-        });
+        h.commands.sendable = false;
 
         h.player->setSpeed(1.3);
         h.player->commitSpeed(1.3);
-        EXPECT_GT(asked, 0);
+        EXPECT_GT(h.commands.refused, 0);
         EXPECT_TRUE(std::find(h.commands.sent.begin(), h.commands.sent.end(), "speed:a") == h.commands.sent.end());
         EXPECT_DOUBLE_EQ(h.state().speed, 1.1);
         if (master) {

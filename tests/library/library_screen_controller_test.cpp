@@ -164,27 +164,26 @@ TEST_F(LibraryScreenControllerTest, UndoRemovesOnlyWhatThisAddSent) {
     EXPECT_EQ(commands.removed, (std::vector<std::string>{"mine-1", "mine-2"}));
 }
 
-TEST_F(LibraryScreenControllerTest, QueueAddsWithoutASocketSayNothingWasAdded) {
+// Adds that did not go out report nothing as added (the room's requests
+// have said they were not sent; the pane does not say it twice), and a
+// selection stays for another try.
+TEST_F(LibraryScreenControllerTest, QueueAddsWithoutASocketReportNothingAdded) {
     enterRoom();
     auto c = makeController();
     commands.connected = false;
     c->selection()->enter();
     c->selection()->toggle("t1");
     korvanta::testing::start(c->bulkAddToQueue());
-    EXPECT_EQ(c->errorMessage(), QStringLiteral("Not connected — no songs were added to the queue."));
     EXPECT_TRUE(feedback.reports.empty());  // no success, no Undo
     EXPECT_TRUE(c->selection()->active());
     EXPECT_EQ(c->selection()->ids().size(), 1u);
 
-    c->dismissError();
     korvanta::testing::start(c->addFolderToQueue("salsa"));
-    EXPECT_EQ(c->errorMessage(), QStringLiteral("Not connected — no songs were added to the queue."));
     EXPECT_TRUE(feedback.reports.empty());
 
-    c->dismissError();
     korvanta::testing::start(c->addRandomFromCurrentFolder());
-    EXPECT_FALSE(c->errorMessage().isEmpty());
     EXPECT_TRUE(feedback.reports.empty());
+    EXPECT_TRUE(c->errorMessage().isEmpty());
 }
 
 TEST_F(LibraryScreenControllerTest, ATapPopsItsRowOnlyWhenTheAddWentOut) {
@@ -193,7 +192,6 @@ TEST_F(LibraryScreenControllerTest, ATapPopsItsRowOnlyWhenTheAddWentOut) {
     EXPECT_TRUE(c->tapTrack("t1"));
     commands.connected = false;
     EXPECT_FALSE(c->tapTrack("t2"));
-    EXPECT_EQ(c->errorMessage(), QStringLiteral("Not connected — no songs were added to the queue."));
     EXPECT_EQ(commands.added, std::vector<std::string>{"t1"});
 }
 

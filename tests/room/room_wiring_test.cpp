@@ -146,7 +146,7 @@ protected:
 
     void load(int width, int height) {
         view = std::make_unique<test::ScreenHarness>(width, height);
-        ASSERT_NE(view->loadHome({root->shell(), root->viewModels(), root->queuePanels(), true}), nullptr);
+        ASSERT_NE(view->loadHome({root->shell(), root->viewModels(), true}), nullptr);
         window = &view->window();
     }
 

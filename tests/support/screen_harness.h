@@ -111,8 +111,9 @@ inline QStringList overlayResidentsIn(QQuickWindow& window) {
     for (QQuickItem* layer : layers) {
         if (!layer->inherits("QQuickOverlay")) continue;
         for (QQuickItem* resident : layer->childItems())
-            found << (resident->objectName().isEmpty() ? QString::fromLatin1(resident->metaObject()->className())
-                                                        : resident->objectName());
+            found << (resident->objectName().isEmpty()
+                          ? QString::fromLatin1(resident->metaObject()->className())
+                          : resident->objectName());
     }
     return found;
 }
@@ -160,8 +161,7 @@ inline int tabStopsScrolledIntoView(QQuickWindow& window, QQuickItem* view, int 
 struct HomeWindowOptions {
     AppShell* shell = nullptr;
     QObject* viewModels = nullptr;
-    QObject* queuePanels = nullptr;  // none: the queue's places show their names
-    bool withPageStack = false;      // the screen as the first page of a StackView
+    bool withPageStack = false;  // the screen as the first page of a StackView
 };
 
 class ScreenHarness {
@@ -208,10 +208,11 @@ public:
     ~ScreenHarness() {
         if (window_) {
             const QStringList ripples = materialRipplesIn(window_->contentItem());
-            EXPECT_TRUE(ripples.isEmpty()) << "Material ripples under: " << ripples.join(QStringLiteral(", ")).toStdString();
+            EXPECT_TRUE(ripples.isEmpty())
+                << "Material ripples under: " << ripples.join(QStringLiteral(", ")).toStdString();
             const QStringList hairlines = opaqueHairlinesIn(window_->contentItem());
-            EXPECT_TRUE(hairlines.isEmpty())
-                << "opaque one-pixel rectangles (use Hairline) under: " << hairlines.join(QStringLiteral(", ")).toStdString();
+            EXPECT_TRUE(hairlines.isEmpty()) << "opaque one-pixel rectangles (use Hairline) under: "
+                                             << hairlines.join(QStringLiteral(", ")).toStdString();
         }
         for (auto view = loaded_.rbegin(); view != loaded_.rend(); ++view) delete view->data();
         window_.reset();
@@ -250,8 +251,7 @@ public:
     // The real home screen filling the window, as the root view shows it.
     QQuickItem* loadHome(const HomeWindowOptions& options) {
         const QVariantMap handed{{QStringLiteral("shell"), QVariant::fromValue(options.shell)},
-                                 {QStringLiteral("viewModels"), QVariant::fromValue(options.viewModels)},
-                                 {QStringLiteral("queuePanels"), QVariant::fromValue(options.queuePanels)}};
+                                 {QStringLiteral("viewModels"), QVariant::fromValue(options.viewModels)}};
         if (!options.withPageStack) {
             return load(QStringLiteral(R"(
                 import Korvanta.Home
@@ -266,12 +266,8 @@ public:
                 id: pages
                 required property AppShell shell
                 required property var viewModels
-                required property var queuePanels
                 anchors.fill: parent
-                initialItem: HomeScreen {
-                    shell: pages.shell; viewModels: pages.viewModels; pageStack: pages
-                    queuePanels: pages.queuePanels
-                }
+                initialItem: HomeScreen { shell: pages.shell; viewModels: pages.viewModels; pageStack: pages }
             })"),
                     handed);
     }

@@ -53,6 +53,9 @@ Item {
             controller.dialogHost.anchor = screen
         controller.importFlow.setActive(active)
     }
+    // The controller may outlive this view (the room keeps it across its
+    // layouts and reconnects).
+    Component.onDestruction: if (attached.done && controller) controller.detach()
     // The screen counts as shown once its first frame is out.
     Connections {
         target: screen.Window.window

@@ -446,16 +446,19 @@ Item {
         }
     }
     Repeater {
-        model: pane.appleMusicOpen ? [pane.panes.openAppleMusicId + ":" + (pane.panes.openAppleMusicOwner || "self")] : []
+        // What the page is made for, fixed with it: the page's model is
+        // asked for once.
+        model: pane.appleMusicOpen ? [{ id: pane.panes.openAppleMusicId, name: pane.panes.openAppleMusicName,
+                                        owner: pane.panes.openAppleMusicOwner }] : []
         delegate: AppleMusicDetailPage {
             id: appleMusicPage
-            required property string modelData
+            required property var modelData
             width: pane.width
             height: pane.height
             viewModels: pane.panes.playlistViews
-            playlistId: pane.panes.openAppleMusicId
-            playlistName: pane.panes.openAppleMusicName
-            ownerUserId: pane.panes.openAppleMusicOwner
+            playlistId: modelData.id
+            playlistName: modelData.name
+            ownerUserId: modelData.owner
             httpBase: pane.httpBase
             onBack: pane.backToRow(appleMusicPage, playlistId, () => pane.panes.closeAppleMusic())
         }

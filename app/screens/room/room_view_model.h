@@ -43,7 +43,9 @@ class RoomViewModel final : public QObject {
     // --- panes and tabs (panesChanged) ---
     Q_PROPERTY(int desktopPaneIndex READ desktopPaneIndex WRITE setDesktopPaneIndex NOTIFY panesChanged)
     // The wide layout's main pane: "library", "practice" or "room".
-    Q_PROPERTY(QString mainPane READ mainPane NOTIFY panesChanged)
+    // Told only when it changes: the room's main pane is loaded on it, and
+    // loading the library there stirs the panes' other inputs.
+    Q_PROPERTY(QString mainPane READ mainPane NOTIFY mainPaneChanged)
     Q_PROPERTY(int roomTabIndex READ roomTabIndex WRITE setRoomTabIndex NOTIFY panesChanged)
     Q_PROPERTY(bool compactNowPlaying READ compactNowPlaying NOTIFY panesChanged)
     Q_PROPERTY(int narrowGap READ narrowGap NOTIFY panesChanged)
@@ -145,12 +147,14 @@ public:
 Q_SIGNALS:
     void layoutChanged();
     void panesChanged();
+    void mainPaneChanged();
     void consoleChanged();
     void masterChanged();
     void hintsChanged();
     void railChanged();
 
 private:
+    QString shownMainPane_;
     void updateConsole();
     void updateMaster();
     void updateHints();
