@@ -2,8 +2,9 @@
 
 // Fails the running test on any QML warning printed while a guard lives: a
 // binding loop, a read through null, an unknown property. A view that
-// prints one is wrong somewhere its picture may not show. The view
-// harnesses hold one, so every view test checks this without asking.
+// prints one is wrong somewhere its picture may not show. The main of the
+// test programs that load views holds one around every test, so every view
+// test checks this without asking.
 
 #include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>

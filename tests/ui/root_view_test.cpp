@@ -11,7 +11,6 @@
 #include "platform/gui/global_key_filter.h"
 #include "platform/memory_key_value_store.h"
 #include "platform/trusted_roots.h"
-#include "qml_warnings.h"
 #include "screen_harness.h"
 #include "services/account/theme_seed.h"
 #include "services/api/api_providers.h"
@@ -181,9 +180,6 @@ protected:
     FullScreenController fullScreen{fakeWindow, clock};
     AppContainer container{fakes()};
     AppRoot root{container, {&fullScreen, 1.0}};
-    // Before the engine: a warning of the root view (a TypeError in a
-    // binding) fails the test, teardown included.
-    test::QmlWarningGuard warnings;
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
 };
@@ -368,7 +364,6 @@ TEST(HomeScreenTest, ShowsAndDrivesTheShellsFullScreenState) {
     QQuickWindow window;
     window.resize(640, 400);
 
-    test::QmlWarningGuard warnings;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Home/HomeScreen.qml")));
