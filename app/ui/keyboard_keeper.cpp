@@ -25,7 +25,11 @@ bool KeyboardKeeper::inReach(const QQuickItem* item) {
 void KeyboardKeeper::watchFocus() {
     disconnect(visible_);
     disconnect(enabled_);
+    if (watched_) left_ = watched_;
     watched_ = window_ ? window_->activeFocusItem() : nullptr;
+    if (left_ && !inReach(left_)) {
+        QMetaObject::invokeMethod(this, &KeyboardKeeper::handOn, Qt::QueuedConnection);
+    }
     if (!watched_) return;
     // An ancestor hidden changes the item's own visibility, and says so.
     // Handed on once the change has run through the tree, before any key
@@ -40,6 +44,8 @@ void KeyboardKeeper::watchFocus() {
 
 void KeyboardKeeper::handOn() {
     if (!window_) return;
+    if (left_ && left_ != window_->activeFocusItem() && !inReach(left_) && left_->hasFocus()) left_->setFocus(false);
+    left_ = nullptr;
     // Each step lets go to the focus scope around: a hidden scope lets go
     // in turn, up to one the user sees (the window's root at the latest).
     for (int step = 0; step < 64; ++step) {

@@ -39,6 +39,9 @@ private:
 
     QPointer<QQuickWindow> window_;
     QPointer<QQuickItem> watched_;
+    // The item that held the keyboard before: Qt gives a disabled item the
+    // keyboard back when it is enabled again, unless it lets go of it.
+    QPointer<QQuickItem> left_;
     QMetaObject::Connection visible_;
     QMetaObject::Connection enabled_;
 };

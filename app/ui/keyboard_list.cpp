@@ -241,6 +241,11 @@ void KeyboardList::handOn() {
         stop_->forceActiveFocus(reason);
     } else if (!isRepeater(list_) && KeyboardKeeper::inReach(list_)) {
         list_->forceActiveFocus(reason);
+    } else if (QQuickItem* gone = rowHolding(now)) {
+        // Nothing of the list is left in reach: the row put aside lets go,
+        // and the keyboard goes to what is around the list.
+        if (now != gone) now->setFocus(false);
+        gone->setFocus(false);
     }
 }
 

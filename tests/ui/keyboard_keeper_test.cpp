@@ -25,9 +25,11 @@ using testing::waitUntil;
 constexpr const char* kFixture = R"(
     import QtQuick
     import QtQuick.Controls
+    import Korvanta.Ui
     Item {
+        id: fixture
         anchors.fill: parent
-        property int pressed: 0
+        property int presses: 0
         Row {
             Item {
                 objectName: "panel"
@@ -36,12 +38,12 @@ constexpr const char* kFixture = R"(
                     objectName: "scope"
                     anchors.fill: parent
                     Row {
-                        Button { objectName: "first"; text: "First"; onClicked: pressed += 1 }
-                        Button { objectName: "second"; text: "Second"; onClicked: pressed += 10 }
+                        AppButton { objectName: "first"; kind: "text"; text: "First"; onClicked: fixture.presses += 1 }
+                        AppButton { objectName: "second"; kind: "text"; text: "Second"; onClicked: fixture.presses += 10 }
                     }
                 }
             }
-            Button { objectName: "beside"; text: "Beside"; onClicked: pressed += 100 }
+            AppButton { objectName: "beside"; kind: "text"; text: "Beside"; onClicked: fixture.presses += 100 }
         }
     })";
 
@@ -53,7 +55,7 @@ public:
         ASSERT_NE(root, nullptr);
     }
     QQuickItem* item(const char* name) { return view->find(name); }
-    int pressed() const { return root->property("pressed").toInt(); }
+    int pressed() const { return root->property("presses").toInt(); }
 
     std::unique_ptr<test::ScreenHarness> view;
     QQuickItem* root = nullptr;

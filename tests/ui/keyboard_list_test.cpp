@@ -34,7 +34,7 @@ constexpr const char* kFixture = R"(
         required property bool repeated
         anchors.fill: parent
         Column {
-            Button { id: newButton; objectName: "newButton"; text: "New" }
+            AppButton { id: newButton; objectName: "newButton"; kind: "text"; text: "New" }
             ListView {
                 id: rows
                 objectName: "rows"
@@ -62,7 +62,7 @@ constexpr const char* kFixture = R"(
                     }
                 }
             }
-            Button { objectName: "after"; text: "After" }
+            AppButton { objectName: "after"; kind: "text"; text: "After" }
         }
         KeyboardList { view: root.repeated ? repeated : rows; idRole: "rowId"; stop: newButton }
     })";

@@ -205,7 +205,8 @@ TEST_F(KitViewTest, ADisabledButtonIgnoresClicks) {
     QSignalSpy onClicks(item("on"), SIGNAL(clicked()));
     QSignalSpy offClicks(item("off"), SIGNAL(clicked()));
     click("on");
-    click("off");
+    // The harness's click refuses a disabled target; the mouse does not.
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(item("off")));
     EXPECT_EQ(onClicks.count(), 1);
     EXPECT_EQ(offClicks.count(), 0);
 }

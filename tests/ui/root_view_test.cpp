@@ -11,6 +11,7 @@
 #include "platform/gui/global_key_filter.h"
 #include "platform/memory_key_value_store.h"
 #include "platform/trusted_roots.h"
+#include "qml_warnings.h"
 #include "screen_harness.h"
 #include "services/account/theme_seed.h"
 #include "services/api/api_providers.h"
@@ -425,6 +426,7 @@ TEST(GlobalKeys, EscapeWhileWindowedReachesTheFocusedView) {
 
 TEST(QmlErrorHook, ReportsBindingErrorsWithTheirLocation) {
     CrashReporter::instance().clearForTesting();
+    const test::ExpectQmlWarnings brokenOnPurpose;
     QQmlEngine engine;
     installQmlErrorHook(engine);
     QQmlComponent component(&engine);
@@ -456,6 +458,7 @@ TEST(GuardedLoaderTest, BrokenViewShowsTheFallbackWhileTheRestWorks) {
     good.close();
 
     CrashReporter::instance().clearForTesting();
+    const test::ExpectQmlWarnings brokenOnPurpose;
     QQmlEngine engine;
     // Qt 6.4 does not yet look for modules under the resource root by itself.
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -524,6 +527,7 @@ TEST(GuardedLoaderTest, APageHandedNoModelShowsTheFallback) {
     page.close();
 
     CrashReporter::instance().clearForTesting();
+    const test::ExpectQmlWarnings unwired;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
