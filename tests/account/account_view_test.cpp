@@ -34,9 +34,7 @@ bool shown(QQuickItem* item) {
 }
 
 void click(QQuickWindow& window, QQuickItem* target) {
-    ASSERT_TRUE(target && target->isVisible() && target->isEnabled()) << "nothing to click";
-    QTest::mouseClick(&window, Qt::LeftButton, {},
-                      target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    test::ScreenHarness::click(window, target);
 }
 
 // Anna in a room "Tango" on the test server, her factory ready for views.

@@ -120,7 +120,7 @@ protected:
     void shoot(const char* name) {
         // The shot after the frame that shows the state just checked.
         (void)waitUntil([&] { return !test::isOneColour(window->grabWindow()); });
-        test::saveScreenshot(*window, QString::fromLatin1(name), QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
+        test::screenshot(*window, QString::fromLatin1(name));
     }
 
     TestServer server;
@@ -388,6 +388,30 @@ TEST_F(HomeViewsTest, SpaceStillPausesTheMusicWhileTheReconnectCardShows) {
     view->key(Qt::Key_Space);
     EXPECT_EQ(toggles, 1);
     qApp->removeEventFilter(&filter);
+}
+
+// Left with the header's "Leave room" from the keyboard, the lobby shows
+// without the button: the hidden button no longer holds the keyboard, and a
+// Space in the lobby leaves nothing a second time.
+TEST_F(HomeViewsTest, SpaceInTheLobbyDoesNotPressTheHiddenLeaveButton) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    ASSERT_TRUE(anna->createRoom("Thursday practice"));
+    load(1280, 800);
+    ASSERT_TRUE(showsSoon("leaveRoomAction"));
+    item("leaveRoomAction")->forceActiveFocus(Qt::TabFocusReason);
+    view->key(Qt::Key_Space);
+    ASSERT_TRUE(server.waitForFrame(QStringLiteral("leave_room")));
+    ASSERT_TRUE(showsSoon("lobby"));
+    EXPECT_FALSE(shows("leaveRoomAction"));
+
+    view->key(Qt::Key_Space);
+    view->key(Qt::Key_Return);
+    // Sent after the keys, it comes after anything they sent.
+    ASSERT_TRUE(anna->createRoom("Friday practice"));
+    int leaves = 0;
+    for (const auto& frame : server.receivedFrames())
+        if (frame.type == QStringLiteral("leave_room")) ++leaves;
+    EXPECT_EQ(leaves, 1);
 }
 
 // The lobby lists the rooms the server pushes as they come and go; the
@@ -755,6 +779,48 @@ TEST_F(HomeViewsTest, TheProfileSheetDimsTheWholeWindow) {
     };
     QQuickItem* root = window->contentItem();
     EXPECT_TRUE(dimsAll(root->parentItem() ? root->parentItem() : root));
+}
+
+// A question asked from the profile sheet and cancelled with the mouse
+// leaves the sheet on top: the next Esc closes it.
+TEST_F(HomeViewsTest, EscClosesTheProfileSheetAfterAQuestionCancelledWithTheMouse) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(1280, 800);
+    ASSERT_TRUE(showsSoon("lobby"));
+    click("profilePill");
+    const auto opened = [&](const char* name) {
+        QObject* popup = window->findChild<QObject*>(QString::fromLatin1(name));
+        return popup && popup->property("opened").toBool();
+    };
+    ASSERT_TRUE(waitUntil([&] { return opened("profileSheet"); }));
+    QMetaObject::invokeMethod(item("profileSheetContent"), "askSignOutEverywhere");
+    ASSERT_TRUE(waitUntil([&] { return opened("confirmDialog"); }));
+    click("confirmCancel");
+    ASSERT_TRUE(waitUntil([&] { return window->findChild<QObject*>(QStringLiteral("confirmDialog")) == nullptr; }));
+    ASSERT_TRUE(opened("profileSheet"));
+
+    view->key(Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return window->findChild<QObject*>(QStringLiteral("profileSheet")) == nullptr; }));
+    EXPECT_EQ(anna->routes().depth(), 0);
+}
+
+// A double click on the profile pill opens the sheet once: the second
+// press does not land on the new sheet's scrim and close it.
+TEST_F(HomeViewsTest, ADoubleClickOnTheProfilePillLeavesTheSheetOpen) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(1280, 800);
+    ASSERT_TRUE(showsSoon("profilePill"));
+    QQuickItem* pill = item("profilePill");
+    ASSERT_TRUE(test::waitForFrame(*window));
+    QTest::mouseDClick(window, Qt::LeftButton, {}, pill->mapToScene(QPointF(pill->width() / 2, pill->height() / 2)).toPoint());
+    EXPECT_TRUE(waitUntil([&] {
+        QObject* sheet = window->findChild<QObject*>(QStringLiteral("profileSheet"));
+        return sheet && sheet->property("opened").toBool();
+    }));
+    EXPECT_EQ(anna->routes().depth(), 1);
+    // A click beside it, a moment later, still closes it.
+    view->clickAt(QPoint(4, 4));
+    EXPECT_TRUE(waitUntil([&] { return window->findChild<QObject*>(QStringLiteral("profileSheet")) == nullptr; }));
 }
 
 // A colour picked on the profile sheet ends there: the lobby's room card

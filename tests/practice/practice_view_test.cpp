@@ -380,6 +380,37 @@ TEST_F(PracticeViewTest, NewMenuOffersThePresets) {
     EXPECT_TRUE(findVisual(harness.window(), "fromPreset")->isEnabled());
 }
 
+// From the keyboard: "From preset" opens the menu, "Blank round…" its
+// prompt, and Esc closes the prompt: the keyboard is back on "From
+// preset", with its ring, as it left it.
+TEST_F(PracticeViewTest, APromptFromTheNewMenuHandsTheKeyboardBackWithItsRing) {
+    ScreenHarness harness(1400, 860);
+    show(harness);
+    clock.advance(0);
+    ASSERT_TRUE(waitUntil([&] { return shown(harness, "fromPreset"); }));
+    QQuickItem* content = harness.window().contentItem();
+    QQuickItem* preset = firstVisible(content->parentItem() ? content->parentItem() : content, "fromPreset");
+    ASSERT_NE(preset, nullptr);
+    preset->forceActiveFocus(Qt::TabFocusReason);
+    harness.key(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] {
+        QObject* menu = harness.window().findChild<QObject*>(QStringLiteral("newRoundMenu"));
+        return menu && menu->property("opened").toBool();
+    }));
+    harness.key(Qt::Key_Down);
+    harness.key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] {
+        QObject* prompt = harness.window().findChild<QObject*>(QStringLiteral("templatePrompt"));
+        return prompt && prompt->property("opened").toBool() &&
+               focusedObjectName(harness.window()) == QStringLiteral("promptField");
+    }));
+    harness.key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return harness.window().findChild<QObject*>(QStringLiteral("templatePrompt")) == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] {
+        return harness.window().activeFocusItem() == preset && preset->property("visualFocus").toBool();
+    })) << "held by " << focusedObjectName(harness.window()).toStdString();
+}
+
 TEST_F(PracticeViewTest, SlotSettingsDialog) {
     seed();
     ScreenHarness harness(1400, 900);

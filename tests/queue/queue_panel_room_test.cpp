@@ -44,11 +44,7 @@ protected:
 
     void TearDown() override { closeView(view); }
 
-    void click(QQuickItem* target) {
-        ASSERT_NE(target, nullptr);
-        QTest::mouseClick(window, Qt::LeftButton, {},
-                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
-    }
+    void click(QQuickItem* target) { test::ScreenHarness::click(*window, target); }
 
     void load(int width, int height) {
         view = std::make_unique<test::ScreenHarness>(width, height);

@@ -83,12 +83,7 @@ protected:
         if (at->inherits("QQuickText")) texts.append(at->property("text").toString());
         for (QQuickItem* child : at->childItems()) collect(child, texts);
     }
-    void click(QQuickItem* target) {
-        ASSERT_NE(target, nullptr);
-        (void)window->grabWindow();  // lays the scene out, so the target is where it shows
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
-    }
+    void click(QQuickItem* target) { test::ScreenHarness::click(*window, target); }
     // Whether the dialog host's topmost popup is the named one, standing.
     bool topPopupOpen(const char* name) const {
         QObject* top = root->dialogs()->topPopup();
@@ -151,7 +146,7 @@ protected:
     }
     void shoot(const char* name) {
         (void)window->grabWindow();
-        test::saveScreenshot(*window, QString::fromLatin1(name), QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
+        test::screenshot(*window, QString::fromLatin1(name));
     }
 
     TestServer server;

@@ -1,4 +1,3 @@
-#include "qml_warnings.h"
 #include "screen_harness.h"
 #include "screenshot.h"
 #include "wait_until.h"
@@ -37,15 +36,7 @@ protected:
     QStringList moves() { return root->property("moves").toStringList(); }
 
     // A press, small steps to `to` and a release, as a hand would drag.
-    void drag(QPoint from, QPoint to) {
-        QTest::mousePress(window, Qt::LeftButton, {}, from);
-        const int steps = 12;
-        for (int i = 1; i <= steps; ++i) {
-            const QPoint at = from + (to - from) * i / steps;
-            QTest::mouseMove(window, at);
-        }
-        QTest::mouseRelease(window, Qt::LeftButton, {}, to);
-    }
+    void drag(QPoint from, QPoint to) { test::ScreenHarness::drag(*window, from, to, 12); }
 
     QQmlEngine engine;
     std::unique_ptr<QQmlComponent> component;
@@ -402,7 +393,6 @@ const QByteArray kLongList = R"(
     })";
 
 TEST(ReorderListTeardown, AListTakenAwayMidDragLeavesNoRowSlidingAfterItsEngine) {
-    test::QmlWarningGuard warnings;
     auto engine = std::make_unique<QQmlEngine>();
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(engine.get());
