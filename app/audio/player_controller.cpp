@@ -479,10 +479,15 @@ QCoro::Task<> PlayerController::togglePlayPause() {
     if (!playbackRoom()) co_return;
     if (!isMaster_ && !maySend()) co_return;
     const bool target = !state_.playing;
-    // The room already plays by its flag, yet the master stopped on its own
-    // (an item that failed): the flag changes nothing, the play reaches it.
+    // The master follows a change of the room's flag. Where the flag
+    // already says what is asked, setting it changes nothing and the master
+    // would never hear of it: the room plays by its flag, yet the master
+    // stopped on its own (an item that failed); or the flag is off, yet the
+    // master plays (a video or a break started by a pick or a play command
+    // in a paused room). The play or the pause then goes to it as well.
     const RoomPtr current = room();
     const bool restartMaster = target && !isMaster_ && current && current->playing;
+    const bool stopMaster = !target && !isMaster_ && current && !current->playing;
     expectedPlaylistPlaying_.expect(target, now());
     expectedPlaying_.expect(target, now());
     update([&](PlayerState& s) {
@@ -491,6 +496,7 @@ QCoro::Task<> PlayerController::togglePlayPause() {
     });
     d_.commands.setPlaying(target);
     if (restartMaster) d_.commands.play();
+    if (stopMaster) d_.commands.pause();
     if (!isMaster_) {
         mirror_.pressed(kExpectHoldMs);
         co_return;
