@@ -117,6 +117,9 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
                                         *socials_, *linkedAccounts_, *roomPlayback_, *playbackCommand_,
                                         *youtubeBridgeState_, *appleMusicBridgeState_},
         std::move(hooks));
+    sessionStore_->setOnForeignSessionDropped([connection = connection_.get()] {
+        connection->showNotice(QString::fromLatin1(kForeignSessionNotice), AppNoticeTone::info);
+    });
     roomCommands_ = std::make_unique<SessionRoomCommands>(*connection_, *room_, *roomPlayback_);
     isMaster_ = std::make_unique<IsMasterNotifier>(*room_, *connection_);
 
@@ -330,7 +333,12 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
         [connectionPtr] { return connectionPtr->rejoiningRoom(); }});
     // A sign-out silences the music before the credentials its pages need
     // are forgotten.
-    session_->setBeforeSignOut([player = player_.get()] { player->silence(); });
+    // Files picked for this session are not sent in the next one (another
+    // user, or another server after a change of address).
+    session_->setBeforeSignOut([player = player_.get(), uploads = uploadQueue_.get()] {
+        player->silence();
+        uploads->discardAll();
+    });
 
     // --- the pending-join bootstrap: the join link and the session ----------
     joinSession_ =

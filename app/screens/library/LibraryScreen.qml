@@ -779,6 +779,13 @@ Item {
             interactive: !screen.controller.drag.holding
             boundsBehavior: Flickable.StopAtBounds
             model: screen.controller.body
+            // No current row: the keyboard goes by focus. A list keeps its
+            // current row made wherever it is and glides an unseen highlight
+            // after it at 400 px a second; the footer, current once a search
+            // showed, went down with the 10,000 rows put back before it, and
+            // the highlight took half an hour of frames to follow.
+            currentIndex: -1
+            highlightFollowsCurrentItem: false
             // Tab follows the item tree, where a row stands where it was made,
             // not at its place in the list (rows are made as the list scrolls
             // and reused for other places): while the keyboard is in the

@@ -60,6 +60,10 @@ Item {
         anchors.fill: parent
         clip: true
         boundsBehavior: Flickable.StopAtBounds
+        // No current row to keep made and glide an unseen highlight after
+        // (see the library's body): the keyboard goes by focus.
+        currentIndex: -1
+        highlightFollowsCurrentItem: false
         // Room under the last row for the floating "New playlist".
         footer: Item { width: 1; height: pane.myPlaylistsTab ? 80 : 4 }
         header: Item { width: 1; height: 4 }
@@ -173,18 +177,20 @@ Item {
                         anchors.fill: parent
                         radius: 6
                         color: Theme.surfaceContainerHigh
-                        visible: cover.status !== Image.Ready
+                        visible: !cover.hasPicture
                         Icon { anchors.centerIn: parent; glyph: "\ue03d"; size: 20; color: "white"; opacity: 0.7 }
                     }
-                    Image {
+                    // Through the covers' one pipeline: its size limits
+                    // hold for a service's pictures as for the server's.
+                    CoverPicture {
                         id: cover
+                        objectName: "appleMusicCover"
                         anchors.fill: parent
                         // A row of the list the tab leaves has no cover
                         // any more by the time the tab says Apple Music.
-                        source: pane.appleMusicTab && model.coverUrl ? model.coverUrl : ""
-                        sourceSize: Qt.size(40, 40)
-                        asynchronous: true
-                        fillMode: Image.PreserveAspectCrop
+                        coverUrl: pane.appleMusicTab && model.coverUrl ? model.coverUrl : ""
+                        edge: 40
+                        radius: 6
                     }
                     Rectangle {
                         width: 10

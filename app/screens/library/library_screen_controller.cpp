@@ -65,6 +65,7 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
     uploadTools.verbs = verbs_;
     uploadTools.owner = [this] { return shownOwner(); };
     uploadTools.userId = [this] { return in_.userId(); };
+    uploadTools.server = [this] { return in_.httpBase(); };
     uploadTools.currentFolder = [this] { return navigation_.currentFolderId(); };
     uploadTools.shownTracks = [this] { return shownTracks(); };
     uploadTools.shownLibrary = [this] { return cache_.library(); };
