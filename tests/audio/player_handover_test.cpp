@@ -468,7 +468,7 @@ TEST(PlayerTakeOver, TheTimeTheOpenTookIsAddedToTheStart) {
     {
         PlayerHarness h;
         mirrorAt(h, {uploadItem("a", "", 120'000), uploadItem("b")}, 30'000);
-        h.deck().autoOpenDurationMs.reset();
+        h.decks.autoOpenDurationMs.reset();
         promoteMe(h);
         ASSERT_TRUE(h.deck().openPending());
         h.clock.advance(700);
@@ -481,7 +481,7 @@ TEST(PlayerTakeOver, TheTimeTheOpenTookIsAddedToTheStart) {
         // Never past the item's end.
         PlayerHarness h;
         mirrorAt(h, {uploadItem("a", "", 31'000), uploadItem("b")}, 30'000);
-        h.deck().autoOpenDurationMs.reset();
+        h.decks.autoOpenDurationMs.reset();
         promoteMe(h);
         h.clock.advance(2'000);
         h.deck().finishOpen(31'000);
@@ -502,7 +502,7 @@ TEST(PlayerTakeOver, TheTimeTheOpenTookIsAddedToTheStart) {
         // A room that is paused waits where it is.
         PlayerHarness h;
         mirrorAt(h, {uploadItem("a", "", 120'000)}, 30'000, false);
-        h.deck().autoOpenDurationMs.reset();
+        h.decks.autoOpenDurationMs.reset();
         promoteMe(h);
         h.clock.advance(700);
         h.deck().finishOpen(120'000);
