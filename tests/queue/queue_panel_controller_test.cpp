@@ -562,7 +562,9 @@ TEST_F(QueuePanelUploadTest, APickAppendsWithoutPlaceholders) {
     http.reply(201);
     drop().filesPicked(QStringList{"/m/b.flac", "/m/a.ogg"});
     EXPECT_EQ(drop().pendingDropIndex(), -1);
-    ASSERT_TRUE(testing::waitUntil([&] { return drop().uploadsRunning() == 0; }));
+    // The picked files are walked off the interface thread first, as dropped ones.
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return http.requests().size() == 2 && drop().uploadsRunning() == 0; }));
     EXPECT_EQ(placements(), (std::vector<std::string>{"a.ogg@end", "b.flac@end"}));
 }
 
@@ -683,7 +685,8 @@ TEST_F(QueuePanelUploadTest, TheFileDialogsAddressesAreReadAsFiles) {
     open(room({track("x")}));
     http.reply(201);
     drop().pickerAnswered({QUrl::fromLocalFile(dir.filePath("a.mp3"))});
-    ASSERT_TRUE(testing::waitUntil([&] { return drop().uploadsRunning() == 0; }));
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return http.requests().size() == 1 && drop().uploadsRunning() == 0; }));
     EXPECT_TRUE(drop().errorText().isEmpty()) << drop().errorText().toStdString();
     EXPECT_EQ(placements(), (std::vector<std::string>{"a.mp3@end"}));
 }
