@@ -134,9 +134,9 @@ TEST_F(PlayerEndToEnd, AMirrorsPauseReachesTheMasterAndComesBackAsItsReport) {
 }
 
 // The room's flag is off, yet the master plays: a mirror's play command
-// started it (a pick of a video in a paused room does the same), and it goes
-// on into a break. The mirror's pause reaches the master each time, whether
-// a song or a break plays; setting a flag that is already off would not.
+// started it (a pick of a video in a paused room does the same). The
+// mirror's pause reaches the master; setting a flag that is already off
+// would not.
 TEST_F(PlayerEndToEnd, AMirrorsPauseStopsTheMasterWhateverItPlaysWhileTheRoomsFlagIsOff) {
     const QString sha = blobs.addBlob(makeWavTone(300));
     giveLibrary(server, QStringLiteral("ann"), {uploadTrack("t1", "ann", sha, "Tone")});
