@@ -477,13 +477,22 @@ QCoro::Task<> PlayerController::togglePlayPause() {
     // The transport acts only in a room (or, rejoining, the one it plays).
     if (!playbackRoom()) co_return;
     const bool target = !state_.playing;
-    // The room already plays by its flag, yet the master stopped on its own
-    // (an item that failed): the flag changes nothing, the play reaches it.
+    // The master follows a change of the room's flag. Where the flag
+    // already says what is asked, setting it changes nothing and the master
+    // would never hear of it: the room plays by its flag, yet the master
+    // stopped on its own (an item that failed); or the flag is off, yet the
+    // master reports that it plays (a video or a break started by a pick or
+    // a play command in a paused room). The play or the pause then goes to
+    // it as well; a master that plays by the flag hears the flag alone.
     const RoomPtr current = room();
+    const auto report = lastReport();
     const bool restartMaster = target && !isMaster_ && current && current->playing;
+    const bool stopMaster =
+        !target && !isMaster_ && current && !current->playing && report && report->playing;
     if (!isMaster_) {
         if (!d_.commands.setPlaying(target)) co_return;
         if (restartMaster) d_.commands.play();
+        if (stopMaster) d_.commands.pause();
     } else if (!rejoining_) {
         // The master's own music obeys at once; the room hears the flag now,
         // or, while the session is away, from the state it reports on return.

@@ -290,6 +290,18 @@ private:
     // Where the user moved the track while its file still opened: the deck
     // cannot seek yet, so the load starts there.
     std::optional<std::int64_t> seekWhileOpening_;
+    // A load that takes the music over from another device, and when its
+    // start position was where the room was: the music went on while the
+    // file or the page opened, and the start goes on with it.
+    struct CatchUp {
+        std::uint64_t gen = 0;
+        std::int64_t asOfMs = 0;
+    };
+    std::optional<CatchUp> catchUp_;
+    // Where load `gen` starts now: `atMs`, moved on by the time its open
+    // took when it takes playing music over, never past the item's end.
+    std::int64_t caughtUpStart(std::uint64_t gen, std::int64_t atMs, double speed,
+                               std::optional<std::int64_t> lengthMs) const;
     TransitionFader fader_;
     StandbyDeck standby_;
     SpacerRunner spacer_;

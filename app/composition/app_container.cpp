@@ -302,7 +302,8 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
             [serverUrl = serverUrl_.get()] { return wsUrlToHttpBase(serverUrl->value()); },
             [player] { return player && player->isMaster(); },
             [player] { return player ? player->spacerRemainingMs() : std::int64_t{0}; },
-            {}});
+            {},
+            audioCache_.get()});
     };
     auto microphone = dependencies.microphone;
     auto clapFactory = [microphone](ClapCallbacks callbacks) -> std::unique_ptr<ClapListener> {

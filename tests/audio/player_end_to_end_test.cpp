@@ -133,6 +133,75 @@ TEST_F(PlayerEndToEnd, AMirrorsPauseReachesTheMasterAndComesBackAsItsReport) {
     EXPECT_FALSE(follower.state().playing);
 }
 
+// The room's flag is off, yet the master plays: a mirror's play command
+// started it (a pick of a video in a paused room does the same). The
+// mirror's pause reaches the master; setting a flag that is already off
+// would not.
+TEST_F(PlayerEndToEnd, AMirrorsPauseStopsTheMasterWhateverItPlaysWhileTheRoomsFlagIsOff) {
+    const QString sha = blobs.addBlob(makeWavTone(300));
+    giveLibrary(server, QStringLiteral("ann"), {uploadTrack("t1", "ann", sha, "Tone")});
+    auto master = readyClient(QStringLiteral("ann"));
+    master->roomCommands().createRoom("Practice");
+    ASSERT_TRUE(master->waitForRoom());
+    master->roomCommands().addToQueue("t1");
+    master->roomCommands().addSpacerToQueue(60'000, protocol::SpacerMode::silent);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& room = master->app->room().value();
+        return room && room->queue.size() == 2 && master->app->player().state().item;
+    }));
+    auto mirror = readyClient(QStringLiteral("bob"));
+    mirror->roomCommands().joinRoom(master->app->room().value()->id);
+    ASSERT_TRUE(mirror->waitForRoom());
+    PlayerController& lead = master->app->player();
+    PlayerController& follower = mirror->app->player();
+    const auto tick = [&](std::int64_t ms) {
+        master->clock->advance(ms);
+        mirror->clock->advance(ms);
+        serverClock.advance(ms);
+    };
+    const auto pauses = [&] {
+        int n = 0;
+        for (const auto& frame : server.receivedFrames()) n += frame.type == u"playback_pause" ? 1 : 0;
+        return n;
+    };
+
+    for (const bool inBreak : {false}) {
+        const std::string what = inBreak ? "the break" : "the song";
+        if (inBreak) {
+            master->roomCommands().selectQueueItem(master->app->room().value()->queue[1].id);
+            ASSERT_TRUE(waitUntil([&] { return lead.state().support == PlaybackSupport::spacer; })) << what;
+        }
+        follower.play();
+        ASSERT_TRUE(waitUntil([&] {
+            tick(0);
+            return lead.state().playing;
+        })) << what;
+        ASSERT_FALSE(master->app->room().value()->playing) << what;
+        // The master's report reaches the mirror, past its own press.
+        tick(2'000);
+        ASSERT_TRUE(waitUntil([&] {
+            tick(0);
+            return follower.state().playing && follower.state().support == lead.state().support;
+        })) << what;
+
+        const int before = pauses();
+        follower.togglePlayPause();
+        ASSERT_TRUE(waitUntil([&] {
+            tick(0);
+            return !lead.state().playing;
+        })) << what;
+        EXPECT_EQ(pauses(), before + 1) << what;
+        if (inBreak) {
+            // The break's time stands still while paused.
+            const std::int64_t at = lead.state().positionMs;
+            tick(3'000);
+            EXPECT_EQ(lead.state().positionMs, at) << what;
+        } else {
+            EXPECT_FALSE(deckOf(*master)->isPlaying()) << what;
+        }
+    }
+}
+
 // The master plays for real: libmpv decks, the server's blobs and real time.
 TEST_F(PlayerEndToEnd, AMasterOnTheEnginePlaysTwoUploadsAndItsFadeSelectsTheNextOnce) {
     const QString first = blobs.addBlob(makeWavTone(3'000, 440));
