@@ -89,6 +89,7 @@ protected:
 
 TEST_F(LibraryScreenControllerTest, BulkDeleteGoesInLibraryOrderAndStopsAtTheFirstFailure) {
     auto c = makeController();
+    c->attach();  // shown: the failure is said on the screen
     c->selection()->enter();
     for (const char* id : {"t3", "t1", "t2", "gone"}) c->selection()->toggle(id);
     EXPECT_EQ(c->selection()->title(), QStringLiteral("4 selected"));  // a vanished track still counts here
@@ -528,6 +529,7 @@ TEST_F(LibraryScreenControllerTest, AFailureWhileNoLibraryIsShownIsSaidAboveTheP
     bens.value->value().roomId = QStringLiteral("r1");
     viewed.set(bens);
     auto c = makeController();
+    c->attach();  // the screen is shown, with no library in it
     dialogs.prompts = {QStringLiteral("Mambo")};
     verbs.refuse("updateFolder", 403, R"({"message":"You can't change this library."})");
     verbs.holdNext();

@@ -31,10 +31,17 @@ public:
         elapsed_ += ms;
         if (isRunning()) QAnimationDriver::advance();
     }
-    qint64 elapsed() const override { return elapsed_; }
+    // Qt counts a driver's time from its start and adds it to where the
+    // animations stood when it stopped.
+    qint64 elapsed() const override { return elapsed_ - startedAt_; }
+    void start() override {
+        startedAt_ = elapsed_;
+        QAnimationDriver::start();
+    }
 
 private:
     qint64 elapsed_ = 0;
+    qint64 startedAt_ = 0;
 };
 
 }  // namespace korvanta::testing

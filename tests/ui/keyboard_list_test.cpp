@@ -24,7 +24,7 @@ using testing::waitUntil;
 
 constexpr int kIdRole = Qt::UserRole + 1;
 
-constexpr const char* kFixture = R"(
+constexpr const char* kKeyboardListFixture = R"(
     import QtQuick
     import QtQuick.Controls
     import Korvanta.Ui
@@ -74,7 +74,7 @@ public:
         model.setItemRoleNames({{kIdRole, "rowId"}});
         for (const QString& id : ids) insert(model.rowCount(), id);
         view = std::make_unique<test::ScreenHarness>(320, 320);
-        root = view->load(QString::fromUtf8(kFixture),
+        root = view->load(QString::fromUtf8(kKeyboardListFixture),
                           {{QStringLiteral("rowsModel"), QVariant::fromValue(&model)},
                            {QStringLiteral("repeated"), repeated}});
         ASSERT_NE(root, nullptr);
