@@ -137,17 +137,16 @@ TEST_F(PlayerEndToEnd, AMirrorsPauseReachesTheMasterAndComesBackAsItsReport) {
 // started it (a pick of a video in a paused room does the same). The
 // mirror's pause reaches the master; setting a flag that is already off
 // would not.
-TEST_F(PlayerEndToEnd, AMirrorsPauseStopsTheMasterWhateverItPlaysWhileTheRoomsFlagIsOff) {
+TEST_F(PlayerEndToEnd, AMirrorsPauseStopsTheMasterThatPlaysWhileTheRoomsFlagIsOff) {
     const QString sha = blobs.addBlob(makeWavTone(300));
     giveLibrary(server, QStringLiteral("ann"), {uploadTrack("t1", "ann", sha, "Tone")});
     auto master = readyClient(QStringLiteral("ann"));
     master->roomCommands().createRoom("Practice");
     ASSERT_TRUE(master->waitForRoom());
     master->roomCommands().addToQueue("t1");
-    master->roomCommands().addSpacerToQueue(60'000, protocol::SpacerMode::silent);
     ASSERT_TRUE(waitUntil([&] {
         const auto& room = master->app->room().value();
-        return room && room->queue.size() == 2 && master->app->player().state().item;
+        return room && room->queue.size() == 1 && master->app->player().state().item;
     }));
     auto mirror = readyClient(QStringLiteral("bob"));
     mirror->roomCommands().joinRoom(master->app->room().value()->id);
@@ -165,41 +164,27 @@ TEST_F(PlayerEndToEnd, AMirrorsPauseStopsTheMasterWhateverItPlaysWhileTheRoomsFl
         return n;
     };
 
-    for (const bool inBreak : {false}) {
-        const std::string what = inBreak ? "the break" : "the song";
-        if (inBreak) {
-            master->roomCommands().selectQueueItem(master->app->room().value()->queue[1].id);
-            ASSERT_TRUE(waitUntil([&] { return lead.state().support == PlaybackSupport::spacer; })) << what;
-        }
-        follower.play();
-        ASSERT_TRUE(waitUntil([&] {
-            tick(0);
-            return lead.state().playing;
-        })) << what;
-        ASSERT_FALSE(master->app->room().value()->playing) << what;
-        // The master's report reaches the mirror, past its own press.
-        tick(2'000);
-        ASSERT_TRUE(waitUntil([&] {
-            tick(0);
-            return follower.state().playing && follower.state().support == lead.state().support;
-        })) << what;
+    follower.play();
+    ASSERT_TRUE(waitUntil([&] {
+        tick(0);
+        return lead.state().playing;
+    }));
+    ASSERT_FALSE(master->app->room().value()->playing);
+    // The master's report reaches the mirror, past its own press.
+    tick(2'000);
+    ASSERT_TRUE(waitUntil([&] {
+        tick(0);
+        return follower.state().playing && follower.state().support == lead.state().support;
+    }));
 
-        const int before = pauses();
-        follower.togglePlayPause();
-        ASSERT_TRUE(waitUntil([&] {
-            tick(0);
-            return !lead.state().playing;
-        })) << what;
-        EXPECT_EQ(pauses(), before + 1) << what;
-        if (inBreak) {
-            // The break's time stands still while paused.
-            const std::int64_t at = lead.state().positionMs;
-            tick(3'000);
-            EXPECT_EQ(lead.state().positionMs, at) << what;
-        } else {
-            EXPECT_FALSE(deckOf(*master)->isPlaying()) << what;
-        }
-    }
+    const int before = pauses();
+    follower.togglePlayPause();
+    ASSERT_TRUE(waitUntil([&] {
+        tick(0);
+        return !lead.state().playing;
+    }));
+    EXPECT_EQ(pauses(), before + 1);
+    EXPECT_FALSE(deckOf(*master)->isPlaying());
 }
 
 // The master plays for real: libmpv decks, the server's blobs and real time.
