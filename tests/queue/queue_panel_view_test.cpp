@@ -1,3 +1,4 @@
+#include "../room/animation_time.h"
 #include "dialog_frame.h"
 #include "fake_http_transport.h"
 #include "platform/desktop_drop.h"
@@ -340,6 +341,26 @@ TEST_F(QueuePanelViewTest, AReorderElsewhereEndsTheDragHere) {
     QStringList shown;
     for (const auto& r : controller->rows()->model()->rows()) shown << r.itemId;
     EXPECT_EQ(shown, (QStringList{"d", "a", "b", "c"}));
+}
+
+// Rows arriving before and between the shown ones grow in and move the rest
+// down; once that has settled nothing animates (and asks the window for
+// frames), the list's first row moved along with the others included.
+TEST_F(QueuePanelViewTest, NothingAnimatesOnceTheQueueHasSettled) {
+    testing::AnimationTime animations;
+    show(room({track("a"), track("b"), track("c"), track("d")}), 600, 500);
+    const auto settled = [&] {
+        for (int frame = 0; frame < 120; ++frame) animations.advance(16);
+        QCoreApplication::sendPostedEvents();
+        return !animations.isRunning();
+    };
+    EXPECT_TRUE(settled()) << "as shown";
+    world.room.apply(room({track("x"), track("a"), track("y"), track("b"), track("c"), track("d")}));
+    ASSERT_TRUE(waitUntil([&] { return find("queueRow-x") != nullptr; }));
+    EXPECT_TRUE(settled()) << "after two rows arrived";
+    world.room.apply(room({track("b"), track("c"), track("d")}));
+    ASSERT_TRUE(waitUntil([&] { return find("queueRow-x") == nullptr; }));
+    EXPECT_TRUE(settled()) << "after three rows went";
 }
 
 // Tab walks the rows of a queue longer than the list: the row it reaches is
