@@ -59,6 +59,18 @@ protected:
         return client;
     }
 
+    // Ann's room with one tone queued, her device the master.
+    std::unique_ptr<TestClient> masterWithATone() {
+        const QString sha = blobs.addBlob(makeWavTone(300));
+        giveLibrary(server, QStringLiteral("ann"), {uploadTrack("t1", "ann", sha, "Tone")});
+        auto master = readyClient(QStringLiteral("ann"));
+        master->roomCommands().createRoom("Practice");
+        if (!master->waitForRoom()) return nullptr;
+        master->roomCommands().addToQueue("t1");
+        if (!waitUntil([&] { return master->app->player().state().item.has_value(); })) return nullptr;
+        return master;
+    }
+
     // The server's stamps run on virtual time with the clients' clocks.
     FakeClock serverClock;
     TestServer server{&serverClock};
@@ -66,13 +78,8 @@ protected:
 };
 
 TEST_F(PlayerEndToEnd, AMirrorsPauseReachesTheMasterAndComesBackAsItsReport) {
-    const QString sha = blobs.addBlob(makeWavTone(300));
-    giveLibrary(server, QStringLiteral("ann"), {uploadTrack("t1", "ann", sha, "Tone")});
-    auto master = readyClient(QStringLiteral("ann"));
-    master->roomCommands().createRoom("Practice");
-    ASSERT_TRUE(master->waitForRoom());
-    master->roomCommands().addToQueue("t1");
-    ASSERT_TRUE(waitUntil([&] { return master->app->player().state().item.has_value(); }));
+    auto master = masterWithATone();
+    ASSERT_TRUE(master);
     ASSERT_TRUE(master->app->player().isMaster());
 
     auto mirror = readyClient(QStringLiteral("bob"));
@@ -138,16 +145,8 @@ TEST_F(PlayerEndToEnd, AMirrorsPauseReachesTheMasterAndComesBackAsItsReport) {
 // mirror's pause reaches the master; setting a flag that is already off
 // would not.
 TEST_F(PlayerEndToEnd, AMirrorsPauseStopsTheMasterThatPlaysWhileTheRoomsFlagIsOff) {
-    const QString sha = blobs.addBlob(makeWavTone(300));
-    giveLibrary(server, QStringLiteral("ann"), {uploadTrack("t1", "ann", sha, "Tone")});
-    auto master = readyClient(QStringLiteral("ann"));
-    master->roomCommands().createRoom("Practice");
-    ASSERT_TRUE(master->waitForRoom());
-    master->roomCommands().addToQueue("t1");
-    ASSERT_TRUE(waitUntil([&] {
-        const auto& room = master->app->room().value();
-        return room && room->queue.size() == 1 && master->app->player().state().item;
-    }));
+    auto master = masterWithATone();
+    ASSERT_TRUE(master);
     auto mirror = readyClient(QStringLiteral("bob"));
     mirror->roomCommands().joinRoom(master->app->room().value()->id);
     ASSERT_TRUE(mirror->waitForRoom());
