@@ -19,20 +19,14 @@ using testing::TestClient;
 using testing::TestServer;
 using testing::waitUntil;
 
-// Two devices in one room: what one saves in a dialog reaches the other
-// through the server.
-TEST(QueueDialogsEndToEnd, ASavedDialogChangesTheRoomOnAnotherDevice) {
-    TestServer server;
-    ASSERT_TRUE(server.start());
-    TestClient ann(server.wsUrl());
+// Ann's room with one break in its queue, and Ben's device in it as well.
+void roomWithABreak(TestClient& ann, TestClient& ben) {
     ann.connectAs("ann");
     ASSERT_TRUE(ann.waitForStatus(ConnectionState::Status::ready));
     ann.roomCommands().createRoom("Practice");
     ASSERT_TRUE(ann.waitForRoom());
     ann.roomCommands().addSpacerToQueue(20000, protocol::SpacerMode::silent);
     ASSERT_TRUE(waitUntil([&] { return ann.app->room().value()->queue.size() == 1; }));
-
-    TestClient ben(server.wsUrl());
     ben.connectAs("ben");
     ASSERT_TRUE(ben.waitForStatus(ConnectionState::Status::ready));
     ben.roomCommands().joinRoom(ann.app->room().value()->id);
@@ -40,6 +34,16 @@ TEST(QueueDialogsEndToEnd, ASavedDialogChangesTheRoomOnAnotherDevice) {
         const auto& room = ben.app->room().value();
         return room && room->queue.size() == 1;
     }));
+}
+
+// Two devices in one room: what one saves in a dialog reaches the other
+// through the server.
+TEST(QueueDialogsEndToEnd, ASavedDialogChangesTheRoomOnAnotherDevice) {
+    TestServer server;
+    ASSERT_TRUE(server.start());
+    TestClient ann(server.wsUrl());
+    TestClient ben(server.wsUrl());
+    ASSERT_NO_FATAL_FAILURE(roomWithABreak(ann, ben));
 
     auto& app = *ann.app;
     // As start-up makes them.
@@ -80,20 +84,8 @@ TEST(QueueDialogsEndToEnd, ABreakRemovedOnAnotherDeviceClosesItsDialogWithAWord)
     TestServer server;
     ASSERT_TRUE(server.start());
     TestClient ann(server.wsUrl());
-    ann.connectAs("ann");
-    ASSERT_TRUE(ann.waitForStatus(ConnectionState::Status::ready));
-    ann.roomCommands().createRoom("Practice");
-    ASSERT_TRUE(ann.waitForRoom());
-    ann.roomCommands().addSpacerToQueue(20000, protocol::SpacerMode::silent);
-    ASSERT_TRUE(waitUntil([&] { return ann.app->room().value()->queue.size() == 1; }));
     TestClient ben(server.wsUrl());
-    ben.connectAs("ben");
-    ASSERT_TRUE(ben.waitForStatus(ConnectionState::Status::ready));
-    ben.roomCommands().joinRoom(ann.app->room().value()->id);
-    ASSERT_TRUE(waitUntil([&] {
-        const auto& room = ben.app->room().value();
-        return room && room->queue.size() == 1;
-    }));
+    ASSERT_NO_FATAL_FAILURE(roomWithABreak(ann, ben));
 
     testing::FakeClock clock;
     SnackBarController snacks(clock);
