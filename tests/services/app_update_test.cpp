@@ -1,6 +1,7 @@
 #include "services/update/app_update.h"
 #include "composition/app_container.h"
 #include "fake_clock.h"
+#include "qstring_print.h"
 #include "platform/memory_key_value_store.h"
 #include "platform/win/authenticode_reasons.h"
 #include "services/update/app_update_downloader.h"
