@@ -1,9 +1,9 @@
 #include "services/update/app_update.h"
 #include "composition/app_container.h"
 #include "fake_clock.h"
-#include "qstring_print.h"
 #include "platform/memory_key_value_store.h"
 #include "platform/win/authenticode_reasons.h"
+#include "qstring_print.h"
 #include "services/update/app_update_downloader.h"
 #include "services/update/app_update_provider.h"
 #include "services/update/app_update_verifier.h"
@@ -194,14 +194,13 @@ public:
     explicit FakeVerifier(InstallerHolds& holds) : holds_(holds) {}
     bool accept = true;
     QStringList verified;
-    std::unique_ptr<VerifiedInstaller> verify(const QString& path, QString* reason) override {
+    QCoro::Task<InstallerCheck> verify(QString path) override {
         verified.append(path);
-        auto hold = std::make_unique<FakeInstallerHold>(holds_, path);
+        auto hold = std::make_shared<FakeInstallerHold>(holds_, path);
         QFile file(path);
         const bool signedBytes = file.open(QIODevice::ReadOnly) && file.readAll() == "signed installer";
-        if (accept && signedBytes) return hold;
-        *reason = QStringLiteral("bad signature");
-        return nullptr;
+        if (accept && signedBytes) co_return InstallerCheck{hold, QString()};
+        co_return InstallerCheck{nullptr, QStringLiteral("bad signature")};
     }
 
 private:
@@ -498,6 +497,21 @@ TEST_F(AppUpdateTest, AFileSwappedAfterTheCheckIsNotStarted) {
     }
 }
 
+// A signature check may fetch revocation lists for seconds: it runs on a
+// worker while the caller's thread goes on.
+TEST(InstallerSignature, IsCheckedOffTheCallingThread) {
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("installer.exe")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    SignatureVerifier verifier({QStringLiteral("Korvanta"), QStringLiteral("Trusted Code Signing CA")});
+    QCoro::Task<InstallerCheck> checking = verifier.verify(file.fileName());
+    EXPECT_FALSE(checking.isReady());
+    const InstallerCheck check = QCoro::waitFor(std::move(checking));
+    EXPECT_EQ(check.held, nullptr);
+    EXPECT_EQ(check.reason, QStringLiteral("installer signatures can be checked on Windows only"));
+}
+
 // A build that names no issuer trusts no publisher: every installer is
 // refused with that reason, and the user sees the usual failure.
 TEST_F(AppUpdateTest, ABuildThatNamesNoIssuerAcceptsNoInstaller) {
@@ -508,10 +522,10 @@ TEST_F(AppUpdateTest, ABuildThatNamesNoIssuerAcceptsNoInstaller) {
          {SignatureVerifier::Publisher{QStringLiteral("Korvanta"), QString()},
           SignatureVerifier::Publisher{QString(), QStringLiteral("Trusted Code Signing CA")}}) {
         SignatureVerifier unpinned(pin);
-        QString reason;
-        EXPECT_EQ(unpinned.verify(file.fileName(), &reason), nullptr);
-        EXPECT_TRUE(reason.startsWith(QStringLiteral("this build names no trusted publisher")))
-            << reason.toStdString();
+        const InstallerCheck check = QCoro::waitFor(unpinned.verify(file.fileName()));
+        EXPECT_EQ(check.held, nullptr);
+        EXPECT_TRUE(check.reason.startsWith(QStringLiteral("this build names no trusted publisher")))
+            << check.reason.toStdString();
     }
 
     SignatureVerifier unpinned({QStringLiteral("Korvanta"), QString()});

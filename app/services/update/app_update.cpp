@@ -279,9 +279,10 @@ QCoro::Task<> AppUpdateController::runWindows(UpdateInfo info, QUrl address) {
 
     // Declared after the folder's cleanup, so a failure lets go of the file
     // before its folder is removed.
-    QString reason;
-    std::unique_ptr<VerifiedInstaller> verified = verifier.verify(target, &reason);
-    if (!verified) throw std::runtime_error(("installer failed verification: " + reason).toStdString());
+    auto checking = verifier.verify(target);
+    InstallerCheck check = co_await checking;
+    std::shared_ptr<VerifiedInstaller> verified = std::move(check.held);
+    if (!verified) throw std::runtime_error(("installer failed verification: " + check.reason).toStdString());
     if (self) {
         update([](AppUpdateState& s) {
             s.phase = UpdatePhase::launching;

@@ -69,13 +69,19 @@ public:
     virtual ~VerifiedInstaller() = default;
 };
 
+// The outcome of a check: the held installer, or none and why not.
+struct InstallerCheck {
+    std::shared_ptr<VerifiedInstaller> held;
+    QString reason;
+};
+
 // Decides whether a downloaded installer may run.
 class InstallerVerifier {
 public:
     virtual ~InstallerVerifier() = default;
-    // Holds the file at `path` first and then verifies what it holds. The
-    // hold, or null with a reason when the file must not be started.
-    virtual std::unique_ptr<VerifiedInstaller> verify(const QString& path, QString* reason) = 0;
+    // Holds the file at `path` first and then verifies what it holds. A
+    // check that reads the file or the network runs off the calling thread.
+    virtual QCoro::Task<InstallerCheck> verify(QString path) = 0;
 };
 
 // A new folder under `parent` for one download of an installer: its name is

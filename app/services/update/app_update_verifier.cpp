@@ -3,6 +3,9 @@
 #include "platform/win/authenticode_reasons.h"
 #include "services/update/installer_publisher.h"
 
+#include <QCoro/QCoroFuture>
+#include <QtConcurrent/QtConcurrentRun>
+
 #ifdef Q_OS_WIN
 #include "platform/win/authenticode.h"
 #include "platform/win/held_file.h"
@@ -19,6 +22,7 @@ win::PublisherPin pinOf(const SignatureVerifier::Publisher& publisher) {
 }
 
 #ifdef Q_OS_WIN
+
 class HeldInstaller final : public VerifiedInstaller {
 public:
     explicit HeldInstaller(std::unique_ptr<win::HeldFile> file) : file_(std::move(file)) {}
@@ -26,6 +30,22 @@ public:
 private:
     std::unique_ptr<win::HeldFile> file_;
 };
+
+InstallerCheck checkSignedInstaller(const QString& path, const win::PublisherPin& pin) {
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    std::unique_ptr<win::HeldFile> held = win::HeldFile::open(native);
+    if (!held) return {nullptr, QStringLiteral("the installer could not be opened for checking")};
+    const win::AuthenticodeVerdict verdict = win::verifyAuthenticode(native, held->handle(), pin);
+    if (!verdict.accepted) return {nullptr, QString::fromStdWString(verdict.reason)};
+    return {std::make_shared<HeldInstaller>(std::move(held)), QString()};
+}
+
+#else
+
+InstallerCheck checkSignedInstaller(const QString&, const win::PublisherPin&) {
+    return {nullptr, QStringLiteral("installer signatures can be checked on Windows only")};
+}
+
 #endif
 
 }  // namespace
@@ -34,30 +54,14 @@ SignatureVerifier::Publisher SignatureVerifier::configuredPublisher() {
     return {QStringLiteral(KORVANTA_PUBLISHER_SUBJECT), QStringLiteral(KORVANTA_PUBLISHER_ISSUER)};
 }
 
-std::unique_ptr<VerifiedInstaller> SignatureVerifier::verify(const QString& path, QString* reason) {
+QCoro::Task<InstallerCheck> SignatureVerifier::verify(QString path) {
+    // Copied before the first suspension: the worker owns what it reads.
     const win::PublisherPin pin = pinOf(pinned_);
     if (const auto incomplete = win::incompletePin(pin)) {
-        if (reason) *reason = QString::fromStdWString(*incomplete);
-        return nullptr;
+        co_return InstallerCheck{nullptr, QString::fromStdWString(*incomplete)};
     }
-#ifdef Q_OS_WIN
-    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
-    std::unique_ptr<win::HeldFile> held = win::HeldFile::open(native);
-    if (!held) {
-        if (reason) *reason = QStringLiteral("the installer could not be opened for checking");
-        return nullptr;
-    }
-    const win::AuthenticodeVerdict verdict = win::verifyAuthenticode(native, held->handle(), pin);
-    if (!verdict.accepted) {
-        if (reason) *reason = QString::fromStdWString(verdict.reason);
-        return nullptr;
-    }
-    return std::make_unique<HeldInstaller>(std::move(held));
-#else
-    Q_UNUSED(path);
-    if (reason) *reason = QStringLiteral("installer signatures can be checked on Windows only");
-    return nullptr;
-#endif
+    auto checking = QtConcurrent::run([path, pin] { return checkSignedInstaller(path, pin); });
+    co_return co_await checking;
 }
 
 }  // namespace korvanta

@@ -26,7 +26,9 @@ public:
     // of the app changes it. A build that names no issuer trusts no one.
     static Publisher configuredPublisher();
 
-    std::unique_ptr<VerifiedInstaller> verify(const QString& path, QString* reason) override;
+    // The pin is checked at once; the file is held and its signature checked
+    // on a worker thread, as the check may fetch revocation lists.
+    QCoro::Task<InstallerCheck> verify(QString path) override;
 
 private:
     Publisher pinned_;
