@@ -512,6 +512,11 @@ TEST(InstallerSignature, IsCheckedOffTheCallingThread) {
     EXPECT_EQ(check.reason, QStringLiteral("installer signatures can be checked on Windows only"));
 }
 
+QStringList updateLogLines;
+void recordUpdateLines(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (message.startsWith(QStringLiteral("[app-update]"))) updateLogLines.append(message);
+}
+
 // A build that names no issuer trusts no publisher: every installer is
 // refused with that reason, and the user sees the usual failure.
 TEST_F(AppUpdateTest, ABuildThatNamesNoIssuerAcceptsNoInstaller) {
@@ -535,7 +540,16 @@ TEST_F(AppUpdateTest, ABuildThatNamesNoIssuerAcceptsNoInstaller) {
         AppUpdateController::Dependencies{clock, store, downloader, unpinned, launcher,
                                           [this](int code) { exitCodes.append(code); }, scratch.path()});
     QCoro::waitFor(controller->check());
-    EXPECT_EQ(QCoro::waitFor(controller->run()), AppUpdateController::kFailureMessage);
+    updateLogLines.clear();
+    const auto previous = qInstallMessageHandler(recordUpdateLines);
+    const std::optional<QString> message = QCoro::waitFor(controller->run());
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(message, AppUpdateController::kFailureMessage);
+    ASSERT_EQ(updateLogLines.size(), 1);
+    EXPECT_TRUE(updateLogLines[0].startsWith(QStringLiteral(
+        "[app-update] update failed: installer failed verification: this build names no trusted "
+        "publisher")))
+        << updateLogLines[0].toStdString();
     EXPECT_TRUE(launcher.started.isEmpty());
     EXPECT_EQ(leftInTemp(), QStringList{QStringLiteral("installer.exe")});
 }
