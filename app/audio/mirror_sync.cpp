@@ -178,21 +178,38 @@ void MirrorSync::settle() {
     sync();
 }
 
+std::optional<std::int64_t> MirrorSync::musicAtMs(std::int64_t leadMs) const {
+    const PlayerState& shown = host_.shownState();
+    if (!anchored_ || standing_ || !shown.item || !shown.playing || shown.loading) return std::nullopt;
+    const std::int64_t elapsed = clock_.nowMs() - anchorAtMs_;
+    if (elapsed < 0) return std::nullopt;
+    std::int64_t at =
+        anchorMs_ + static_cast<std::int64_t>(std::round(static_cast<double>(elapsed + leadMs) * shown.speed));
+    if (shown.durationMs && *shown.durationMs > 0) at = std::min(at, *shown.durationMs);
+    return at;
+}
+
+std::optional<std::int64_t> MirrorSync::musicNowMs() {
+    const auto at = musicAtMs(0);
+    if (!at) return std::nullopt;
+    return host_.resolvePosition(*at);
+}
+
 void MirrorSync::tick() {
     const PlayerState& shown = host_.shownState();
     if (host_.playsHere() || !shown.item || !shown.playing || shown.loading) {
         sync();
         return;
     }
-    if (!anchored_ || standing_) return;
-    const std::int64_t elapsed = clock_.nowMs() - anchorAtMs_;
-    if (elapsed < 0) return;
-    const std::int64_t estimate =
-        anchorMs_ + static_cast<std::int64_t>(std::round(static_cast<double>(elapsed) * shown.speed));
+    // What a tick shows stands until the next one while the music moves on:
+    // shown as where the music is halfway to that tick, it is as often a
+    // little ahead as behind, never a whole tick behind.
+    const auto estimate = musicAtMs(kTickMs / 2);
+    if (!estimate) return;
     // Each tick shows the estimate, also a little behind what is shown: a
     // report that came early or a step held at its arrival would otherwise
     // keep the position standing until the estimate caught up with it.
-    std::int64_t p = host_.resolvePosition(estimate);
+    std::int64_t p = host_.resolvePosition(*estimate);
     if (shown.durationMs && *shown.durationMs > 0 && p > *shown.durationMs) p = *shown.durationMs;
     if (p != shown.positionMs) host_.changeState([&](PlayerState& s) { s.positionMs = p; });
 }

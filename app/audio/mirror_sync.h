@@ -43,6 +43,10 @@ public:
     // answered has not done what was asked, and a device that joined since
     // shows the report too.
     void pressed(std::int64_t holdMs);
+    // Where the master's music is at this moment by its last report, moved
+    // on as the ticker moves it, and as the user's own press expects it;
+    // none while nothing moves it (paused, loading, standing, not anchored).
+    std::optional<std::int64_t> musicNowMs();
 
     static constexpr std::int64_t kTickMs = 250;
     // How long after the room moves on a report may still be of the item
@@ -54,6 +58,8 @@ public:
 
 private:
     void tick();
+    // The estimate `leadMs` from now, bounded by the item's length.
+    std::optional<std::int64_t> musicAtMs(std::int64_t leadMs) const;
     void settle();
     // Anchors the position on `report`, aged by the time since the master
     // made it; the position it gives now, bounded by `lengthMs`.

@@ -199,8 +199,10 @@ PlayerController::LoadStart PlayerController::takeOverMaster(const Room& next) {
     // The music goes on only if it was sounding: a queue that played to its
     // end leaves the room's flag on while its last song waits at the start.
     start.playing = next.playing && state_.playing;
-    // Where the mirror has the music now is where the room is.
+    // Where the mirror has the music now is where the room is: at this
+    // moment, not where the ticker's last step showed it.
     start.atMs = state_.positionMs;
+    if (const auto musicNow = mirror_.musicNowMs()) start.atMs = *musicNow;
     const bool sameItem = state_.item && next.activeItemId && state_.item->id == *next.activeItemId;
     if (!sameItem) start.atMs = 0;
     const bool deckHolds = sameItem && state_.support == PlaybackSupport::uploaded && deck_ &&

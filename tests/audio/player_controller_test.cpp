@@ -791,17 +791,19 @@ TEST(PlayerMirror, ReportsAnchorThePositionAndTheTickerMovesItAtTheMirroredSpeed
     // The speed comes from the item on the next room change.
     h.setRoom(*h.room.value());
     ASSERT_DOUBLE_EQ(h.state().speed, 1.2);
+    // Each tick shows the music half a tick (125 ms) on, where it is midway
+    // to the next tick: 1,125 ms at 1.2x after the report.
     h.clock.advance(1'000);
-    EXPECT_EQ(h.state().positionMs, 11'200);
+    EXPECT_EQ(h.state().positionMs, 11'350);
 
     // A report 1 s behind the shown position is kept back; 2 s behind is applied.
     report.positionMs = 10'200;
     h.roomPlayback.set(report);
-    EXPECT_EQ(h.state().positionMs, 11'200);
+    EXPECT_EQ(h.state().positionMs, 11'350);
     // The next tick shows the estimate again, not the place held at arrival
     // until the estimate catches up with it.
     h.clock.advance(250);
-    EXPECT_EQ(h.state().positionMs, 10'500);
+    EXPECT_EQ(h.state().positionMs, 10'650);
     report.positionMs = 9'000;
     h.roomPlayback.set(report);
     EXPECT_EQ(h.state().positionMs, 9'000);
@@ -809,7 +811,7 @@ TEST(PlayerMirror, ReportsAnchorThePositionAndTheTickerMovesItAtTheMirroredSpeed
     // The wall clock jumping changes nothing: only the monotonic clock counts.
     h.clock.shiftWallClock(3'600'000);
     h.clock.advance(250);
-    EXPECT_EQ(h.state().positionMs, 9'300);
+    EXPECT_EQ(h.state().positionMs, 9'450);
 
     // Never past the end.
     h.clock.advance(10'000);
@@ -831,7 +833,7 @@ TEST(PlayerMirror, AMastersMusicStandingStillIsShownWhereItStands) {
     report.durationMs = 20'000;
     h.roomPlayback.set(report);
     h.clock.advance(1'000);
-    ASSERT_EQ(h.state().positionMs, 9'000);
+    ASSERT_EQ(h.state().positionMs, 9'125);  // half a tick on
 
     for (int second = 0; second < 3; ++second) {
         h.roomPlayback.set(report);  // held at 8 s
@@ -844,7 +846,7 @@ TEST(PlayerMirror, AMastersMusicStandingStillIsShownWhereItStands) {
     h.roomPlayback.set(report);
     EXPECT_EQ(h.state().positionMs, 8'900);
     h.clock.advance(500);
-    EXPECT_EQ(h.state().positionMs, 9'400);
+    EXPECT_EQ(h.state().positionMs, 9'525);
 }
 
 // --- gaps ---------------------------------------------------------------------------------

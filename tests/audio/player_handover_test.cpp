@@ -777,7 +777,7 @@ TEST(PlayerMirror, ATrackAfterABreakShowsItsOwnLengthNotTheBreaksReport) {
     h.roomPlayback.set(loading);
     h.clock.advance(1'000);
     EXPECT_EQ(h.state().durationMs, 120'000);
-    EXPECT_EQ(h.state().positionMs, 21'000) << "not held at the break's length";
+    EXPECT_EQ(h.state().positionMs, 21'125) << "not held at the break's length (a tick shows half a tick on)";
 }
 
 TEST(PlayerMirror, ALateReportOfTheBreakIsNotShownOnTheTrackAfterIt) {

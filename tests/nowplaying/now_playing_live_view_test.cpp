@@ -279,7 +279,11 @@ TEST_F(NowPlayingLiveView, ABreakAfterASongCountsDownWhenTheSongEnds) {
     EXPECT_TRUE(waitUntil([&] {
         master->clock->advance(0);
         mirror->clock->advance(0);
-        return mirrorBar->shownTexts().contains(QStringLiteral("0:%1 remaining").arg(atStart - 5));
+        // The phone shows the music half a tick on, so at the master's very
+        // second it may already show the next.
+        const QStringList texts = mirrorBar->shownTexts();
+        return texts.contains(QStringLiteral("0:%1 remaining").arg(atStart - 5)) ||
+               texts.contains(QStringLiteral("0:%1 remaining").arg(atStart - 6));
     })) << "the phone counts along: "
         << mirrorBar->shownTexts().join(QStringLiteral(" / ")).toStdString();
     masterBar->view.screenshot("nowplaying-break-live");
