@@ -3,10 +3,13 @@
 #include "keyboard_keeper.h"
 
 #include <QAbstractItemModel>
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace korvanta {
 
@@ -44,9 +47,31 @@ void give(QQuickItem* row, Qt::FocusReason reason) {
     row->forceActiveFocus(reason);
 }
 
+// Every one-stop list: Tab's way past one depends on the others it lies in.
+std::vector<QPointer<KeyboardList>>& oneStopLists() {
+    static std::vector<QPointer<KeyboardList>> lists;
+    return lists;
+}
+
 }  // namespace
 
 KeyboardList::KeyboardList(QObject* parent) : QObject(parent) {}
+
+KeyboardList::~KeyboardList() {
+    std::erase_if(oneStopLists(), [this](const QPointer<KeyboardList>& list) { return !list || list == this; });
+}
+
+void KeyboardList::setOneTabStop(bool one) {
+    if (one == oneTabStop_) return;
+    oneTabStop_ = one;
+    std::erase_if(oneStopLists(), [this](const QPointer<KeyboardList>& list) { return !list || list == this; });
+    if (oneTabStop_) oneStopLists().emplace_back(this);
+    if (window_) {
+        window_->removeEventFilter(this);
+        if (oneTabStop_) window_->installEventFilter(this);
+    }
+    Q_EMIT oneTabStopChanged();
+}
 
 void KeyboardList::setView(QQuickItem* view) {
     if (view == list_) return;
@@ -80,10 +105,12 @@ void KeyboardList::attach() {
     QQuickWindow* window = list_ ? list_->window() : nullptr;
     if (window == window_) return;
     disconnect(focusChanged_);
+    if (window_) window_->removeEventFilter(this);
     window_ = window;
     if (window_)
         focusChanged_ =
             connect(window_, &QQuickWindow::activeFocusItemChanged, this, &KeyboardList::focusMoved);
+    if (window_ && oneTabStop_) window_->installEventFilter(this);
 }
 
 int KeyboardList::count() const {
@@ -150,6 +177,8 @@ bool KeyboardList::fellBack(QQuickItem* item) const {
 
 void KeyboardList::remember(const QString& id, int index, bool byKeys) {
     keyboardIndex_ = index;
+    currentId_ = id;
+    currentIndex_ = index;
     byKeys_ = byKeys;
     if (id == keyboardId_) return;
     keyboardId_ = id;
@@ -194,7 +223,35 @@ void KeyboardList::focusMoved() {
 }
 
 void KeyboardList::onCountChanged() {
-    if (!keyboardId_.isEmpty()) scheduleHandOn();
+    // Also with the keyboard elsewhere: a row put aside may still be the
+    // view's focused one.
+    scheduleHandOn();
+}
+
+void KeyboardList::setHandsOn(bool handsOn) {
+    if (handsOn == handsOn_) return;
+    handsOn_ = handsOn;
+    Q_EMIT handsOnChanged();
+}
+
+void KeyboardList::releaseRowsPutAside() {
+    if (!list_ || isRepeater(list_)) return;
+    auto* rows = list_->property("contentItem").value<QQuickItem*>();
+    if (!rows) return;
+    // The list lays out the change first: the row that went is put aside then.
+    QMetaObject::invokeMethod(list_, "forceLayout");
+    const std::function<void(QQuickItem*)> release = [&release](QQuickItem* item) {
+        if (item->hasFocus()) item->setFocus(false);
+        for (QQuickItem* child : item->childItems()) release(child);
+    };
+    const QByteArray role = idRole_.toUtf8();
+    for (QQuickItem* row : rows->childItems()) {
+        if (!rowHolding(row)) continue;
+        // Kept for reuse, a row is only culled: it still says the id it
+        // showed last, which is no longer at its place.
+        const int at = rowOf(row->property(role.constData()).toString());
+        if (!row->isVisible() || at < 0 || rowAt(at) != row) release(row);
+    }
 }
 
 void KeyboardList::scheduleHandOn() {
@@ -206,6 +263,8 @@ void KeyboardList::scheduleHandOn() {
 
 void KeyboardList::handOn() {
     handOnQueued_ = false;
+    if (!handsOn_) return;
+    releaseRowsPutAside();
     if (keyboardId_.isEmpty() || !window_ || !list_) return;
     QQuickItem* now = window_->activeFocusItem();
     if (QQuickItem* row = rowHolding(now)) {
@@ -247,6 +306,123 @@ void KeyboardList::handOn() {
         if (now != gone) now->setFocus(false);
         gone->setFocus(false);
     }
+}
+
+// --- one Tab stop -----------------------------------------------------------------
+
+bool KeyboardList::holds(const QQuickItem* item) const {
+    return list_ && item && (item == list_ || list_->isAncestorOf(item));
+}
+
+bool KeyboardList::vertical() const {
+    // ListView's and GridView's orientation and flow: 2 is vertical, as
+    // is a GridView flowing left to right (0).
+    const QVariant orientation = list_ ? list_->property("orientation") : QVariant();
+    return !orientation.isValid() || orientation.toInt() == Qt::Vertical;
+}
+
+QQuickItem* KeyboardList::stopFrom(int index, int step) const {
+    if (!list_) return nullptr;
+    const int rows = count();
+    for (int at = index; at >= 0 && at < rows; at += step) {
+        if (!isRepeater(list_)) {
+            QMetaObject::invokeMethod(list_, "positionViewAtIndex", Q_ARG(int, at), Q_ARG(int, kContain));
+            QMetaObject::invokeMethod(list_, "forceLayout");
+        }
+        QQuickItem* row = rowAt(at);
+        if (!row || !KeyboardKeeper::inReach(row)) continue;
+        if (row->activeFocusOnTab()) return row;
+        // The row's own first stop, in the item tree's order.
+        QQuickItem* first = row->nextItemInFocusChain(true);
+        if (first && row->isAncestorOf(first) && KeyboardKeeper::inReach(first)) return first;
+    }
+    return nullptr;
+}
+
+QQuickItem* KeyboardList::entry() const {
+    int index = rowOf(currentId_);
+    if (index < 0) index = std::clamp(currentIndex_, 0, std::max(0, count() - 1));
+    if (QQuickItem* stop = stopFrom(index, 1)) return stop;
+    return stopFrom(index - 1, -1);
+}
+
+QQuickItem* KeyboardList::tabTarget(QQuickWindow* window, QQuickItem* focused, bool forward) {
+    std::vector<KeyboardList*> lists;
+    for (const QPointer<KeyboardList>& list : oneStopLists())
+        if (list && list->window_ == window && list->list_ && KeyboardKeeper::inReach(list->list_))
+            lists.push_back(list);
+    QQuickItem* next = focused->nextItemInFocusChain(forward);
+    for (int guard = 0; next && next != focused && guard < 4096; ++guard) {
+        KeyboardList* entering = nullptr;
+        bool skip = false;
+        for (KeyboardList* list : lists) {
+            if (!list->holds(next)) continue;
+            const bool inside = list->holds(focused) && focused != list->list_;
+            QQuickItem* toRow = list->rowHolding(next);
+            if (next != list->list_ && !toRow) continue;  // the list's header or footer
+            if (inside && toRow && toRow == list->rowHolding(focused)) continue;
+            if (inside) {
+                skip = true;
+            } else if (!entering || list->list_->isAncestorOf(entering->list_)) {
+                // The outermost list entered: the keyboard comes in at its row.
+                entering = list;
+            }
+        }
+        if (entering && !skip) {
+            if (QQuickItem* stop = entering->entry()) return stop;
+            skip = true;
+        }
+        if (!skip) return next;
+        next = next->nextItemInFocusChain(forward);
+    }
+    return next == focused ? nullptr : next;
+}
+
+bool KeyboardList::arrow(QQuickItem* focused, int key) {
+    const bool along = vertical() ? (key == Qt::Key_Up || key == Qt::Key_Down)
+                                  : (key == Qt::Key_Left || key == Qt::Key_Right);
+    if (!along) return false;
+    QQuickItem* row = rowHolding(focused);
+    if (!row) return false;
+    // The innermost list along the key takes it (a row's strip of chips
+    // takes Left and Right, the list of rows around it Up and Down).
+    for (const QPointer<KeyboardList>& other : oneStopLists())
+        if (other && other != this && other->window_ == window_ && other->list_ && list_->isAncestorOf(other->list_) &&
+            other->holds(focused) && other->rowHolding(focused) && other->vertical() == vertical())
+            return false;
+    const int step = key == Qt::Key_Down || key == Qt::Key_Right ? 1 : -1;
+    const int index = rowOf(row->property(idRole_.toUtf8().constData()).toString());
+    if (index < 0) return false;
+    if (QQuickItem* stop = stopFrom(index + step, step)) stop->forceActiveFocus(Qt::TabFocusReason);
+    // At the list's end the keyboard stays where it is.
+    return true;
+}
+
+bool KeyboardList::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != window_ || event->type() != QEvent::KeyPress || !oneTabStop_ || !list_) return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    QQuickItem* focused = window_->activeFocusItem();
+    if (!focused || inPopup(focused)) return false;
+    const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+        if (mods & ~Qt::ShiftModifier) return false;
+        // Only the first one-stop list of the window answers: each would
+        // find the same way.
+        for (const QPointer<KeyboardList>& list : oneStopLists())
+            if (list && list->window_ == window_) {
+                if (list != this) return false;
+                break;
+            }
+        const bool forward = key->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
+        QQuickItem* target = tabTarget(window_, focused, forward);
+        if (!target || target == focused->nextItemInFocusChain(forward)) return false;
+        target->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    if (mods != Qt::NoModifier || !holds(focused)) return false;
+    // A text field keeps its arrows.
+    if (focused->inherits("QQuickTextInput") || focused->inherits("QQuickTextEdit")) return false;
+    return arrow(focused, key->key());
 }
 
 }  // namespace korvanta

@@ -24,6 +24,12 @@ namespace korvanta {
 //
 // `view` is a ListView, GridView or Repeater over a model with a role named
 // `idRole`; each row's delegate declares that role as a property.
+//
+// With `oneTabStop`, the list is one Tab stop, as on a desktop: Tab enters it
+// at its current row (the one that held the keyboard last, else the first),
+// the arrow keys along the list move from row to row, and Tab goes on from
+// the current row's own controls to what follows the list. Lists inside a
+// row of another (a strip of chips in a row) nest.
 class KeyboardList : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -33,9 +39,14 @@ class KeyboardList : public QObject {
     // The id of the row that holds (or last held) the keyboard; empty when
     // the keyboard went elsewhere.
     Q_PROPERTY(QString keyboardId READ keyboardId NOTIFY keyboardIdChanged)
+    Q_PROPERTY(bool oneTabStop READ oneTabStop WRITE setOneTabStop NOTIFY oneTabStopChanged)
+    // False: the list keeps its own rule for a row that goes (the library's
+    // tiles), and this one only makes it one Tab stop.
+    Q_PROPERTY(bool handsOn READ handsOn WRITE setHandsOn NOTIFY handsOnChanged)
 
 public:
     explicit KeyboardList(QObject* parent = nullptr);
+    ~KeyboardList() override;
 
     QQuickItem* view() const { return list_; }
     void setView(QQuickItem* view);
@@ -44,6 +55,10 @@ public:
     QQuickItem* stop() const { return stop_; }
     void setStop(QQuickItem* stop);
     QString keyboardId() const { return keyboardId_; }
+    bool oneTabStop() const { return oneTabStop_; }
+    void setOneTabStop(bool one);
+    bool handsOn() const { return handsOn_; }
+    void setHandsOn(bool handsOn);
 
     // The list's row at `index`, made or not (null).
     QQuickItem* rowAt(int index) const;
@@ -55,6 +70,11 @@ Q_SIGNALS:
     void idRoleChanged();
     void stopChanged();
     void keyboardIdChanged();
+    void oneTabStopChanged();
+    void handsOnChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private Q_SLOTS:
     void onCountChanged();
@@ -64,6 +84,12 @@ private:
     void focusMoved();
     void scheduleHandOn();
     void handOn();
+    // A view that reuses its rows keeps the one that went aside, culled,
+    // still the focused item of the view's scope: the scope would hand it
+    // the keyboard back as it takes it (Tab into the list, the list as the
+    // last stop), and a row reused for another id would take it. Rows not
+    // at their place let go.
+    void releaseRowsPutAside();
     void remember(const QString& id, int index, bool byKeys);
     void forget();
     QAbstractItemModel* model() const;
@@ -71,6 +97,19 @@ private:
     int rowOf(const QString& id) const;
     bool fellBack(QQuickItem* item) const;
     int count() const;
+    // `item` is the list or lies inside it.
+    bool holds(const QQuickItem* item) const;
+    bool vertical() const;
+    // Where the keyboard enters the list: the first stop of its current row
+    // (or the next row that has one).
+    QQuickItem* entry() const;
+    // The first stop of the row at `index`, made in sight, or of the next
+    // row in `step`'s direction that has one; null past the list's ends.
+    QQuickItem* stopFrom(int index, int step) const;
+    // Where Tab (`forward`) or Shift+Tab goes from `focused`, past the rows
+    // of every one-stop list but the one the keyboard is on.
+    static QQuickItem* tabTarget(QQuickWindow* window, QQuickItem* focused, bool forward);
+    bool arrow(QQuickItem* focused, int key);
 
     QPointer<QQuickItem> list_;
     QPointer<QQuickItem> stop_;
@@ -78,6 +117,11 @@ private:
     QString idRole_;
     QString keyboardId_;
     int keyboardIndex_ = -1;
+    // The row the keyboard was on last, kept while it is elsewhere.
+    QString currentId_;
+    int currentIndex_ = -1;
+    bool oneTabStop_ = false;
+    bool handsOn_ = true;
     bool byKeys_ = false;
     bool handOnQueued_ = false;
     QMetaObject::Connection focusChanged_;

@@ -1,6 +1,6 @@
-// Enter on the library's dialogs as the library screen's dialog layer shows
-// them: it answers a dialog whose yes is safe to give by a key, never one
-// that deletes.
+// Enter on the library's dialogs as the window's dialog host shows them: it
+// answers a dialog whose yes is safe to give by a key, never one that
+// deletes.
 
 #include "fake_clock.h"
 #include "library_fakes.h"
@@ -41,7 +41,7 @@ TEST_F(LibraryDialogKeysViewTest, EnterSavesTheShareLevelJustPicked) {
     salsa.userId = "ann";
     salsa.name = "Salsa";
     auto verbs = std::make_shared<testing::RecordingLibraryCommands>();
-    ASSERT_TRUE(testing::loadDialogLayer(harness, &host));
+    ASSERT_TRUE(testing::showDialogsOn(harness, host));
     verbs->answer("fetchShareProfile", ProfileShareSettings{{ShareScope::all, false}, {{"salsa", false}}});
     auto saved = start(host.shareFolder(salsa, verbs));
     ASSERT_TRUE(waitUntil([&] { return find("shareLevels") != nullptr; }, kDialogOpens));
@@ -56,7 +56,7 @@ TEST_F(LibraryDialogKeysViewTest, EnterSavesTheShareLevelJustPicked) {
 // A question answers Enter with its yes unless the yes deletes; a deleting
 // one waits for its button.
 TEST_F(LibraryDialogKeysViewTest, EnterAnswersAQuestionUnlessItsYesDeletes) {
-    ASSERT_TRUE(testing::loadDialogLayer(harness, &host));
+    ASSERT_TRUE(testing::showDialogsOn(harness, host));
     for (const bool destructive : {false, true}) {
         SCOPED_TRACE(destructive ? "delete" : "re-analyze");
         Confirmation question{QStringLiteral("Sure?"), QStringLiteral("It happens to every track."),

@@ -164,10 +164,10 @@ TEST_F(LibraryDialogHostTest, AScreenGoneWithADialogOpenLeavesTheRoutes) {
     }
 }
 
-// The dialogs as the screen's layer shows them.
+// The dialogs as the window's dialog host shows them.
 class LibraryDialogViewTest : public LibraryDialogHostTest {
 protected:
-    QQuickItem* load() { return testing::loadDialogLayer(harness, &host); }
+    QQuickItem* load() { return testing::showDialogsOn(harness, host); }
     QQuickItem* find(const QString& name) { return testing::openedControl(harness.window(), name); }
     void type(QQuickItem* field, const QString& text) {
         ASSERT_NE(field, nullptr);

@@ -27,15 +27,10 @@ using testing::folder;
 // its frames back for seconds.
 constexpr int kOpens = 20000;
 
-// The import's sheets as the screen's dialog layer shows them.
+// The import's sheets as the window's dialog host shows them.
 class ImportSheetViewTest : public ::testing::Test {
 protected:
-    QQuickItem* load() {
-        return harness.load(QStringLiteral(R"(
-            import Korvanta.Library
-            LibraryDialogLayer { anchors.fill: parent })"),
-                            {{QStringLiteral("host"), QVariant::fromValue(&host)}});
-    }
+    QQuickItem* load() { return testing::showDialogsOn(harness, host); }
     QQuickItem* find(const QString& name) {
         return testing::shownItem(harness.window().contentItem(), name, testing::PooledRows::count);
     }
@@ -75,13 +70,13 @@ TEST_F(ImportSheetViewTest, TheQueueIsOfferedOnlyInARoom) {
     ASSERT_TRUE(load());
     auto outside = start(host.chooseImportTarget(queueTile(nullptr)));
     ASSERT_TRUE(waitUntil([&] { return settled("importToQueue"); }, kOpens));
-    EXPECT_EQ(routes.depth(), 1);
+    EXPECT_EQ(harness.routes().depth(), 1);
     harness.click(find("importToQueue"));
     EXPECT_FALSE(outside->done);
     QTest::keyClick(&harness.window(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return outside->done; }));
     EXPECT_EQ(*outside->value, std::nullopt);
-    EXPECT_EQ(routes.depth(), 0);
+    EXPECT_EQ(harness.routes().depth(), 0);
 
     protocol::Room room;
     room.id = "r1";
@@ -261,7 +256,7 @@ TEST_F(ImportSheetViewTest, TheCopysFolderTreeStartsCollapsedAndAnswersTheTapped
     harness.click(find("folderTreeCancel"));
     ASSERT_TRUE(waitUntil([&] { return cancelled->done; }));
     EXPECT_EQ(*cancelled->value, std::nullopt);
-    EXPECT_EQ(routes.depth(), 0);
+    EXPECT_EQ(harness.routes().depth(), 0);
 }
 
 TEST_F(ImportSheetViewTest, TheKeepInSyncQuestionAnswersEitherWayOrNothing) {

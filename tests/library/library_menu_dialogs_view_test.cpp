@@ -1,5 +1,5 @@
-// The folder sharing dialog and the playlist picker as the library screen's
-// dialog layer shows them, with the pictures for review.
+// The folder sharing dialog and the playlist picker as the window's dialog
+// host shows them, with the pictures for review.
 
 #include "../playlists/fake_playlist_commands.h"
 #include "fake_clock.h"
@@ -35,7 +35,7 @@ protocol::Folder salsaCubana() {
 
 class LibraryMenuDialogsViewTest : public ::testing::Test {
 protected:
-    QQuickItem* load() { return testing::loadDialogLayer(harness, &host); }
+    QQuickItem* load() { return testing::showDialogsOn(harness, host); }
     QQuickItem* find(const QString& name) { return testing::openedControl(harness.window(), name); }
     QString textOf(const QString& name) {
         QQuickItem* item = find(name);
@@ -84,7 +84,7 @@ TEST_F(LibraryMenuDialogsViewTest, ShareDialogShowsTheGrantAndKeepsTheChoiceWhen
     ASSERT_TRUE(waitUntil([&] { return saved->done; }));
     EXPECT_FALSE(*saved->value);
     EXPECT_TRUE(waitUntil([&] { return find("folderShareDialog") == nullptr; }));
-    EXPECT_EQ(routes.depth(), 0);
+    EXPECT_EQ(harness.routes().depth(), 0);
 }
 
 TEST_F(LibraryMenuDialogsViewTest, ThePickerListsOnesPlaylistsAndReportsTheAddAfterClosing) {
@@ -104,7 +104,7 @@ TEST_F(LibraryMenuDialogsViewTest, ThePickerListsOnesPlaylistsAndReportsTheAddAf
     ASSERT_TRUE(waitUntil([&] { return find("newPlaylistRow") != nullptr; }, kDialogOpens));
     EXPECT_EQ(textOf("pickerPrompt"), QStringLiteral("Pick a playlist to add \"Quizás, Quizás\" to."));
     EXPECT_EQ(find("pickerRow-p1"), nullptr);
-    EXPECT_EQ(routes.depth(), 1);
+    EXPECT_EQ(harness.routes().depth(), 1);
     // The keys go to the picker: a space must not press whatever button of
     // the library behind it had the focus.
     bool keysInPicker = false;
@@ -126,7 +126,7 @@ TEST_F(LibraryMenuDialogsViewTest, ThePickerListsOnesPlaylistsAndReportsTheAddAf
     EXPECT_EQ(commands.sent(), QStringList{R"(POST /api/playlists/p1/items {"trackId":"t9"})"});
     EXPECT_EQ(commands.snacks, QStringList{"info: Added to \"Friday warm-up\""});
     EXPECT_TRUE(waitUntil([&] { return find("addToPlaylistPicker") == nullptr; }));
-    EXPECT_EQ(routes.depth(), 0);
+    EXPECT_EQ(harness.routes().depth(), 0);
 
     // Closed with Esc: nothing sent.
     auto dismissed = start(host.addToPlaylist(QStringLiteral("t9"), QStringLiteral("Quizás, Quizás")));
@@ -134,7 +134,7 @@ TEST_F(LibraryMenuDialogsViewTest, ThePickerListsOnesPlaylistsAndReportsTheAddAf
     QTest::keyClick(&harness.window(), Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return dismissed->done; }));
     EXPECT_EQ(commands.sent().size(), 1);
-    EXPECT_EQ(routes.depth(), 0);
+    EXPECT_EQ(harness.routes().depth(), 0);
 }
 
 }  // namespace

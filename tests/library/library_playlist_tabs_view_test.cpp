@@ -186,6 +186,33 @@ TEST_F(LibraryPlaylistTabsViewTest, TabReachesTheTabsAndAPlaylistWithARingAndEnt
     EXPECT_NE(testing::shownItem(find("sourceRow-p2"), "sourceRowFocusRing"), nullptr);
 }
 
+// A saved playlist's menu opens on the window's dialog host, and its
+// "Rename…" opens the playlists' rename dialog there, at the playlist's name.
+TEST_F(LibraryPlaylistTabsViewTest, APlaylistsMenuOpensOnTheHostAndRenamesThePlaylist) {
+    views->setDialogs(&harness.dialogs());
+    ASSERT_TRUE(load());
+    showTab(LibraryTab::myPlaylists);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("sourceRow-p2") != nullptr; }));
+    harness.click(test::findVisual(find("sourceRow-p2"), "playlistActions"));
+    ASSERT_TRUE(korvanta::testing::waitUntil(
+        [&] { return testing::openedControl(harness.window(), "playlistMenu-rename") != nullptr; }));
+    ASSERT_NE(harness.dialogs().topPopup(), nullptr);
+    EXPECT_EQ(harness.dialogs().topPopup()->objectName(), QStringLiteral("libraryPlaylistMenu"));
+    harness.screenshot("library_playlist_menu");
+
+    harness.click(testing::openedControl(harness.window(), "playlistMenu-rename"));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] {
+        QObject* top = harness.dialogs().topPopup();
+        return top && top->objectName() == QStringLiteral("renamePlaylistDialog");
+    }));
+    QObject* rename = harness.dialogs().topPopup();
+    EXPECT_EQ(rename->property("playlistId").toString(), QStringLiteral("p2"));
+    EXPECT_EQ(rename->property("initial").toString(), QStringLiteral("Bachata"));
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return harness.dialogs().openCount() == 1; })) << "the menu goes";
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return harness.dialogs().openCount() == 0; }));
+}
+
 // A playlist deleted while the keyboard is on its row: the keyboard goes on
 // to the row in its place, ringed, and to "New playlist" once none is left.
 TEST_F(LibraryPlaylistTabsViewTest, ADeletedPlaylistsRowHandsTheKeyboardOn) {
@@ -320,11 +347,12 @@ TEST_F(LibraryPlaylistTabsViewTest, AppleMusicShowsEachStateOfItsList) {
     EXPECT_GT(find("sourceRow-am1")->y(), find("sourceRow-am2")->y()) << "hidden ones go last";
     harness.screenshot("library_applemusic_list");
 
-    // The long-press menu of the hidden one shows it again, in the server's order.
-    QQuickItem* row = find("sourceRow-am1");
-    QMetaObject::invokeMethod(find("sourcePane"), "openHideMenu", Q_ARG(QVariant, "am1"),
-                              Q_ARG(QVariant, row->property("menuText")), Q_ARG(QVariant, true));
+    // The long-press menu of the hidden one, on the window's dialog host,
+    // shows it again, in the server's order.
+    QMetaObject::invokeMethod(find("sourceRow-am1"), "pressAndHold");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("hideMenuEntry") != nullptr; }));
+    ASSERT_NE(harness.dialogs().topPopup(), nullptr);
+    EXPECT_EQ(harness.dialogs().topPopup()->objectName(), QStringLiteral("hideMenuPopup"));
     EXPECT_EQ(find("hideMenuEntry")->property("text").toString(),
               QStringLiteral("Show \"Late night bachata\" again"));
     harness.click(find("hideMenuEntry"));

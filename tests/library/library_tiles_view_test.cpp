@@ -365,8 +365,9 @@ private:
     static inline QtMessageHandler previous_ = nullptr;
 };
 
-// Tab walks to the quick pick's chips and to each folder and track, each
-// ringed while it holds the focus; Enter opens or queues what it reached.
+// The keyboard walks to the quick pick's chips and to each folder and track
+// (Tab to the list, one Tab stop, the arrows along it), each ringed while it
+// holds the focus; Enter opens or queues what it reached.
 // The row or tile that held the focus, let go as the folder opens, gives it
 // up to the list: no row kept out of sight holds it, and Qt has nothing to
 // complain of.
@@ -379,16 +380,33 @@ TEST_P(LibraryItemsView, TheKeyboardReachesEachItemAndEnterActsAsATap) {
     ASSERT_TRUE(load());
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find(folderItem("salsa")) != nullptr; }));
     QQuickWindow& window = harness.window();
-    // Tabs until the focus rests on the named item itself (not a button in it).
+    // Keys until the focus rests on the named item itself (not a button in
+    // it), as a user walks there: Tab to the list, one Tab stop, then Down
+    // along its rows, and in the row, Right along a strip of chips or Tab
+    // along a line's tiles.
     const auto tabTo = [&](const QString& name) -> QQuickItem* {
+        QQuickItem* rows = find("libraryBody")->property("contentItem").value<QQuickItem*>();
+        const auto rowOf = [rows](QQuickItem* item) -> QQuickItem* {
+            for (; item; item = item->parentItem())
+                if (item->parentItem() == rows) return item;
+            return nullptr;
+        };
         for (int i = 0; i < 80; ++i) {
-            QTest::keyClick(&window, Qt::Key_Tab);
             QQuickItem* target = find(name);
             QQuickItem* focused = window.activeFocusItem();
-            if (!target || !focused) continue;
-            const bool onIt = focused == target || (target->isAncestorOf(focused) && (focused->objectName() == "itemRow" ||
-                                                                focused->objectName() == "searchHit"));
-            if (onIt) return focused;
+            if (target && focused) {
+                const bool onIt = focused == target || (target->isAncestorOf(focused) &&
+                                                        (focused->objectName() == "itemRow" ||
+                                                         focused->objectName() == "searchHit"));
+                if (onIt) return focused;
+            }
+            QQuickItem* row = rowOf(focused);
+            if (!row)
+                QTest::keyClick(&window, Qt::Key_Tab);
+            else if (target && row == rowOf(target))
+                QTest::keyClick(&window, name.startsWith(QStringLiteral("quickPick-")) ? Qt::Key_Right : Qt::Key_Tab);
+            else
+                QTest::keyClick(&window, Qt::Key_Down);
         }
         return nullptr;
     };

@@ -679,19 +679,23 @@ TEST_F(LibraryWidthTest, NoTabChipOrMenuLabelIsCutAtAnyWidth) {
             expectWholeOrFaded(chips, chip, what);
         }
 
-        // The toolbar's menu and a folder's menu show every entry whole.
+        // The toolbar's menu and a folder's menu, as their buttons open them
+        // on the window's dialog host, show every entry whole.
         harness.click(menuButton);
         ASSERT_TRUE(korvanta::testing::waitUntil([&] { return !menuEntries("toolbarMenu-").empty(); }));
+        ASSERT_NE(harness.dialogs().topPopup(), nullptr) << width;
+        EXPECT_EQ(harness.dialogs().topPopup()->objectName(), QStringLiteral("libraryToolbarMenu"));
         expectMenuWhole(QStringLiteral("toolbarMenu-"), width);
         harness.screenshot(QStringLiteral("library_width_%1_toolbar_menu").arg(width));
         QTest::keyClick(&harness.window(), Qt::Key_Escape);
         ASSERT_TRUE(korvanta::testing::waitUntil([&] { return menuEntries("toolbarMenu-").empty(); }));
 
-        controller->prepareFolderMenu("waltz");
-        QObject* itemMenu = screen->findChild<QObject*>(QStringLiteral("itemMenu"));
-        ASSERT_NE(itemMenu, nullptr);
-        QMetaObject::invokeMethod(itemMenu, "open");
+        QQuickItem* folderActions = find("actions-waltz");
+        ASSERT_NE(folderActions, nullptr) << width;
+        harness.click(folderActions);
         ASSERT_TRUE(korvanta::testing::waitUntil([&] { return !menuEntries("menuEntry-").empty(); }));
+        ASSERT_NE(harness.dialogs().topPopup(), nullptr) << width;
+        EXPECT_EQ(harness.dialogs().topPopup()->objectName(), QStringLiteral("libraryItemMenu"));
         expectMenuWhole(QStringLiteral("menuEntry-"), width);
         harness.screenshot(QStringLiteral("library_width_%1_folder_menu").arg(width));
         QTest::keyClick(&harness.window(), Qt::Key_Escape);
@@ -877,10 +881,11 @@ TEST_F(LibraryViewTest, CtrlWheelOverTheTilesZoomsAtMostOncePer120Ms) {
     }
 }
 
-// Rows reused for other places as the list scrolls still take Tab in the
-// list's order: the keyboard goes down the folder and back up row by row,
-// never jumps.
-TEST_F(LibraryViewTest, TabGoesDownTheRowsInOrderAfterTheListScrolled) {
+// The list is one Tab stop. Rows reused for other places as the list
+// scrolls still follow the arrows in the list's order: the keyboard goes
+// down the folder and back up row by row, never jumps; Tab goes on from the
+// row's own controls past the list.
+TEST_F(LibraryViewTest, TheArrowsGoDownTheRowsInOrderAfterTheListScrolledAndTabLeavesThem) {
     QQuickItem* body = openLongFolderScrolledToItsEnd(60);
     ASSERT_TRUE(body);
     QMetaObject::invokeMethod(body, "positionViewAtBeginning");
@@ -901,21 +906,61 @@ TEST_F(LibraryViewTest, TabGoesDownTheRowsInOrderAfterTheListScrolled) {
     stop->forceActiveFocus(Qt::TabFocusReason);
     int at = 1;
     for (int press = 0; press < 40; ++press) {
-        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        QTest::keyClick(&harness.window(), Qt::Key_Down);
         QCoreApplication::processEvents();
         const int next = trackOf(harness.window().activeFocusItem());
-        ASSERT_TRUE(next == at || next == at + 1) << "from song " << at << " to song " << next;
+        ASSERT_EQ(next, at + 1) << "from song " << at;
         at = next;
     }
-    EXPECT_GT(at, 10);
     // And back up, each key once the row it goes to is built, as a hand would press.
     while (at > 1) {
-        QTest::keyClick(&harness.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QTest::keyClick(&harness.window(), Qt::Key_Up);
         QCoreApplication::processEvents();
         const int next = trackOf(harness.window().activeFocusItem());
-        ASSERT_TRUE(next == at || next == at - 1) << "from song " << at << " back to song " << next;
+        ASSERT_EQ(next, at - 1) << "from song " << at;
         at = next;
     }
+    // Tab: the row's own button, then out of the list; Shift+Tab comes
+    // back in at the row the keyboard was on.
+    QTest::keyClick(&harness.window(), Qt::Key_Down);
+    ASSERT_EQ(trackOf(harness.window().activeFocusItem()), 2);
+    QTest::keyClick(&harness.window(), Qt::Key_Tab);
+    EXPECT_EQ(harness.window().activeFocusItem()->objectName(), QStringLiteral("actions-t2"));
+    QTest::keyClick(&harness.window(), Qt::Key_Tab);
+    EXPECT_FALSE(body->isAncestorOf(harness.window().activeFocusItem()))
+        << "Tab stays in the list on " << harness.window().activeFocusItem()->objectName().toStdString();
+    QTest::keyClick(&harness.window(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(trackOf(harness.window().activeFocusItem()), 2) << "back in at the row it left";
+}
+
+// Sixty hits of a search are one Tab stop: from the search field, Tab
+// comes into them once, at the first, and goes on past them, round the
+// whole screen back to the field in a few presses.
+TEST_F(LibraryViewTest, TabPassesASearchsHitsAsOneStopAndComesRoundInAFewPresses) {
+    QQuickItem* body = openLongFolderScrolledToItsEnd(60);
+    ASSERT_TRUE(body);
+    controller->navigation()->toggleSearch();
+    controller->navigation()->setSearchText(QStringLiteral("Salsa song"));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("search-track-t1") != nullptr; }));
+    QQuickItem* field = find("librarySearchField");
+    ASSERT_NE(field, nullptr);
+    field->forceActiveFocus(Qt::TabFocusReason);
+    int presses = 0;
+    int inHits = 0;
+    QString firstHit;
+    do {
+        QTest::keyClick(&harness.window(), Qt::Key_Tab);
+        ++presses;
+        QQuickItem* focused = harness.window().activeFocusItem();
+        if (focused && body->isAncestorOf(focused)) {
+            if (inHits++ == 0)
+                for (QQuickItem* up = focused; up && firstHit.isEmpty(); up = up->parentItem())
+                    if (up->objectName().startsWith(QStringLiteral("search-track-"))) firstHit = up->objectName();
+        }
+    } while (harness.window().activeFocusItem() != field && presses < 200);
+    EXPECT_LE(presses, 12) << "Tabs round the screen";
+    EXPECT_EQ(inHits, 1) << "stops among the hits";
+    EXPECT_EQ(firstHit, QStringLiteral("search-track-t1"));
 }
 
 // A press on the actions button of a row near the list's foot gives it the
@@ -1159,12 +1204,16 @@ TEST_F(LibraryViewTest, TheKeyboardShowsEachTabChipAndCrumbWholeInItsStrip) {
         const qreal high = strip->width() - (end && end->isVisible() ? end->width() : 0);
         return at.left() >= low - 0.5 && at.right() <= high + 0.5;
     };
-    const auto walk = [&](const char* stripName, int stops, bool back) {
+    // By Tab, or, inside a list that is one Tab stop, by the arrows.
+    const auto walk = [&](const char* stripName, int stops, bool back, bool arrows = false) {
         QQuickItem* strip = test::findVisual(harness.window(), stripName);
         ASSERT_NE(strip, nullptr);
         for (int i = 0; i < stops; ++i) {
-            QTest::keyClick(&harness.window(), back ? Qt::Key_Backtab : Qt::Key_Tab,
-                            back ? Qt::ShiftModifier : Qt::NoModifier);
+            if (arrows)
+                QTest::keyClick(&harness.window(), back ? Qt::Key_Left : Qt::Key_Right);
+            else
+                QTest::keyClick(&harness.window(), back ? Qt::Key_Backtab : Qt::Key_Tab,
+                                back ? Qt::ShiftModifier : Qt::NoModifier);
             QQuickItem* focused = harness.window().activeFocusItem();
             ASSERT_TRUE(focused && strip->isAncestorOf(focused)) << stripName << ", stop " << i << " " << (focused ? focused->objectName().toStdString() : "");
             EXPECT_TRUE(korvanta::testing::waitUntil([&] { return clear(stripName); }))
@@ -1176,9 +1225,13 @@ TEST_F(LibraryViewTest, TheKeyboardShowsEachTabChipAndCrumbWholeInItsStrip) {
     walk("sourceTabs", 2, false);
     walk("sourceTabs", 2, true);
 
+    // The quick pick is one Tab stop: Tab comes in at its first chip, the
+    // arrows walk the rest and back.
     toggle->forceActiveFocus(Qt::TabFocusReason);
-    walk("quickPickStrip", 8, false);
-    walk("quickPickStrip", 7, true);
+    walk("quickPickStrip", 1, false);
+    EXPECT_EQ(harness.window().activeFocusItem()->objectName(), QStringLiteral("quickPick-bachata"));
+    walk("quickPickStrip", 7, false, true);
+    walk("quickPickStrip", 7, true, true);
 
     controller->navigation()->openFolder("inner");
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("crumb-2") != nullptr; }));

@@ -6,6 +6,7 @@
 #include "library_fakes.h"
 #include "library_values.h"
 #include "screen_harness.h"
+#include "screens/library/library_dialog_host.h"
 #include "screens/library/library_screen_controller.h"
 
 #include <QQuickItem>
@@ -40,12 +41,18 @@ inline QQuickItem* shownItem(QQuickItem* item, const QString& name, PooledRows p
     return nullptr;
 }
 
-// The screen's dialog layer over a dialog host, as the screen shows it.
-inline QQuickItem* loadDialogLayer(test::ScreenHarness& harness, QObject* host) {
-    return harness.load(QStringLiteral(R"(
-            import Korvanta.Library
-            LibraryDialogLayer { anchors.fill: parent })"),
-                        {{QStringLiteral("host"), QVariant::fromValue(host)}});
+// The library's dialogs and menus on the harness's window, as start-up
+// gives them to the app's.
+inline void addLibraryPopups(test::ScreenHarness& harness) {
+    LibraryDialogHost::addKinds(harness.dialogs());
+}
+
+// The library's dialog host showing its dialogs on the harness's window, as
+// the app's does; the window's content, the item they open over.
+inline QQuickItem* showDialogsOn(test::ScreenHarness& harness, LibraryDialogHost& host) {
+    if (!harness.dialogs().hasKind(QStringLiteral("library-confirm"))) addLibraryPopups(harness);
+    host.setKit(&harness.dialogs());
+    return harness.window().contentItem();
 }
 
 // A dialog's entrance runs on the wall clock; a machine running every test
@@ -118,7 +125,9 @@ struct LibraryScreenValues {
 // The same with a window to load the screen in, and a view test's ways to
 // find and tap what it shows.
 struct LibraryViewWorld : LibraryScreenValues {
-    explicit LibraryViewWorld(int width = 600, int height = 720) : harness(width, height) {}
+    explicit LibraryViewWorld(int width = 600, int height = 720) : harness(width, height) {
+        addLibraryPopups(harness);
+    }
 
     QQuickItem* load() {
         return harness.load(kLibraryScreenQml,

@@ -20,6 +20,7 @@
 #include "test_server_blobs.h"
 #include "test_server_rest.h"
 #include "tone_library.h"
+#include "library_demo.h"
 #include "ui/snack_bar_controller.h"
 #include "wait_until.h"
 #include "wav_tone.h"
@@ -855,6 +856,34 @@ TEST_F(RoomViewsTest, TheMusicPaneKeepsItsTabFolderAndSearch) {
         EXPECT_EQ(where().section(QLatin1Char(' '), 0, 0).toInt(), tab)
             << (reconnect ? "after a reconnect" : "after a layout change");
     }
+}
+
+// A library of some two hundred songs and a search that finds most of
+// them: from the search field the keyboard reaches the queue beside the
+// library in a few Tabs, the hits one Tab stop among them.
+TEST_F(RoomViewsTest, TabFromTheLibrarysSearchReachesTheQueueInAFewPresses) {
+    seedDanceLibrary(server, QStringLiteral("anna"), nullptr);
+    QObject* controller = ownLibraryInARoom();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(becomes("queuePanel"));
+    QObject* navigation = controller->property("navigation").value<QObject*>();
+    ASSERT_NE(navigation, nullptr);
+    QMetaObject::invokeMethod(navigation, "toggleSearch");
+    navigation->setProperty("searchText", QStringLiteral("a"));
+    ASSERT_TRUE(becomes("librarySearchField"));
+    ASSERT_TRUE(waitUntil([&] {
+        anna->clock->advance(500);
+        return item("libraryBody")->property("count").toInt() > 40;
+    })) << item("libraryBody")->property("count").toInt();
+    item("librarySearchField")->forceActiveFocus(Qt::TabFocusReason);
+    QQuickItem* queue = item("queuePanel");
+    int presses = 0;
+    while (presses < 200 && !queue->isAncestorOf(window->activeFocusItem())) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        ++presses;
+    }
+    EXPECT_LE(presses, 8) << "Tabs from the search to the queue";
+    shoot("room-keyboard-search-to-queue");
 }
 
 // Two members; Anna alone is cut off. The playlist and the folder she makes

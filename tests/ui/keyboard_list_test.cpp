@@ -32,6 +32,9 @@ constexpr const char* kKeyboardListFixture = R"(
         id: root
         required property var rowsModel
         required property bool repeated
+        required property bool reused
+        required property bool withStop
+        required property bool oneStop
         anchors.fill: parent
         Column {
             AppButton { id: newButton; objectName: "newButton"; kind: "text"; text: "New" }
@@ -41,6 +44,7 @@ constexpr const char* kKeyboardListFixture = R"(
                 visible: !root.repeated
                 width: 200; height: visible ? 120 : 0
                 clip: true
+                reuseItems: root.reused
                 model: root.repeated ? null : root.rowsModel
                 delegate: Rectangle {
                     required property string rowId
@@ -64,19 +68,28 @@ constexpr const char* kKeyboardListFixture = R"(
             }
             AppButton { objectName: "after"; kind: "text"; text: "After" }
         }
-        KeyboardList { view: root.repeated ? repeated : rows; idRole: "rowId"; stop: newButton }
+        KeyboardList {
+            view: root.repeated ? repeated : rows
+            idRole: "rowId"
+            stop: root.withStop ? newButton : null
+            oneTabStop: root.oneStop
+        }
     })";
 
 class KeyboardListTest : public ::testing::Test {
 public:
-    void show(QStringList ids, bool repeated = false) {
+    enum class Rows { made, repeated, reused };
+    void show(QStringList ids, Rows rows = Rows::made, bool withStop = true, bool oneStop = false) {
         model.clear();
         model.setItemRoleNames({{kIdRole, "rowId"}});
         for (const QString& id : ids) insert(model.rowCount(), id);
         view = std::make_unique<test::ScreenHarness>(320, 320);
         root = view->load(QString::fromUtf8(kKeyboardListFixture),
                           {{QStringLiteral("rowsModel"), QVariant::fromValue(&model)},
-                           {QStringLiteral("repeated"), repeated}});
+                           {QStringLiteral("repeated"), rows == Rows::repeated},
+                           {QStringLiteral("reused"), rows == Rows::reused},
+                           {QStringLiteral("withStop"), withStop},
+                           {QStringLiteral("oneStop"), oneStop}});
         ASSERT_NE(root, nullptr);
         ASSERT_TRUE(test::waitForFrame(view->window()));
     }
@@ -111,7 +124,8 @@ TEST_F(KeyboardListTest, ARowThatGoesHandsTheKeyboardOnAsAUserExpects) {
         const char* focused;
         std::function<void(KeyboardListTest&)> change;
         const char* expected;
-        bool repeated = false;
+        Rows kind = Rows::made;
+        bool withStop = true;
     };
     const auto removing = [](const char* id) {
         return [id](KeyboardListTest& t) { t.remove(QString::fromLatin1(id)); };
@@ -139,12 +153,28 @@ TEST_F(KeyboardListTest, ARowThatGoesHandsTheKeyboardOnAsAUserExpects) {
          "row-b",
          removing("b"),
          "row-c",
-         true},
-        {"a repeater's last row goes: the one before", {"a", "b"}, "row-b", removing("b"), "row-a", true},
+         Rows::repeated},
+        {"a repeater's last row goes: the one before",
+         {"a", "b"},
+         "row-b",
+         removing("b"),
+         "row-a",
+         Rows::repeated},
+        // A view that reuses its rows keeps the one that went aside, only
+        // culled, still the focused item of the view's scope.
+        {"a reused row goes: the row in its place", {"a", "b", "c"}, "row-a", removing("a"), "row-b",
+         Rows::reused},
+        {"a reused only row goes, no stop: the list, not the row put aside",
+         {"a"},
+         "row-a",
+         removing("a"),
+         "rows",
+         Rows::reused,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        show(c.rows, c.repeated);
+        show(c.rows, c.kind, c.withStop);
         if (QString::fromLatin1(c.focused) == QStringLiteral("after")) {
             item(QStringLiteral("row-b"))->forceActiveFocus(Qt::TabFocusReason);
             ASSERT_TRUE(test::waitForFrame(view->window()));
@@ -176,6 +206,34 @@ TEST_F(KeyboardListTest, ARowScrolledAwayMovesNothing) {
     EXPECT_FALSE(holder().startsWith(QStringLiteral("row-")) && holder() != QStringLiteral("row-r0"))
         << "pulled onto " << holder().toStdString();
     EXPECT_EQ(rows->property("contentY").toReal(), 1500);
+}
+
+// A list that is one Tab stop: Tab comes in at the row the keyboard was on
+// last (the first before any), the arrows walk the rows and stop at the
+// ends, Tab and Shift+Tab go on past the list.
+TEST_F(KeyboardListTest, AOneStopListIsEnteredAtItsCurrentRowAndWalkedByTheArrows) {
+    show({"a", "b", "c"}, Rows::made, true, true);
+    item(QStringLiteral("newButton"))->forceActiveFocus(Qt::TabFocusReason);
+    struct Step {
+        Qt::Key key;
+        const char* expected;
+    };
+    const Step steps[] = {
+        {Qt::Key_Tab, "row-a"},      {Qt::Key_Down, "row-b"},    {Qt::Key_Tab, "after"},
+        {Qt::Key_Backtab, "row-b"},  {Qt::Key_Down, "row-c"},    {Qt::Key_Down, "row-c"},
+        {Qt::Key_Up, "row-b"},       {Qt::Key_Backtab, "newButton"}, {Qt::Key_Tab, "row-b"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.expected);
+        view->key(step.key, step.key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(holder(), QString::fromLatin1(step.expected));
+    }
+    // The current row gone: Tab comes in at the row in its place.
+    item(QStringLiteral("after"))->forceActiveFocus(Qt::TabFocusReason);
+    remove(QStringLiteral("b"));
+    ASSERT_TRUE(test::waitForFrame(view->window()));
+    view->key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(holder(), QStringLiteral("row-c"));
 }
 
 }  // namespace

@@ -180,41 +180,7 @@ Item {
                 // kept by the card put aside for reuse, where Enter would
                 // join the closed room. A card scrolled away leaves the
                 // keyboard where it is.
-                readonly property Item keyboardItem: Window.activeFocusItem
-                property int keyboardRow: -1
-                property string keyboardRoom: ""
-                onKeyboardItemChanged: {
-                    const now = keyboardItem
-                    if (!now || now === roomList || now === roomList.contentItem || !now.parent || !now.visible) {
-                        if (keyboardRow >= 0) Qt.callLater(roomList.handKeyboardOn)
-                        return
-                    }
-                    let card = null
-                    for (let up = now; up; up = up.parent) if (up.parent === roomList.contentItem) { card = up; break }
-                    if (!card || card.roomId === undefined) { keyboardRow = -1; return }
-                    keyboardRow = card.index
-                    keyboardRoom = card.roomId
-                }
-                onCountChanged: if (keyboardRow >= 0) Qt.callLater(roomList.handKeyboardOn)
-                function handKeyboardOn() {
-                    if (keyboardRow < 0 || !visible) return
-                    forceLayout()
-                    const now = Window.activeFocusItem
-                    const inList = now && now.parent && now.visible && now !== roomList && now !== roomList.contentItem
-                    if (inList && !(now.roomId === keyboardRoom && itemAtIndex(now.index) !== now)) return
-                    if (count === 0) {
-                        keyboardRow = -1
-                        if (inList) now.focus = false
-                        roomList.forceActiveFocus()
-                        return
-                    }
-                    const target = Math.min(keyboardRow, count - 1)
-                    const card = itemAtIndex(target)
-                    if (!card || card.roomId === keyboardRoom) return
-                    keyboardRow = -1
-                    positionViewAtIndex(target, ListView.Contain)
-                    card.forceActiveFocus(Qt.TabFocusReason)
-                }
+                KeyboardList { view: roomList; idRole: "roomId" }
                 header: ColumnLayout {
                     width: roomList.width
                     spacing: 10

@@ -103,11 +103,7 @@ FocusScope {
         if (row.focus) row.focus = false
         pooled = true
     }
-    ListView.onReused: {
-        pooled = false
-        if (row.bodyList && row.bodyList.keepTabOrderLater) row.bodyList.keepTabOrderLater()
-    }
-    Component.onCompleted: if (row.bodyList && row.bodyList.keepTabOrderLater) row.bodyList.keepTabOrderLater()
+    ListView.onReused: pooled = false
 
     objectName: rowKey
     // A folder's or a track's row: the place a reorder's gap slides by.
@@ -267,10 +263,13 @@ FocusScope {
             cacheBuffer: 20000
             model: row.items
             EdgeFade { id: quickPickFade; target: quickPick }
+            // One Tab stop in the list's row: Left and Right walk the chips.
+            KeyboardList { view: quickPick; idRole: "chipId"; oneTabStop: true }
             delegate: Rectangle {
                 id: chip
                 required property var modelData
                 required property int index
+                readonly property string chipId: modelData.id
                 objectName: "quickPick-" + modelData.id
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 height: 44

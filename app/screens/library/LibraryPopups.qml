@@ -9,8 +9,7 @@ import Korvanta.Playlists
 // each one from here, in this catalogue's context and not in the one of
 // the screen that asked, and hands it its model: a dialog's model answers
 // the flow that asked and closes it; a menu's model is the screen's
-// controller. The screen's own layer makes the same dialogs where no host
-// is given.
+// controller.
 QtObject {
     component LibraryDialog: AppDialog {
         id: dialog
@@ -447,6 +446,37 @@ QtObject {
                 iconGlyph: menu.rowHidden ? "\ue8f4" : "\ue8f5"
                 height: 48
                 onTriggered: menu.model.toggleHidden(menu.rowId)
+            }
+        }
+    }
+
+    // A saved playlist's menu, under its row's button: rename or delete it
+    // through the playlists' own dialogs. Its model is the screen's playlist
+    // panes.
+    property Component playlistMenu: Component {
+        AppMenu {
+            id: menu
+            required property LibraryPlaylistPanes model
+            required property point anchorPoint
+            required property string rowId
+            required property string rowTitle
+            objectName: "libraryPlaylistMenu"
+            x: anchorPoint.x
+            y: anchorPoint.y
+            AppMenuItem {
+                objectName: "playlistMenu-rename"
+                text: "Rename…"
+                height: 48
+                onTriggered: menu.model.playlistViews.openDialog("rename-playlist", menu,
+                                                                 { playlistId: menu.rowId, playlistName: menu.rowTitle })
+            }
+            AppMenuItem {
+                objectName: "playlistMenu-delete"
+                text: "Delete…"
+                height: 48
+                destructive: true
+                onTriggered: menu.model.playlistViews.openDialog("delete-playlist", menu,
+                                                                 { playlistId: menu.rowId, playlistName: menu.rowTitle })
             }
         }
     }

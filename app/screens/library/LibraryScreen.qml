@@ -69,7 +69,6 @@ Item {
         id: attached
         property bool done: false
     }
-    LibraryDialogLayer { host: screen.controller.dialogHost }
 
     // Queued folders' covers fly over the whole window to the queue panel.
     Binding {
@@ -198,32 +197,13 @@ Item {
     }
 
     // Opens one of the library's menus through the window's dialog host,
-    // under `button`, its right edge on the button's; false without a host
-    // (the screen's own menus below then show).
+    // under `button`, its right edge on the button's.
     function openMenu(kind, button) {
-        const kit = controller.dialogHost ? controller.dialogHost.kit : null
-        if (!kit || !button)
-            return false
+        const host = WindowDialogs.of(button)
+        if (!host)
+            return
         const at = button.mapToItem(null, button.width, button.height)
-        return kit.openWith(kind, controller, button, { anchorPoint: Qt.point(at.x, at.y) }) !== null
-    }
-
-    // The one item menu: its entries are the ones the controller prepared
-    // for the row whose button was pressed.
-    AppMenu {
-        id: itemMenu
-        objectName: "itemMenu"
-        Instantiator {
-            model: screen.controller.menu
-            delegate: AppMenuItem {
-                objectName: "menuEntry-" + model.value
-                text: model.text
-                destructive: model.destructive
-                onTriggered: screen.controller.chooseMenuEntry(model.value)
-            }
-            onObjectAdded: (index, object) => itemMenu.insertItem(index, object)
-            onObjectRemoved: (index, object) => itemMenu.removeItem(object)
-        }
+        host.openWith(kind, controller, button, { anchorPoint: Qt.point(at.x, at.y) })
     }
 
     // The members whose libraries can be shown, beside or above the pane.
@@ -482,22 +462,7 @@ Item {
                     glyph: "\ue5d4"
                     tooltip: screen.controller.toolbar.menuTooltip
                     enabled: screen.controller.toolbar.menuEnabled
-                    onClicked: {
-                        if (!screen.openMenu("library-toolbar-menu", this))
-                            toolbarMenu.popup(this, width - toolbarMenu.width, height)
-                    }
-
-                    AppMenu {
-                        id: toolbarMenu
-                        Instantiator {
-                            model: screen.controller.toolbar
-                            delegate: LibraryToolbarMenuItem {
-                                onChosen: actionId => screen.controller.runToolbarAction(actionId)
-                            }
-                            onObjectAdded: (index, object) => toolbarMenu.insertItem(index, object)
-                            onObjectRemoved: (index, object) => toolbarMenu.removeItem(object)
-                        }
-                    }
+                    onClicked: screen.openMenu("library-toolbar-menu", this)
                 }
             }
         }
@@ -782,16 +747,14 @@ Item {
             interactive: !screen.controller.drag.holding
             boundsBehavior: Flickable.StopAtBounds
             model: screen.controller.body
-            // Tab follows the item tree, where a row stands where it was made,
-            // not at its place in the list (rows are made as the list scrolls
-            // and reused for other places): while the keyboard is in the
-            // list, its rows go back into the list's order after each move,
-            // so the next Tab goes on to the next row.
+            // One Tab stop: Tab comes in at the row the keyboard was on last
+            // (or the first), the arrows walk the rows (the search's hits
+            // too), and Tab goes on from the row's own controls past the
+            // list. A row that goes hands the keyboard on by the rule below,
+            // which knows the tiles of a line.
+            KeyboardList { view: body; idRole: "rowKey"; oneTabStop: true; handsOn: false }
             readonly property Item keyboardItem: Window.activeFocusItem
-            onKeyboardItemChanged: {
-                keepTabOrderLater()
-                noteKeyboard()
-            }
+            onKeyboardItemChanged: noteKeyboard()
             // A folder or a track deleted (here or on another device) while
             // its row or tile held the keyboard hands it on to the one that
             // comes into its place, or the one before it at the end, not to
@@ -878,55 +841,6 @@ Item {
                 }
                 return null
             }
-            function keepTabOrderLater() {
-                Qt.callLater(body.keepTabOrder)
-            }
-            function keepTabOrder() {
-                const focused = Window.activeFocusItem
-                let inside = false
-                for (let up = focused; up && !inside; up = up.parent) inside = up === contentItem
-                if (!inside) return
-                const reason = focused.focusReason !== undefined ? focused.focusReason : Qt.TabFocusReason
-                // Giving the focus back brings its row into view: a row the
-                // wheel just scrolled away would pull the list back to it.
-                const scrolledTo = contentY
-                if (!putRowsInOrder()) return
-                if (!focused.activeFocus) focused.forceActiveFocus(reason)
-                contentY = scrolledTo
-            }
-            // Whether the rows had to be moved into the list's order.
-            function putRowsInOrder() {
-                const rows = []
-                const kids = contentItem.children
-                for (let k = 0; k < kids.length; ++k) {
-                    if (kids[k].pooled === false) rows.push(kids[k])
-                }
-                let sorted = true
-                for (let i = 1; i < rows.length && sorted; ++i) sorted = rows[i - 1].y <= rows[i].y
-                if (sorted) return false
-                rows.sort((a, b) => a.y - b.y)
-                for (let i = 1; i < rows.length; ++i) ItemStack.putAfter(rows[i], rows[i - 1])
-                return true
-            }
-            // The list itself holds the keyboard once the row that had it
-            // went (deleted, moved away, its folder left): Tab goes on to the
-            // first row in sight, Shift+Tab to the last, not to the screen's
-            // first or last control.
-            Keys.onPressed: (event) => {
-                if (event.key !== Qt.Key_Tab && event.key !== Qt.Key_Backtab) return
-                if (Window.activeFocusItem !== body) return
-                const forward = event.key === Qt.Key_Tab && !(event.modifiers & Qt.ShiftModifier)
-                putRowsInOrder()
-                // From the row at the top of the sight, forward; backward,
-                // from the row under its foot, to the last control before it.
-                const from = body.itemAt(body.width / 2, forward ? body.contentY + 1 : body.contentY + body.height + 1)
-                const next = from ? from.nextItemInFocusChain(forward) : null
-                let inside = false
-                for (let up = next; up && !inside; up = up.parent) inside = up === contentItem
-                if (!inside) return
-                next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
-                event.accepted = true
-            }
             onWidthChanged: screen.controller.layout.setAvailableWidth(width)
             Component.onCompleted: screen.controller.layout.setAvailableWidth(width)
             // Ctrl or Meta with the wheel zooms the tiles; the plain wheel
@@ -965,10 +879,7 @@ Item {
                 width: ListView.view.width
                 controller: screen.controller
                 httpBase: screen.httpBase
-                onMenuRequested: button => {
-                    if (!screen.openMenu("library-item-menu", button))
-                        itemMenu.popup(button, button.width - itemMenu.width, button.height)
-                }
+                onMenuRequested: button => screen.openMenu("library-item-menu", button)
                 onDragStarted: (folder, id, title, scenePos) => dragLayer.start(folder, id, title, scenePos)
                 onDragMoved: scenePos => dragLayer.move(scenePos)
                 onDragReleased: scenePos => dragLayer.release(scenePos)

@@ -26,26 +26,13 @@ Item {
     readonly property bool listShown: !playlistOpen && !appleMusicOpen && (!appleMusicTab || appleMusicState === 4)
     // The playlist dialogs' model, the pane's own.
     property PlaylistDialogs playlistDialogs: null
-    // The row whose menu is open.
-    property string menuRowId: ""
-    property string menuRowTitle: ""
-    property string menuRowText: ""
-    property bool menuRowHidden: false
-
-    // An Apple Music row's long press: the menu opens at the list's centre.
-    function openHideMenu(rowId, text, hidden) {
-        menuRowId = rowId
-        menuRowText = text
-        menuRowHidden = hidden
-        // On the window's dialog host where there is one; else the pane's own.
-        const kit = pane.controller.dialogHost ? pane.controller.dialogHost.kit : null
-        if (kit) {
-            const at = pane.mapToItem(null, pane.width / 2, pane.height / 2)
-            if (kit.openWith("library-hide-menu", pane.panes, pane,
-                             { anchorPoint: Qt.point(at.x, at.y), rowId: rowId, rowText: text, rowHidden: hidden }))
-                return
-        }
-        hideMenu.popup(pane, pane.width / 2, pane.height / 2)
+    // A row's menu, on the window's dialog host: an Apple Music row's long
+    // press opens it at the list's centre, a saved playlist's button under
+    // the button.
+    function openRowMenu(kind, at, args) {
+        const host = WindowDialogs.of(pane)
+        if (host)
+            host.openWith(kind, pane.panes, pane, Object.assign({ anchorPoint: Qt.point(at.x, at.y) }, args))
     }
 
     Component.onCompleted: {
@@ -90,7 +77,8 @@ Item {
             Keys.onEnterPressed: (event) => { rowItem.clicked(); event.accepted = true }
             onPressAndHold: {
                 if (pane.appleMusicTab)
-                    pane.openHideMenu(rowId, menuText, model.dimmed)
+                    pane.openRowMenu("library-hide-menu", pane.mapToItem(null, pane.width / 2, pane.height / 2),
+                                     { rowId: rowId, rowText: menuText, rowHidden: model.dimmed })
             }
             background: Rectangle {
                 radius: 8
@@ -178,11 +166,8 @@ Item {
                     onActiveFocusChanged: if (activeFocus) list.positionViewAtIndex(index, ListView.Contain)
                     opacity: rowItem.hovered ? 0.9 : 0.5
                     Behavior on opacity { NumberAnimation { duration: 120 } }
-                    onClicked: {
-                        pane.menuRowId = rowItem.rowId
-                        pane.menuRowTitle = rowItem.rowTitle
-                        playlistMenu.popup(this, 0, height)
-                    }
+                    onClicked: pane.openRowMenu("library-playlist-menu", mapToItem(null, 0, height),
+                                                { rowId: rowItem.rowId, rowTitle: rowItem.rowTitle })
                 }
                 Icon {
                     visible: pane.appleMusicTab
@@ -191,41 +176,6 @@ Item {
                     color: Theme.onSurfaceVariant
                 }
             }
-        }
-    }
-
-    // A saved playlist's menu.
-    AppMenu {
-        id: playlistMenu
-        objectName: "playlistMenu"
-        AppMenuItem {
-            objectName: "playlistMenu-rename"
-            text: "Rename…"
-            height: 48
-            onTriggered: pane.panes.playlistViews.openDialog("rename-playlist", pane,
-                                                             { playlistId: pane.menuRowId, playlistName: pane.menuRowTitle })
-        }
-        AppMenuItem {
-            objectName: "playlistMenu-delete"
-            text: "Delete…"
-            height: 48
-            destructive: true
-            onTriggered: pane.panes.playlistViews.openDialog("delete-playlist", pane,
-                                                             { playlistId: pane.menuRowId, playlistName: pane.menuRowTitle })
-        }
-    }
-
-    // An Apple Music playlist's long-press menu: hide it to the end of the
-    // list, or show it again.
-    AppMenu {
-        id: hideMenu
-        objectName: "hideMenu"
-        AppMenuItem {
-            objectName: "hideMenuEntry"
-            text: pane.menuRowText
-            iconGlyph: pane.menuRowHidden ? "\ue8f4" : "\ue8f5"
-            height: 48
-            onTriggered: pane.panes.toggleHidden(pane.menuRowId)
         }
     }
 

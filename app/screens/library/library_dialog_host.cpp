@@ -177,25 +177,15 @@ LibraryDialogModel* LibraryDialogHost::dialog() const {
     return nullptr;
 }
 
-void LibraryDialogHost::adopt(LibraryDialogModel* dialog, QObject* view) {
-    if (!dialog || !view || dialog->parent() != this || dialog->viewed()) return;
-    dialog->setViewed();
-    // A view torn down with its window answers nothing; the model stays
-    // until its view is gone, which reads it while it closes.
-    connect(view, &QObject::destroyed, dialog, [dialog] {
-        dialog->dismiss();
-        dialog->deleteLater();
-    });
-}
-
 void LibraryDialogHost::release(LibraryDialogModel* dialog) {
-    if (!dialog->viewed()) dialog->deleteLater();
+    // Its popup, which still reads it while it closes, lets go of a model
+    // that goes.
+    dialog->deleteLater();
 }
 
 void LibraryDialogHost::setAnchor(QQuickItem* anchor) {
     if (anchor_ == anchor) return;
     anchor_ = anchor;
-    if (anchor) anchored_ = true;
     Q_EMIT anchorChanged();
 }
 
@@ -227,6 +217,8 @@ void LibraryDialogHost::addKinds(DialogHost& kit) {
                 {catalogue, QStringLiteral("toolbarMenu"), DialogHost::Keep::withAsker, {}});
     kit.addKind(QStringLiteral("library-hide-menu"),
                 {catalogue, QStringLiteral("hideMenu"), DialogHost::Keep::withAsker, {}});
+    kit.addKind(QStringLiteral("library-playlist-menu"),
+                {catalogue, QStringLiteral("playlistMenu"), DialogHost::Keep::withAsker, {}});
 }
 
 std::function<void()> LibraryDialogHost::closerOfLast() {
@@ -240,21 +232,16 @@ QCoro::Task<bool> LibraryDialogHost::show(LibraryDialogModel* dialog) {
     QPointer<LibraryDialogModel> guard(dialog);
     const Question question(this);
     last_ = dialog;
-    const QString kind = hostedKind(dialog->kind());
-    // Once a screen showed the library, its questions stay the window's,
-    // also while no screen shows it (its pane rebuilt, the room reconnecting).
-    if (kit_ && (anchor_ || anchored_) && kit_->hasKind(kind)) {
-        dialog->leaveRouteToHost();
-        if (!kit_->openWith(kind, dialog, anchor_, dialog->popupArgs())) dialog->dismiss();
-        if (!dialog->isFinished()) co_await qCoro(dialog, &LibraryDialogModel::finished);
-        co_return self&& guard;
-    }
     open_.push_back(guard);
-    Q_EMIT dialogChanged();
+    // On the window's host, also while no screen shows the library (its
+    // pane rebuilt, the room reconnecting): the host's route stands for it.
+    if (kit_) {
+        dialog->leaveRouteToHost();
+        if (!kit_->openWith(hostedKind(dialog->kind()), dialog, anchor_, dialog->popupArgs())) dialog->dismiss();
+    }
     if (!dialog->isFinished()) co_await qCoro(dialog, &LibraryDialogModel::finished);
     if (!self || !guard) co_return false;
     open_.erase(std::remove(open_.begin(), open_.end(), guard), open_.end());
-    Q_EMIT dialogChanged();
     co_return true;
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 // The library screen's dialogs as its views see them. The host answers the
-// screen's questions by opening one model per dialog; the screen's dialog
-// layer shows the newest one and every gesture ends in one call here. Each
+// screen's questions by opening one model per dialog on the window's dialog
+// host, which shows it; every gesture ends in one call on the model. Each
 // open dialog holds its place on the window's route stack until it is
 // answered or dismissed.
 
@@ -50,9 +50,6 @@ public:
     QString kind() const { return kind_; }
     QString title() const { return title_; }
     bool isFinished() const { return finished_; }
-    // Shown by a view, which decides when the model goes.
-    bool viewed() const { return viewed_; }
-    void setViewed() { viewed_ = true; }
     // Closed without an answer (Cancel, Esc, the scrim).
     Q_INVOKABLE void dismiss() { finish(); }
     // Shown by the window's dialog host, whose route stands for it.
@@ -72,7 +69,6 @@ private:
     QPointer<RouteStack> routes_;
     int routeId_ = 0;
     bool finished_ = false;
-    bool viewed_ = false;
 };
 
 class LibraryConfirmModel final : public LibraryDialogModel {
@@ -225,13 +221,9 @@ class LibraryDialogHost final : public QObject,
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made with its library screen")
-    // The newest open dialog; none while nothing is asked.
-    Q_PROPERTY(korvanta::library::LibraryDialogModel* dialog READ dialog NOTIFY dialogChanged)
     // The item whose window shows the folder picker sheet; the screen sets
     // itself.
     Q_PROPERTY(QQuickItem* anchor READ anchor WRITE setAnchor NOTIFY anchorChanged)
-    // The window's dialog host the screen opens its menus on; none: its own.
-    Q_PROPERTY(korvanta::DialogHost* kit READ kit CONSTANT)
     // A question of the screen's waits for its answer (a dialog or a
     // sheet open, wherever it shows).
     Q_PROPERTY(bool asking READ asking NOTIFY askingChanged)
@@ -240,10 +232,8 @@ public:
     LibraryDialogHost(Clock& clock, RouteStack* routes, QObject* parent = nullptr);
     ~LibraryDialogHost() override;
 
+    // The newest question still waiting for its answer, whoever shows it.
     LibraryDialogModel* dialog() const;
-    // The view showing `dialog` keeps it until the view is gone; a view
-    // destroyed before an answer dismisses it.
-    Q_INVOKABLE void adopt(korvanta::library::LibraryDialogModel* dialog, QObject* view);
     QQuickItem* anchor() const { return anchor_; }
     void setAnchor(QQuickItem* anchor);
 
@@ -268,8 +258,9 @@ public:
     // Where the playlist picker gets its list and its dialogs; none: it
     // does not open.
     void setPlaylistViews(QObject* playlistViews) { playlistViews_ = playlistViews; }
-    // The window's dialog host: the library's dialogs and menus open there,
-    // out of the screen's own context; none: the screen's layer shows them.
+    // The window's dialog host: the library's dialogs open there, out of
+    // the screen's own context. Without one a question waits for its model
+    // to be answered by whoever holds it (a test playing the view).
     void setKit(DialogHost* kit) { kit_ = kit; }
     DialogHost* kit() const { return kit_; }
     bool asking() const { return questions_ > 0; }
@@ -277,7 +268,6 @@ public:
     static void addKinds(DialogHost& kit);
 
 Q_SIGNALS:
-    void dialogChanged();
     void anchorChanged();
     void askingChanged();
 
@@ -295,7 +285,6 @@ private:
     std::vector<QPointer<LibraryDialogModel>> open_;
     QPointer<LibraryDialogModel> last_;
     QPointer<QQuickItem> anchor_;
-    bool anchored_ = false;
     QPointer<QObject> playlistViews_;
     // The playlists' requests the pickers share (see LibraryAddToPlaylistModel).
     QPointer<QObject> playlistRequests_;

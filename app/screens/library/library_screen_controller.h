@@ -193,8 +193,8 @@ class LibraryScreenController final : public QObject {
     Q_PROPERTY(LibraryPlaylistPanes* playlistPanes READ playlistPanes CONSTANT)
     // What shows in place of the whole screen while there is no library.
     Q_PROPERTY(LibraryViewedStatus* viewedStatus READ viewedStatus CONSTANT)
-    // The dialogs the screen's dialog layer shows, when the screen asks
-    // through a dialog host; none: its dialogs are answered elsewhere.
+    // The screen's dialog host, which the screen tells where it shows;
+    // none: its dialogs are answered elsewhere.
     Q_PROPERTY(korvanta::library::LibraryDialogHost* dialogHost READ dialogHost CONSTANT)
     // Queued folders' covers on their way to the queue panel.
     Q_PROPERTY(LibraryFlights* flights READ flights CONSTANT)
