@@ -230,6 +230,36 @@ TEST_F(AccountViewsTest, TabScrollsThePaneToTheFocusedControl) {
     EXPECT_TRUE(waitUntil([&] { return inSight(menu); })) << "Shift+Tab left it out of sight";
 }
 
+// In a narrow pane the room's id wraps beside its copy button, never under
+// it, and the server's address stays inside the pane.
+TEST_F(AccountViewsTest, TheRoomIdStaysBesideItsCopyButtonInANarrowPane) {
+    test::ScreenHarness harness(300, 900);
+    QQuickItem* host = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Account
+        Item {
+            required property QtObject vms
+            anchors.fill: parent
+            RoomPane { id: pane; anchors.fill: parent; windowWidth: Window.width; vm: parent.vms.roomPane(pane) }
+        }
+    )"),
+                                    {{"vms", QVariant::fromValue(factory())}});
+    ASSERT_NE(host, nullptr);
+    (void)harness.window().grabWindow();
+    QQuickItem* id = findIn(host, QStringLiteral("roomIdText"));
+    QQuickItem* copy = findIn(host, QStringLiteral("copyRoomId"));
+    QQuickItem* server = findIn(host, QStringLiteral("serverText"));
+    ASSERT_TRUE(id && copy && server);
+    ASSERT_FALSE(id->property("text").toString().isEmpty());
+    const auto drawnRight = [](QQuickItem* text) {
+        return text->mapToScene(QPointF(text->property("contentWidth").toDouble(), 0)).x();
+    };
+    EXPECT_LE(drawnRight(id), copy->mapToScene(QPointF(0, 0)).x() + 0.5)
+        << "the id runs " << drawnRight(id) - copy->mapToScene(QPointF(0, 0)).x() << " px under the button";
+    EXPECT_LE(drawnRight(server), server->mapToScene(QPointF(server->width(), 0)).x() + 0.5);
+    harness.screenshot("room-pane-narrow-invite");
+}
+
 // The room's dialogs as the app bar opens them, on the home screen's model.
 class RoomDialogsTest : public AccountViewsTest {
 protected:

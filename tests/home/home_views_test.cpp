@@ -652,6 +652,17 @@ TEST_F(HomeViewsTest, TheRoomFollowsItsMembersAndTheWindow) {
     EXPECT_EQ(test::findVisual(leave, QStringLiteral("menuItemLabel"))->property("color").value<QColor>(),
               Theme().property("error").value<QColor>())
         << "leaving is in the error colour";
+    // Each entry with its icon, the way out set apart by a divider.
+    for (const char* entry : {"roomInfoMenuItem", "membersMenuItem", "leaveRoomMenuItem"}) {
+        QQuickItem* icon = test::findVisual(item(entry), QStringLiteral("menuItemIcon"));
+        EXPECT_TRUE(icon && icon->isVisible() && !icon->property("glyph").toString().isEmpty()) << entry;
+    }
+    EXPECT_EQ(menu->property("count").toInt(), 4) << "three entries and the divider";
+    QQuickItem* third = nullptr;
+    ASSERT_TRUE(QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, third), Q_ARG(int, 2)));
+    ASSERT_NE(third, nullptr);
+    EXPECT_TRUE(QString::fromLatin1(third->metaObject()->className()).contains(QLatin1String("Separator")))
+        << "the divider stands before leaving, not " << third->metaObject()->className();
     shoot("room-actions-menu");
     QMetaObject::invokeMethod(menu, "close");
     ASSERT_TRUE(waitUntil([&] { return anna->routes().depth() == 0; }));

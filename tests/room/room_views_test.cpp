@@ -19,6 +19,7 @@
 #include "test_server.h"
 #include "test_server_blobs.h"
 #include "test_server_rest.h"
+#include "queue_fixture.h"
 #include "tone_library.h"
 #include "wait_until.h"
 #include "wav_tone.h"
@@ -268,6 +269,103 @@ TEST_F(RoomViewsTest, TheRoomFollowsItsMembersItsQueueAndTheWindowsWidth) {
 
     window->resize(1400, 860);
     EXPECT_TRUE(becomes("queuePanelWorkspace")) << "widening again shows the workspace left open";
+}
+
+// At a laptop's sizes and up, the transport stays whole in sight under
+// every tab and in the console and the workspace, the room's column does not
+// scroll (only what lies under the bar does), and the queue keeps rows.
+TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
+    ASSERT_TRUE(annaInARoom());
+    // A practice evening: heats, rounds and a social, each heading its rows.
+    addQueueFixtureAudio(blobs, QueueFixture::evening);
+    ASSERT_TRUE(installQueueFixture(server, QString::fromStdString(anna->app->room().value()->id),
+                                    QueueFixture::evening));
+    ASSERT_TRUE(waitUntil([&] {
+        anna->clock->advance(0);
+        return anna->app->room().value()->queue.size() > 20 && shows("nowPlayingBar");
+    }));
+    const auto columnName = [&] {
+        return shows("narrowColumn") ? "narrowColumn" : "consoleColumn";
+    };
+    // The bar and its play button lie whole inside the column and the window.
+    const auto transportInSight = [&](const std::string& where) {
+        SCOPED_TRACE(where);
+        QQuickItem* column = item(columnName());
+        QQuickItem* bar = item("nowPlayingBar");
+        ASSERT_TRUE(column && bar && bar->isVisible());
+        QQuickItem* play = test::findVisual(bar, QStringLiteral("playPauseButton"));
+        ASSERT_TRUE(play && play->isVisible());
+        const QRectF shown = sceneBox(column).intersected(QRectF(0, 0, window->width(), window->height()));
+        EXPECT_TRUE(shown.adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneBox(bar)))
+            << "the bar lies at " << sceneBox(bar).top() << "-" << sceneBox(bar).bottom() << ", the column shows "
+            << shown.top() << "-" << shown.bottom();
+        EXPECT_TRUE(shown.contains(sceneBox(play))) << "the play button is cut";
+        EXPECT_FALSE(column->property("interactive").toBool()) << "one scroll area at a time: not the column";
+    };
+    // The song rows standing whole in the queue's list (not its breaks, nor
+    // the headers of its groups).
+    const auto wholeRows = [&] {
+        QQuickItem* area = item("queueListArea");
+        if (!area) return 0;
+        const QRectF box = sceneBox(area).intersected(QRectF(0, 0, window->width(), window->height()));
+        int rows = 0;
+        std::function<void(QQuickItem*, bool)> walk = [&](QQuickItem* at, bool song) {
+            if (!at->isVisible()) return;
+            if (at->objectName().startsWith(QLatin1String("queueRow-")))
+                song = !at->property("isBreak").toBool();
+            if (song && at->objectName().startsWith(QLatin1String("rowBody-")) &&
+                box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneBox(at)))
+                ++rows;
+            for (QQuickItem* child : at->childItems()) walk(child, song);
+        };
+        walk(area, false);
+        return rows;
+    };
+    const auto settle = [&] {
+        ASSERT_TRUE(test::waitForFrame(*window));
+        for (int i = 0; i < 3; ++i) {
+            anna->clock->advance(1000);
+            (void)window->grabWindow();
+        }
+    };
+
+    struct Size {
+        int width;
+        int height;
+        int wideRows;
+        int narrowRows;
+    };
+    for (const Size& size : {Size{1920, 1080, 5, 3}, Size{1366, 768, 5, 3}, Size{1280, 800, 5, 3},
+                             Size{800, 800, 0, 3}, Size{400, 800, 0, 3}}) {
+        const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height);
+        SCOPED_TRACE(at);
+        window->resize(size.width, size.height);
+        if (size.wideRows > 0) {
+            ASSERT_TRUE(becomes("roomWide"));
+            for (const bool workspace : {false, true}) {
+                const char* toggle = workspace ? "openWorkspaceButton" : "closeWorkspaceButton";
+                if (shows(toggle)) QMetaObject::invokeMethod(item(toggle), "clicked");
+                ASSERT_TRUE(becomes(workspace ? "queuePanelWorkspace" : "consoleCard"));
+                settle();
+                const std::string where = at + (workspace ? " workspace" : " console");
+                transportInSight(where);
+                EXPECT_GE(wholeRows(), size.wideRows) << where;
+                shoot(("room-fit-" + at + (workspace ? "-workspace" : "-console")).c_str());
+            }
+            if (shows("closeWorkspaceButton")) QMetaObject::invokeMethod(item("closeWorkspaceButton"), "clicked");
+            continue;
+        }
+        ASSERT_TRUE(becomes("roomBottomNav"));
+        for (const char* tab : {"tabQueue", "tabMusic", "tabPractice", "tabRoom"}) {
+            QMetaObject::invokeMethod(item(tab), "clicked");
+            settle();
+            const std::string where = at + " " + tab;
+            transportInSight(where);
+            if (std::string(tab) == "tabQueue") EXPECT_GE(wholeRows(), size.narrowRows) << where;
+            shoot(("room-fit-" + at + "-" + tab).c_str());
+        }
+        QMetaObject::invokeMethod(item("tabQueue"), "clicked");
+    }
 }
 
 // A short wide window leaves the console's queue no height under the bar:

@@ -16,6 +16,10 @@ Item {
     required property RoomViewModels viewModels
     property bool embedded: true
     property bool compact: false
+    // The room leaves the hero form its height.
+    property bool heroFits: true
+    // What a song's hero form would take here.
+    readonly property real heroHeight: bar.heroHeight
 
     // Made once, by a call and not in a binding (a binding makes another
     // one each time what it reads changes), when the slot is complete.
@@ -50,6 +54,7 @@ Item {
         vm: root.vm
         embedded: root.embedded
         compact: root.compact
+        heroFits: root.heroFits
         windowWidth: root.Window.width > 0 ? root.Window.width : root.width
         onOpenExpanded: root.openExpanded()
         // Embedded, the bar draws no surface of its own: the console

@@ -70,6 +70,32 @@ void RoomViewModel::setWidth(double width) {
         updateHints();
     }
     Q_EMIT layoutChanged();
+    Q_EMIT fitChanged();
+}
+
+void RoomViewModel::setHeight(double height) {
+    if (height == height_) return;
+    height_ = height;
+    Q_EMIT fitChanged();
+}
+
+void RoomViewModel::setWindowHeight(double height) {
+    if (height == windowHeight_) return;
+    windowHeight_ = height;
+    Q_EMIT fitChanged();
+}
+
+void RoomViewModel::setHeroBarHeight(double height) {
+    if (height == heroBarHeight_) return;
+    heroBarHeight_ = height;
+    Q_EMIT fitChanged();
+}
+
+room_layout::ColumnFit RoomViewModel::fit() const {
+    const auto place = !wide()          ? room_layout::ColumnPlace::narrow
+                       : showWorkspace() ? room_layout::ColumnPlace::workspace
+                                         : room_layout::ColumnPlace::console;
+    return room_layout::columnFit(place, windowHeight_, height_, heroBarHeight_);
 }
 
 bool RoomViewModel::wide() const {
@@ -119,12 +145,14 @@ void RoomViewModel::openWorkspace() {
     if (workspaceOpen_) return;
     workspaceOpen_ = true;
     Q_EMIT layoutChanged();
+    Q_EMIT fitChanged();
 }
 
 void RoomViewModel::closeWorkspace() {
     if (!workspaceOpen_) return;
     workspaceOpen_ = false;
     Q_EMIT layoutChanged();
+    Q_EMIT fitChanged();
 }
 
 void RoomViewModel::openMusicTab() {
