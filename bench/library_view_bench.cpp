@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -206,48 +208,68 @@ int countItems(QQuickItem* root) {
     return count;
 }
 
+// The library screen over the one folder of 10,000 tracks (one's own
+// library, outside a room), offscreen in a window of its own.
+struct OffscreenScreen {
+    // Holds the library before the controller is made on it.
+    struct Viewed {
+        Viewed() {
+            AsyncValue<std::optional<ViewedLibraryState>> value;
+            value.status = decltype(value)::Status::finished;
+            value.value = ViewedLibraryState{std::make_shared<const protocol::Library>(library(1)), "u1", "U", true,
+                                             true, {}};
+            notifier.set(value);
+        }
+        LibraryScreenInputs inputs() {
+            LibraryScreenInputs in;
+            in.viewed = {&notifier, [this] { return notifier.value(); }};
+            return in;
+        }
+        ValueNotifier<AsyncValue<std::optional<ViewedLibraryState>>> notifier;
+    };
+
+    OffscreenScreen() { engine.addImportPath(QStringLiteral("qrc:/qt/qml")); }
+    // The window, or none with the benchmark told why.
+    QQuickWindow* load(benchmark::State& state) {
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQuick
+            import QtQuick.Controls
+            import QtQuick.Controls.Material
+            import Korvanta.Ui
+            import Korvanta.Library
+            ApplicationWindow {
+                id: window
+                required property LibraryScreenController controller
+                visible: true
+                color: Theme.surface
+                Material.theme: Material.Dark
+                LibraryScreen { anchors.fill: parent; controller: window.controller }
+            })",
+                          QUrl());
+        window.reset(qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
+            {{QStringLiteral("controller"), QVariant::fromValue(&controller)}})));
+        if (!window) state.SkipWithError(qPrintable(component.errorString()));
+        return window.get();
+    }
+
+    Viewed viewed;
+    testing::RecordingRoomCommands commands;
+    testing::ScriptedDialogs dialogs;
+    testing::RecordingFeedback feedback;
+    LibraryScreenController controller{viewed.inputs(), LibraryScreenTools{commands, dialogs, feedback}};
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+};
+
 // The screen over the one folder of 10,000 tracks, offscreen, as rows
 // (600 px) or tiles (1280 px), scrolled +120 px a frame down and back.
 void BM_Scroll(benchmark::State& state) {
     const bool tiles = state.range(0) != 0;
-    ValueNotifier<AsyncValue<std::optional<ViewedLibraryState>>> viewed;
-    AsyncValue<std::optional<ViewedLibraryState>> value;
-    value.status = decltype(value)::Status::finished;
-    value.value =
-        ViewedLibraryState{std::make_shared<const protocol::Library>(library(1)), "u1", "U", true, true, {}};
-    viewed.set(value);
-    testing::RecordingRoomCommands commands;
-    testing::ScriptedDialogs dialogs;
-    testing::RecordingFeedback feedback;
-    LibraryScreenInputs in;
-    in.viewed = {&viewed, [&] { return viewed.value(); }};
-    LibraryScreenController controller(in, LibraryScreenTools{commands, dialogs, feedback});
-    controller.navigation()->openFolder(QStringLiteral("f0"));
-
-    QQmlEngine engine;
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine);
-    component.setData(R"(
-        import QtQuick
-        import QtQuick.Controls
-        import QtQuick.Controls.Material
-        import Korvanta.Ui
-        import Korvanta.Library
-        ApplicationWindow {
-            id: window
-            required property LibraryScreenController controller
-            visible: true
-            color: Theme.surface
-            Material.theme: Material.Dark
-            LibraryScreen { anchors.fill: parent; controller: window.controller }
-        })",
-                      QUrl());
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
-        {{QStringLiteral("controller"), QVariant::fromValue(&controller)}})));
-    if (!window) {
-        state.SkipWithError(qPrintable(component.errorString()));
-        return;
-    }
+    OffscreenScreen screen;
+    screen.controller.navigation()->openFolder(QStringLiteral("f0"));
+    QQuickWindow* window = screen.load(state);
+    if (!window) return;
     window->resize(tiles ? 1280 : 600, 800);
     QQuickItem* list = nullptr;
     for (QQuickItem* item : window->findChildren<QQuickItem*>()) {
@@ -284,6 +306,61 @@ void BM_Scroll(benchmark::State& state) {
     bench::reportFrames(state, std::move(frames));
 }
 BENCHMARK(BM_Scroll)->Arg(0)->Arg(1)->UseManualTime()->Iterations(600)->Unit(benchmark::kMillisecond);
+
+// The longest stretches the GUI thread is held when a person opens the one
+// folder of 10,000 tracks from the root, types a search in it a key at a
+// time and clears it, on the screen offscreen (tiles, 1280 px). A stretch is
+// either the call a click or a key makes (the model's rows, the list told
+// of them) or one frame after it (layout of the rows in view, drawing),
+// each of which the app's event loop runs without a break. Per action the
+// longest of them; the longest over all actions as `worst_ms`.
+void BM_OpenAndSearchStalls(benchmark::State& state) {
+    OffscreenScreen screen;
+    QQuickWindow* window = screen.load(state);
+    if (!window) return;
+    window->resize(1280, 800);
+    bench::FrameTimer timer(*window);
+    for (int i = 0; i < 10; ++i) timer.frame();
+
+    struct Action {
+        const char* name;
+        std::function<void()> act;
+    };
+    auto* navigation = screen.controller.navigation();
+    const std::vector<Action> actions{
+        {"open", [&] { navigation->openFolder(QStringLiteral("f0")); }},
+        {"key1", [&] { navigation->setSearchText(QStringLiteral("s")); }},
+        {"key2", [&] { navigation->setSearchText(QStringLiteral("sa")); }},
+        {"key3", [&] { navigation->setSearchText(QStringLiteral("sal")); }},
+        {"clear", [&] { navigation->clearSearch(); }},
+        {"root", [&] { navigation->openRoot(); }},
+    };
+    std::vector<std::vector<double>> longest(actions.size());
+    for (auto _ : state) {
+        double worst = 0;
+        for (std::size_t a = 0; a < actions.size(); ++a) {
+            QElapsedTimer call;
+            call.start();
+            actions[a].act();
+            double stretch = static_cast<double>(call.nsecsElapsed()) / 1e6;
+            // The frames that lay out and draw what the call changed.
+            timer.restart();
+            for (int f = 0; f < 4; ++f) stretch = std::max(stretch, timer.frame());
+            longest[a].push_back(stretch);
+            worst = std::max(worst, stretch);
+        }
+        state.SetIterationTime(worst / 1000.0);
+    }
+    double worst = 0;
+    for (std::size_t a = 0; a < actions.size(); ++a) {
+        std::sort(longest[a].begin(), longest[a].end());
+        const double median = longest[a][longest[a].size() / 2];
+        state.counters[std::string(actions[a].name) + "_ms"] = median;
+        worst = std::max(worst, median);
+    }
+    state.counters["worst_ms"] = worst;
+}
+BENCHMARK(BM_OpenAndSearchStalls)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

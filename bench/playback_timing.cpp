@@ -837,19 +837,20 @@ public:
 class InstantCommands final : public PlaybackCommands {
 public:
     InstantCommands(RoomNotifier& room, Clock& clock) : room_(room), clock_(clock) {}
-    void play() override {}
-    void pause() override {}
-    void seek(std::int64_t) override {}
-    void next() override {}
-    void setPlaying(bool) override {}
-    void selectQueueItem(const std::string& itemId) override {
+    bool play() override { return true; }
+    bool pause() override { return true; }
+    bool seek(std::int64_t) override { return true; }
+    bool next() override { return true; }
+    bool setPlaying(bool) override { return true; }
+    bool selectQueueItem(const std::string& itemId) override {
         selectedAt[itemId] = static_cast<double>(clock_.nowMs());
         protocol::Room next = *room_.value();
         next.activeItemId = itemId;
         confirms_.push_back(clock_.singleShot(0, [this, next]() mutable { room_.apply(std::move(next)); }));
+        return true;
     }
-    void rerollRandomItem(const std::string&) override {}
-    void setQueueItemSpeed(const std::string&, double) override {}
+    bool rerollRandomItem(const std::string&) override { return true; }
+    bool setQueueItemSpeed(const std::string&, double) override { return true; }
     void pushState(const PlaybackPush&) override {}
     std::map<std::string, double> selectedAt;
 

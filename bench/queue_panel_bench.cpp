@@ -133,6 +133,29 @@ BENCHMARK(BM_RoomStateToRows)
     ->Arg(static_cast<int>(Change::positionTick))
     ->Unit(benchmark::kMillisecond);
 
+// One second of a 1,000-item room playing, as the panel now takes it: the
+// playing folded round's progress moves and nothing is built again (the
+// "positionTick" change above is what a whole build cost for it).
+void BM_PositionSecondToProgress(benchmark::State& state) {
+    const auto room = bigRoom(1000);
+    queue::CollapsedGroups collapsed;
+    collapsed.toggle(queue::GroupKind::round, "r50");
+    queue::QueueRowsModel model;
+    model.update(queue::buildQueueRows({&room, &collapsed, 1000, nullptr, {}}));
+    Counting counting(model);
+    std::int64_t position = 1000;
+    for (auto _ : state) {
+        position = position == 1000 ? 2000 : 1000;
+        model.updateProgress([&](const queue::FrameSpec& frame) {
+            return queue::groupProgress(room, queue::GroupRef{frame.kind, frame.id}, position);
+        });
+        benchmark::DoNotOptimize(model.rowCount());
+    }
+    state.counters["row_signals"] =
+        benchmark::Counter(static_cast<double>(counting.signals), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PositionSecondToProgress)->Unit(benchmark::kMicrosecond);
+
 // --- the panel, offscreen ------------------------------------------------------
 
 // What a panel sends goes nowhere, except that a reorder moves the row in

@@ -4,6 +4,8 @@
 
 option(KORVANTA_PCH "Precompile the Qt, standard library and test framework headers" ON)
 option(KORVANTA_FAST_LINKER "Link with lld (or gold) when the compiler accepts it" ON)
+option(KORVANTA_UNITY "Compile the sources of each target with precompiled headers in batches (ci preset)" OFF)
+set(KORVANTA_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch when KORVANTA_UNITY is on")
 
 # --- Compiler cache --------------------------------------------------------
 # ccache caches a compile that uses a precompiled header only when it may
@@ -24,6 +26,16 @@ if(CCACHE_PROGRAM)
     else()
         set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
     endif()
+endif()
+
+# --- Debug information -----------------------------------------------------
+# The optimised build with debug information (the ci preset) carries line
+# tables only: a backtrace, a sanitizer report or a profile still names each
+# function, file and line. Full debug information (types, variables) cost a
+# fifth of every compile and most of each test program's link; the dev preset
+# keeps it all for stepping through code.
+if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
 endif()
 
 # --- Linker ----------------------------------------------------------------
@@ -100,4 +112,39 @@ function(korvanta_precompile_headers set)
     foreach(target IN LISTS ARGN)
         target_precompile_headers(${target} REUSE_FROM ${producer})
     endforeach()
+    korvanta_unity_build(${ARGN})
+endfunction()
+
+# --- Batches (unity build) -------------------------------------------------
+# Most of a compile here is not the file's own code but what its coroutines,
+# Qt's containers and the test framework instantiate and generate, again in
+# every file: eight REST clients cost 87 s one by one and 31 s as one batch.
+# With KORVANTA_UNITY (the ci preset) every target that shares a precompiled
+# header set compiles KORVANTA_UNITY_BATCH_SIZE sources at a time. The dev
+# preset compiles file by file, so an edit there rebuilds one file.
+# In a batch, names in anonymous namespaces of neighbouring files meet, and
+# the batches of a target shift as files come and go. A helper a file keeps to
+# itself therefore needs a name of its own in its target (the compiler names
+# both places when two meet); until it has one, korvanta_unity_alone() lists
+# the file, which then compiles by itself. GCC's -Wsubobject-linkage, which
+# only trusts types of the file it was started on, sees every file of a batch
+# as a header; it is off for batches.
+function(korvanta_unity_build)
+    if(NOT KORVANTA_UNITY)
+        return()
+    endif()
+    foreach(target IN LISTS ARGN)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KORVANTA_UNITY_BATCH_SIZE})
+        if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+            target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+        endif()
+    endforeach()
+endfunction()
+
+# korvanta_unity_alone(<target> <source>...): sources of <target> (relative
+# to its folder) that compile by themselves, outside the batches.
+function(korvanta_unity_alone target)
+    get_target_property(folder ${target} SOURCE_DIR)
+    list(TRANSFORM ARGN PREPEND ${folder}/)
+    set_source_files_properties(${ARGN} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

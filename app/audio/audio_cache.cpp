@@ -16,6 +16,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <atomic>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -204,20 +205,51 @@ struct AudioCacheDisk {
 
 namespace {
 
-// Takes the body as it arrives and hands each piece to the disk queue.
-class BlobSink final : public NetBodySink {
+// Takes the body as it arrives and hands each piece to the disk queue. A
+// disk slower than the network would pile the blob up in memory: past a few
+// megabytes waiting for the disk the sink says it is behind, and the
+// transport leaves the rest in the socket until the disk has caught up.
+class BlobSink final : public NetBodySink, public std::enable_shared_from_this<BlobSink> {
 public:
+    static constexpr qint64 kMaxWaitingBytes = 8 * 1024 * 1024;
+
     BlobSink(std::shared_ptr<AudioCacheDisk> disk, std::shared_ptr<BlobFile> blob)
         : disk_(std::move(disk)), blob_(std::move(blob)) {}
     void write(QByteArray chunk) override {
         received_ += chunk.size();
-        AudioCacheDisk::post(disk_, [blob = blob_, chunk = std::move(chunk)] { blob->append(chunk); });
+        const qint64 size = chunk.size();
+        backlog_->waiting += size;
+        AudioCacheDisk::post(disk_, [blob = blob_, chunk = std::move(chunk), backlog = backlog_, size,
+                                     sink = weak_from_this()] {
+            blob->append(chunk);
+            const qint64 left = backlog->waiting -= size;
+            if (left <= kMaxWaitingBytes / 2 && backlog->stalled.exchange(false)) {
+                QMetaObject::invokeMethod(
+                    QCoreApplication::instance(),
+                    [sink] {
+                        if (auto alive = sink.lock()) alive->resume();
+                    },
+                    Qt::QueuedConnection);
+            }
+        });
+    }
+    bool ready() override {
+        if (backlog_->waiting < kMaxWaitingBytes) return true;
+        backlog_->stalled = true;
+        // The disk may have caught up before it could see the flag; a wake
+        // that comes anyway finds nothing to do.
+        return backlog_->waiting <= kMaxWaitingBytes / 2;
     }
     qint64 received() const { return received_; }
 
 private:
+    struct Backlog {
+        std::atomic<qint64> waiting{0};
+        std::atomic<bool> stalled{false};
+    };
     std::shared_ptr<AudioCacheDisk> disk_;
     std::shared_ptr<BlobFile> blob_;
+    std::shared_ptr<Backlog> backlog_ = std::make_shared<Backlog>();
     qint64 received_ = 0;
 };
 

@@ -63,6 +63,7 @@ DeckFillerEngine::DeckFillerEngine(Dependencies dependencies, QObject* parent)
 
 DeckFillerEngine::~DeckFillerEngine() {
     tailTimer_.cancel();
+    retryTimer_.cancel();
     QObject::disconnect(completion_);
     QObject::disconnect(failure_);
     ++generation_;
@@ -78,6 +79,26 @@ std::size_t DeckFillerEngine::pick(std::size_t n) const {
 std::vector<UploadTrack> DeckFillerEngine::shuffled(std::vector<UploadTrack> tracks) const {
     // Fisher-Yates through the injected pick, so tests choose the order.
     for (std::size_t i = tracks.size(); i > 1; --i) std::swap(tracks[i - 1], tracks[pick(i)]);
+    return tracks;
+}
+
+std::optional<QString> DeckFillerEngine::cachedPath(const UploadTrack& track) const {
+    if (!d_.cache) return std::nullopt;
+    try {
+        return d_.cache->cachedPath(QString::fromStdString(track.blobSha),
+                                    d_.httpBase ? d_.httpBase() : QString());
+    } catch (...) {
+        // A cache that fails holds nothing.
+        return std::nullopt;
+    }
+}
+
+std::vector<UploadTrack> DeckFillerEngine::cachedFirst(std::vector<UploadTrack> tracks) const {
+    // Each look asks the disk: a long folder is looked at only so far.
+    constexpr std::size_t kLooks = 64;
+    const auto held = [this](const UploadTrack& track) { return cachedPath(track).has_value(); };
+    const auto end = tracks.begin() + static_cast<std::ptrdiff_t>(std::min(tracks.size(), kLooks));
+    std::stable_partition(tracks.begin(), end, held);
     return tracks;
 }
 
@@ -146,7 +167,9 @@ void DeckFillerEngine::start(std::int64_t msUntilEnd, const QueueItem& item, dou
     FillerResolution resolution = resolve(item);
     if (resolution.tracks.empty()) return;
 
-    tracks_ = std::move(resolution.tracks);
+    // The music this device holds plays first: a gap that begins while the
+    // network is down still has music.
+    tracks_ = cachedFirst(std::move(resolution.tracks));
     index_ = 0;
     active_ = true;
     gaveUp_ = false;
@@ -203,14 +226,31 @@ void DeckFillerEngine::failTrack() {
 }
 
 void DeckFillerEngine::giveUpOrAdvance(int failures) {
-    if (failures >= failureLimit(tracks_.size())) {
-        // Silent until stopped: retrying a list that never loads would only
-        // hammer the server.
-        qCWarning(lcAudio).noquote() << "[filler] gave up after" << failures << "tracks that would not play";
-        gaveUp_ = true;
+    if (failures < failureLimit(tracks_.size())) {
+        advance();
         return;
     }
-    advance();
+    // No track of the list would play (the network may be down): the gap
+    // stays silent for a while, then the next track is tried, one at a
+    // time, so the music comes back with the network without the server
+    // being asked for the whole list again and again.
+    if (!gaveUp_) {
+        qCWarning(lcAudio).noquote() << "[filler] none of" << failures
+                                     << "tracks would play; trying again every" << retryAfterMs / 1000 << "s";
+    }
+    gaveUp_ = true;
+    retryTimer_.cancel();
+    retryTimer_ = d_.clock.singleShot(retryAfterMs, [this] {
+        if (!active_ || phase_ == FillerPhase::tailOut) return;
+        // The cache may have been filled meanwhile.
+        if (index_ + 1 >= tracks_.size()) {
+            tracks_ = cachedFirst(shuffled(std::move(tracks_)));
+            index_ = 0;
+        } else {
+            ++index_;
+        }
+        loadCurrent(this, generation_);
+    });
 }
 
 QCoro::Task<> DeckFillerEngine::loadCurrent(QPointer<DeckFillerEngine> self, std::uint64_t generation) {
@@ -220,13 +260,17 @@ QCoro::Task<> DeckFillerEngine::loadCurrent(QPointer<DeckFillerEngine> self, std
     const QString sha = QString::fromStdString(track.blobSha);
 
     std::optional<std::string> failure;
+    bool fromCache = false;
     if (!AudioCache::isBlobName(sha)) {
         // A member's library is outside input: a sha that is not one plain
         // path segment never reaches a URL.
         failure = "not a blob id";
     } else {
+        const std::optional<QString> held = self->cachedPath(track);
+        fromCache = held.has_value();
         const QString url =
-            AudioCache::blobUrl(self->d_.httpBase ? self->d_.httpBase() : QString(), sha).toString();
+            held ? *held
+                 : AudioCache::blobUrl(self->d_.httpBase ? self->d_.httpBase() : QString(), sha).toString();
         QPointer<AudioDeck> deck = self->deck_.get();
         auto opened = Completion<OpenOutcome>::create();
         auto settled = Completion<bool>::create();
@@ -254,12 +298,28 @@ QCoro::Task<> DeckFillerEngine::loadCurrent(QPointer<DeckFillerEngine> self, std
             if (*offset > 0) deck->seek(*offset);
             if (!self->active_) co_return;
             self->failures_ = 0;
+            self->gaveUp_ = false;
             deck->play();
+            // What played once in a gap is kept, for a gap the network
+            // cannot serve.
+            if (!held && self->d_.cache) {
+                try {
+                    self->d_.cache->ensureCached({sha}, self->d_.httpBase ? self->d_.httpBase() : QString());
+                } catch (...) {
+                }
+            }
             co_return;
         }
     }
     if (generation != self->generation_) co_return;
     qCDebug(lcAudio).noquote() << "[filler] could not load" << sha << ":" << QString::fromStdString(*failure);
+    // A kept file that does not open goes; the server has the blob.
+    if (fromCache && self->d_.cache) {
+        try {
+            self->d_.cache->discard(sha, self->d_.httpBase ? self->d_.httpBase() : QString());
+        } catch (...) {
+        }
+    }
     self->failTrack();
 }
 
@@ -322,6 +382,7 @@ void DeckFillerEngine::beginTailOut() {
 
 void DeckFillerEngine::stop() {
     tailTimer_.cancel();
+    retryTimer_.cancel();
     phase_ = FillerPhase::none;
     leadInItemId_.reset();
     failures_ = 0;

@@ -37,6 +37,9 @@ public:
     static constexpr std::int64_t loadWaitMs = 10000;
     static constexpr std::int64_t tailOutMs = 3000;
     static constexpr std::int64_t tailTickMs = 100;
+    // Once every track of the list failed in a row, the next try waits this
+    // long: the network may be down (a venue's relay), and it comes back.
+    static constexpr std::int64_t retryAfterMs = 3000;
 
     struct Dependencies {
         Clock& clock;
@@ -49,6 +52,9 @@ public:
         std::function<std::int64_t()> spacerRemainingMs;
         // Picks uniformly from [0, n); null uses a fresh random device.
         std::function<std::size_t(std::size_t)> random;
+        // The uploads kept on this device: they play without the network.
+        // Null means every track streams from the server.
+        BlobCache* cache = nullptr;
     };
 
     explicit DeckFillerEngine(Dependencies dependencies, QObject* parent = nullptr);
@@ -76,6 +82,8 @@ public:
     static int failureLimit(std::size_t trackCount);
 
     const std::vector<protocol::UploadTrack>& tracks() const { return tracks_; }
+    // Every track failed in a row: the engine waits before it tries the
+    // next one (and goes on trying, one track at a time, until it plays).
     bool gaveUp() const { return gaveUp_; }
 
 private:
@@ -90,6 +98,9 @@ private:
     std::int64_t remainingMs() const;
     std::size_t pick(std::size_t n) const;
     std::vector<protocol::UploadTrack> shuffled(std::vector<protocol::UploadTrack> tracks) const;
+    // The tracks this device holds first, each group in its order.
+    std::vector<protocol::UploadTrack> cachedFirst(std::vector<protocol::UploadTrack> tracks) const;
+    std::optional<QString> cachedPath(const protocol::UploadTrack& track) const;
 
     Dependencies d_;
     bool active_ = false;
@@ -112,6 +123,7 @@ private:
     QMetaObject::Connection completion_;
     QMetaObject::Connection failure_;
     TimerHandle tailTimer_;
+    TimerHandle retryTimer_;
     std::int64_t tailElapsedMs_ = 0;
 };
 

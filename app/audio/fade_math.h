@@ -4,6 +4,8 @@
 // the speed a user may pick: pure arithmetic shared by the player and its
 // drivers.
 
+#include "protocol/speed_range.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -29,8 +31,8 @@ inline constexpr std::int64_t kFadeOutMs = 3000;
 double linearFadeOutVolume(std::int64_t elapsedMs);
 
 // The player's speed range; a pick within 0.005 of 1.0 is exactly 1.0.
-inline constexpr double kMinSpeed = 0.7;
-inline constexpr double kMaxSpeed = 1.3;
+inline constexpr double kMinSpeed = protocol::kMinSpeedMultiplier;
+inline constexpr double kMaxSpeed = protocol::kMaxSpeedMultiplier;
 double snapSpeed(double speed);
 
 }  // namespace korvanta::audio

@@ -189,9 +189,10 @@ void MirrorSync::tick() {
     if (elapsed < 0) return;
     const std::int64_t estimate =
         anchorMs_ + static_cast<std::int64_t>(std::round(static_cast<double>(elapsed) * shown.speed));
+    // Each tick shows the estimate, also a little behind what is shown: a
+    // report that came early or a step held at its arrival would otherwise
+    // keep the position standing until the estimate caught up with it.
     std::int64_t p = host_.resolvePosition(estimate);
-    const std::int64_t behind = shown.positionMs - p;
-    if (behind >= 1 && behind < 1500) return;
     if (shown.durationMs && *shown.durationMs > 0 && p > *shown.durationMs) p = *shown.durationMs;
     if (p != shown.positionMs) host_.changeState([&](PlayerState& s) { s.positionMs = p; });
 }

@@ -40,6 +40,21 @@ QString sentence(QString text) {
     return text;
 }
 
+// Why a file did not open, as the user reads it (after "Could not load
+// audio: "); libmpv's own words ("loading failed") say nothing to them.
+QString openFailureText(int code) {
+    switch (code) {
+        case MPV_ERROR_LOADING_FAILED:
+            return QStringLiteral("the file could not be read (it is missing, damaged or out of reach).");
+        case MPV_ERROR_UNKNOWN_FORMAT:
+            return QStringLiteral("the file is not in a format that can be played.");
+        case MPV_ERROR_NOTHING_TO_PLAY:
+            return QStringLiteral("the file holds no sound.");
+        default:
+            return sentence(QStringLiteral("the file could not be opened: ") + mpvErrorText(code));
+    }
+}
+
 // Set once the reaper is gone at exit; plain and constant-initialised, so a
 // deck that outlives it can still read it.
 std::atomic<bool> reaperGone{false};
@@ -300,7 +315,7 @@ QCoro::Task<std::optional<std::int64_t>> MpvAudioDeck::open(QString source) {
         mpv_set_property_async(handle, 0, "pause", MPV_FORMAT_FLAG, &paused);
         const char* args[] = {"loadfile", path.constData(), "replace", nullptr};
         if (const int error = mpv_command_async(handle, tag(Reply::loadfile, serial), args); error < 0) {
-            if (serial == openSerial_) finishOpen(mpvErrorText(error));
+            if (serial == openSerial_) finishOpen(openFailureText(error));
         }
     });
 
@@ -421,7 +436,7 @@ void MpvAudioDeck::handleReply(const mpv_event& event) {
         case Reply::loadfile: {
             if (serial != openSerial_ || !pendingOpen_) break;
             if (event.error < 0) {
-                finishOpen(mpvErrorText(event.error));
+                finishOpen(openFailureText(event.error));
                 break;
             }
             const auto* reply = static_cast<const mpv_event_command*>(event.data);
@@ -508,7 +523,7 @@ void MpvAudioDeck::handleEvent(const mpv_event& event) {
                     end->reason == MPV_END_FILE_REASON_ERROR ? end->error : MPV_ERROR_LOADING_FAILED;
                 loaded_ = false;
                 currentEntry_ = -1;
-                finishOpen(mpvErrorText(code));
+                finishOpen(openFailureText(code));
                 break;
             }
             if (end->reason == MPV_END_FILE_REASON_EOF) {

@@ -354,12 +354,12 @@ void PlayerController::onAppleMusicChanged() {
 QCoro::Task<> PlayerController::play() {
     // The transport acts only in a room (or, rejoining, the one it plays).
     if (!playbackRoom()) co_return;
-    if (!isMaster_ && !maySend()) co_return;
+    // A mirror's press is a request: shown as taken only once it went out.
+    if (!isMaster_ && !d_.commands.play()) co_return;
     expectedPlaying_.expect(true, now());
     update([](PlayerState& s) { s.playing = true; });
     if (!isMaster_) {
         mirror_.pressed(kExpectHoldMs);
-        d_.commands.play();
         co_return;
     }
     auto run = playMaster(this);
@@ -444,12 +444,11 @@ QCoro::Task<> PlayerController::playMaster(QPointer<PlayerController> self) {
 QCoro::Task<> PlayerController::pause() {
     // The transport acts only in a room (or, rejoining, the one it plays).
     if (!playbackRoom()) co_return;
-    if (!isMaster_ && !maySend()) co_return;
+    if (!isMaster_ && !d_.commands.pause()) co_return;
     expectedPlaying_.expect(false, now());
     update([](PlayerState& s) { s.playing = false; });
     if (!isMaster_) {
         mirror_.pressed(kExpectHoldMs);
-        d_.commands.pause();
         co_return;
     }
     if (state_.support == PlaybackSupport::spacer) {
@@ -477,20 +476,34 @@ QCoro::Task<> PlayerController::pause() {
 QCoro::Task<> PlayerController::togglePlayPause() {
     // The transport acts only in a room (or, rejoining, the one it plays).
     if (!playbackRoom()) co_return;
-    if (!isMaster_ && !maySend()) co_return;
     const bool target = !state_.playing;
-    // The room already plays by its flag, yet the master stopped on its own
-    // (an item that failed): the flag changes nothing, the play reaches it.
+    // The master follows a change of the room's flag. Where the flag
+    // already says what is asked, setting it changes nothing and the master
+    // would never hear of it: the room plays by its flag, yet the master
+    // stopped on its own (an item that failed); or the flag is off, yet the
+    // master reports that it plays (a video or a break started by a pick or
+    // a play command in a paused room). The play or the pause then goes to
+    // it as well; a master that plays by the flag hears the flag alone.
     const RoomPtr current = room();
+    const auto report = lastReport();
     const bool restartMaster = target && !isMaster_ && current && current->playing;
+    const bool stopMaster =
+        !target && !isMaster_ && current && !current->playing && report && report->playing;
+    if (!isMaster_) {
+        if (!d_.commands.setPlaying(target)) co_return;
+        if (restartMaster) d_.commands.play();
+        if (stopMaster) d_.commands.pause();
+    } else if (!rejoining_) {
+        // The master's own music obeys at once; the room hears the flag now,
+        // or, while the session is away, from the state it reports on return.
+        d_.commands.setPlaying(target);
+    }
     expectedPlaylistPlaying_.expect(target, now());
     expectedPlaying_.expect(target, now());
     update([&](PlayerState& s) {
         s.playing = target;
         s.playlistPlaying = target;
     });
-    d_.commands.setPlaying(target);
-    if (restartMaster) d_.commands.play();
     if (!isMaster_) {
         mirror_.pressed(kExpectHoldMs);
         co_return;
@@ -508,13 +521,12 @@ QCoro::Task<> PlayerController::togglePlayPause() {
 QCoro::Task<> PlayerController::seek(std::int64_t positionMs) {
     // The transport acts only in a room (or, rejoining, the one it plays).
     if (!playbackRoom()) co_return;
-    if (!isMaster_ && !maySend()) co_return;
     positionMs = std::max<std::int64_t>(0, positionMs);
+    if (!isMaster_ && !d_.commands.seek(positionMs)) co_return;
     expectedPosition_.expect(positionMs, now());
     update([&](PlayerState& s) { s.positionMs = positionMs; });
     if (!isMaster_) {
         mirror_.pressed(kExpectHoldMs);
-        d_.commands.seek(positionMs);
         co_return;
     }
     switch (state_.support) {
@@ -551,7 +563,6 @@ QCoro::Task<> PlayerController::next() {
     // The transport acts only in a room (or, rejoining, the one it plays).
     if (!playbackRoom()) co_return;
     if (!isMaster_) {
-        if (!maySend()) co_return;
         d_.commands.next();
         co_return;
     }
@@ -581,7 +592,6 @@ void PlayerController::stepQueue(int delta) {
     }
     const std::ptrdiff_t target = index == -1 ? (delta > 0 ? 0 : -1) : index + delta;
     if (target < 0 || target >= static_cast<std::ptrdiff_t>(current->queue.size())) return;
-    if (!maySend()) return;
     d_.commands.selectQueueItem(current->queue[static_cast<std::size_t>(target)].id);
 }
 

@@ -87,11 +87,6 @@ public:
 
     const PlayerState& state() const { return state_; }
     bool isMaster() const { return isMaster_; }
-    // Asked before the user's transport sends the room a request it needs
-    // (every one on a mirror; a step through the queue anywhere): false
-    // while nothing can be sent, the gate having said so, and the action is
-    // then not taken. Unset: always sent.
-    void setSendGate(std::function<bool()> gate) { sendGate_ = std::move(gate); }
     // What is left of the running gap's countdown (the filler reads it).
     std::int64_t spacerRemainingMs() const { return spacer_.remainingMs(); }
     // The volume the item's fade last set (1.0 outside a fade).
@@ -295,6 +290,18 @@ private:
     // Where the user moved the track while its file still opened: the deck
     // cannot seek yet, so the load starts there.
     std::optional<std::int64_t> seekWhileOpening_;
+    // A load that takes the music over from another device, and when its
+    // start position was where the room was: the music went on while the
+    // file or the page opened, and the start goes on with it.
+    struct CatchUp {
+        std::uint64_t gen = 0;
+        std::int64_t asOfMs = 0;
+    };
+    std::optional<CatchUp> catchUp_;
+    // Where load `gen` starts now: `atMs`, moved on by the time its open
+    // took when it takes playing music over, never past the item's end.
+    std::int64_t caughtUpStart(std::uint64_t gen, std::int64_t atMs, double speed,
+                               std::optional<std::int64_t> lengthMs) const;
     TransitionFader fader_;
     StandbyDeck standby_;
     SpacerRunner spacer_;
@@ -346,8 +353,6 @@ private:
     std::optional<std::string> rerollPendingItemId_;
     TimerHandle statePushTimer_;
     bool isMaster_ = false;
-    std::function<bool()> sendGate_;
-    bool maySend() const { return !sendGate_ || sendGate_(); }
     std::uint64_t loadGeneration_ = 0;
     std::int64_t stallLastPositionMs_ = -1;
     std::int64_t stallLastProgressAtMs_ = 0;

@@ -31,7 +31,7 @@ QCoro::Task<> PlayerController::setSpeed(double speed) {
 void PlayerController::commitSpeed(double speed) {
     const double s = audio::snapSpeed(speed);
     if (!state_.item) return;
-    if (!maySend()) {
+    if (!d_.commands.setQueueItemSpeed(state_.item->id, s)) {
         // Not sent (the user is told): the speed the room holds is what
         // plays and shows again, not one the room never took.
         const double held = audio::snapSpeed(state_.item->effectiveSpeed());
@@ -41,7 +41,6 @@ void PlayerController::commitSpeed(double speed) {
         return;
     }
     expectedSpeed_.expect(s, now());
-    d_.commands.setQueueItemSpeed(state_.item->id, s);
     if (!isMaster_) return;
     if (state_.support == PlaybackSupport::youtubeRemote) d_.video.setPlaybackRate(s);
     if (state_.support == PlaybackSupport::appleMusicRemote) d_.appleMusic.setPlaybackRate(s);

@@ -13,10 +13,24 @@
 #include <QScopedValueRollback>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <variant>
 
 namespace korvanta {
+
+namespace {
+
+// The failure of an upload's open, in the player's words: what went wrong
+// (never where the file was read from) and what the user can do.
+std::string loadFailureText(std::string reason) {
+    if (reason.empty()) reason = "the file could not be opened.";
+    if (reason.back() != '.') reason += '.';
+    return "Could not load audio: " + reason +
+           " Press play to try again; if it fails again, check that the server is running.";
+}
+
+}  // namespace
 
 namespace {
 
@@ -216,6 +230,8 @@ QCoro::Task<> PlayerController::loadItem(QPointer<PlayerController> self, QueueI
     const std::uint64_t gen = ++self->loadGeneration_;
     const bool wasPlaying = start.playing.value_or(self->state_.playing);
     const std::int64_t at = std::max<std::int64_t>(0, start.atMs);
+    self->catchUp_.reset();
+    if (start.takenOver && wasPlaying && at > 0) self->catchUp_ = CatchUp{gen, self->now()};
     self->endOfQueue_ = false;
     self->loadedItemId_ = item.id;
     self->loadedTrackKey_ = trackKeyOf(item);
@@ -292,7 +308,8 @@ QCoro::Task<> PlayerController::loadVideo(QPointer<PlayerController> self, Queue
     if (!self || !self->isCurrentLoad(gen)) co_return;
     const double rate = item.effectiveSpeed();
     if (ok && std::abs(rate - 1.0) > 0.001) self->d_.video.setPlaybackRate(rate);
-    if (ok && startAtMs > 0) self->d_.video.seek(startAtMs);
+    if (ok && startAtMs > 0)
+        self->d_.video.seek(self->caughtUpStart(gen, startAtMs, rate, ownLengthOf(item)));
     self->finishVideoStart(item, ok);
 }
 
@@ -310,7 +327,8 @@ QCoro::Task<> PlayerController::loadAppleMusic(QPointer<PlayerController> self, 
         if (!self || !self->isCurrentLoad(gen)) co_return;
         if (ok) {
             if (std::abs(rate - 1.0) > 0.001) self->d_.appleMusic.setPlaybackRate(rate);
-            if (startAtMs > 0) self->d_.appleMusic.seek(startAtMs);
+            if (startAtMs > 0)
+                self->d_.appleMusic.seek(self->caughtUpStart(gen, startAtMs, rate, ownLengthOf(item)));
             // A faded previous item may have left the page silent.
             self->d_.appleMusic.setVolume(1.0);
             // The state already shows the start as playing; a pause pressed
@@ -353,7 +371,8 @@ QCoro::Task<> PlayerController::startResolvedVideo(QPointer<PlayerController> se
     if (!self || !self->isCurrentLoad(gen)) co_return;
     const double rate = item.effectiveSpeed();
     if (ok && std::abs(rate - 1.0) > 0.001) self->d_.video.setPlaybackRate(rate);
-    if (ok && startAtMs > 0) self->d_.video.seek(startAtMs);
+    if (ok && startAtMs > 0)
+        self->d_.video.seek(self->caughtUpStart(gen, startAtMs, rate, ownLengthOf(item)));
     self->finishVideoStart(item, ok);
 }
 
@@ -428,9 +447,8 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
             failure = "no audio player";
         } else {
             auto done = Completion<OpenOutcome>::create();
-            TimerHandle timeout = self->clock_.singleShot(kLoadTimeoutMs, [done, source] {
-                done->complete("Timed out loading " + source.toStdString() +
-                               " after 15s — check the server is running and the blob is reachable.");
+            TimerHandle timeout = self->clock_.singleShot(kLoadTimeoutMs, [done] {
+                done->complete(std::string("the song did not open within 15 seconds."));
             });
             self->deckOpening_ = true;
             AudioDeck* deck = self->deck_.get();
@@ -454,7 +472,12 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
         failure.reset();
     }
     if (!failure) {
-        if (auto moved = std::exchange(self->seekWhileOpening_, std::nullopt)) startAtMs = *moved;
+        if (auto moved = std::exchange(self->seekWhileOpening_, std::nullopt)) {
+            startAtMs = *moved;
+        } else {
+            const std::optional<std::int64_t> length = duration ? duration : self->deck_->durationMs();
+            startAtMs = self->caughtUpStart(gen, startAtMs, speed, length ? length : ownLengthOf(item));
+        }
         self->deckItemId_ = item.id;
         self->deck_->setSpeed(speed);
         if (startAtMs > 0) self->deck_->seek(startAtMs);
@@ -481,7 +504,7 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
     self->update([&](PlayerState& s) {
         s.loading = false;
         s.playing = false;
-        s.error = "Could not load audio: " + *failure;
+        s.error = loadFailureText(*failure);
     });
     self->pushState();
 }
@@ -576,6 +599,15 @@ void PlayerController::refreshStandby() {
     standby_.prepare(key, uploadSource(*upload), next->effectiveSpeed());
 }
 
+std::int64_t PlayerController::caughtUpStart(std::uint64_t gen, std::int64_t atMs, double speed,
+                                             std::optional<std::int64_t> lengthMs) const {
+    if (!catchUp_ || catchUp_->gen != gen || atMs <= 0) return atMs;
+    const std::int64_t opening = std::max<std::int64_t>(0, now() - catchUp_->asOfMs);
+    std::int64_t at = atMs + static_cast<std::int64_t>(std::llround(static_cast<double>(opening) * speed));
+    if (lengthMs && *lengthMs > 0) at = std::min(at, *lengthMs);
+    return at;
+}
+
 void PlayerController::loadSpacer(const QueueItem& item, bool wasPlaying, std::int64_t startAtMs) {
     stopDeck();
     spacer_.stopCountdown();
@@ -588,7 +620,10 @@ void PlayerController::loadSpacer(const QueueItem& item, bool wasPlaying, std::i
     if (!keepLeadIn) spacer_.stopFiller();
     const std::int64_t length = item.spacer ? item.spacer->durationMs : 0;
     fade_.resetForItem();
-    const std::int64_t offset = clap ? 0 : std::clamp<std::int64_t>(startAtMs, 0, length);
+    // A gap taken over (or started where the user put it) keeps the time
+    // it has run; a clap wait its part of the longest wait too.
+    const std::int64_t offset = clap && length < 1 ? std::max<std::int64_t>(0, startAtMs)
+                                                   : std::clamp<std::int64_t>(startAtMs, 0, length);
     PlayerState s;
     s.item = item;
     s.support = PlaybackSupport::spacer;

@@ -131,18 +131,20 @@ struct PlaybackPush {
     bool loading = false;
 };
 
-// The room commands the player sends (the session's command methods).
+// The room commands the player sends (the session's command methods). Each
+// answers whether its request went out; one that did not has been said to
+// the user already, and the player then shows nothing of it as taken.
 class PlaybackCommands {
 public:
     virtual ~PlaybackCommands() = default;
-    virtual void play() = 0;
-    virtual void pause() = 0;
-    virtual void seek(std::int64_t positionMs) = 0;
-    virtual void next() = 0;
-    virtual void setPlaying(bool playing) = 0;
-    virtual void selectQueueItem(const std::string& itemId) = 0;
-    virtual void rerollRandomItem(const std::string& itemId) = 0;
-    virtual void setQueueItemSpeed(const std::string& itemId, double speed) = 0;
+    virtual bool play() = 0;
+    virtual bool pause() = 0;
+    virtual bool seek(std::int64_t positionMs) = 0;
+    virtual bool next() = 0;
+    virtual bool setPlaying(bool playing) = 0;
+    virtual bool selectQueueItem(const std::string& itemId) = 0;
+    virtual bool rerollRandomItem(const std::string& itemId) = 0;
+    virtual bool setQueueItemSpeed(const std::string& itemId, double speed) = 0;
     virtual void pushState(const PlaybackPush& push) = 0;
 };
 

@@ -14,29 +14,29 @@
 
 namespace korvanta {
 
-void RoomPlaybackCommands::play() {
-    commands_.playbackPlay();
+bool RoomPlaybackCommands::play() {
+    return commands_.playbackPlay();
 }
-void RoomPlaybackCommands::pause() {
-    commands_.playbackPause();
+bool RoomPlaybackCommands::pause() {
+    return commands_.playbackPause();
 }
-void RoomPlaybackCommands::seek(std::int64_t positionMs) {
-    commands_.playbackSeek(positionMs);
+bool RoomPlaybackCommands::seek(std::int64_t positionMs) {
+    return commands_.playbackSeek(positionMs);
 }
-void RoomPlaybackCommands::next() {
-    commands_.playbackNext();
+bool RoomPlaybackCommands::next() {
+    return commands_.playbackNext();
 }
-void RoomPlaybackCommands::setPlaying(bool playing) {
-    commands_.setPlaying(playing);
+bool RoomPlaybackCommands::setPlaying(bool playing) {
+    return commands_.setPlaying(playing);
 }
-void RoomPlaybackCommands::selectQueueItem(const std::string& itemId) {
-    commands_.selectQueueItem(itemId);
+bool RoomPlaybackCommands::selectQueueItem(const std::string& itemId) {
+    return commands_.selectQueueItem(itemId);
 }
-void RoomPlaybackCommands::rerollRandomItem(const std::string& itemId) {
-    commands_.rerollRandomItem(itemId);
+bool RoomPlaybackCommands::rerollRandomItem(const std::string& itemId) {
+    return commands_.rerollRandomItem(itemId);
 }
-void RoomPlaybackCommands::setQueueItemSpeed(const std::string& itemId, double speed) {
-    commands_.setQueueItemSpeed(itemId, speed);
+bool RoomPlaybackCommands::setQueueItemSpeed(const std::string& itemId, double speed) {
+    return commands_.setQueueItemSpeed(itemId, speed);
 }
 void RoomPlaybackCommands::pushState(const PlaybackPush& push) {
     using std::chrono::milliseconds;

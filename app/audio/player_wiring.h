@@ -25,14 +25,14 @@ class ServerUrlNotifier;
 class RoomPlaybackCommands final : public PlaybackCommands {
 public:
     explicit RoomPlaybackCommands(RoomCommands& commands) : commands_(commands) {}
-    void play() override;
-    void pause() override;
-    void seek(std::int64_t positionMs) override;
-    void next() override;
-    void setPlaying(bool playing) override;
-    void selectQueueItem(const std::string& itemId) override;
-    void rerollRandomItem(const std::string& itemId) override;
-    void setQueueItemSpeed(const std::string& itemId, double speed) override;
+    bool play() override;
+    bool pause() override;
+    bool seek(std::int64_t positionMs) override;
+    bool next() override;
+    bool setPlaying(bool playing) override;
+    bool selectQueueItem(const std::string& itemId) override;
+    bool rerollRandomItem(const std::string& itemId) override;
+    bool setQueueItemSpeed(const std::string& itemId, double speed) override;
     void pushState(const PlaybackPush& push) override;
 
 private:

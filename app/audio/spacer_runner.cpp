@@ -71,7 +71,7 @@ void SpacerRunner::begin(const protocol::QueueItem& item, std::int64_t offsetMs,
     const std::optional<protocol::QueueItem> gap = item;
     const std::int64_t length = item.spacer ? item.spacer->durationMs : 0;
     if (isClap(gap)) {
-        startClapWait(item, length);
+        startClapWait(item, length, offsetMs);
         return;
     }
     startCountdown(length, offsetMs);
@@ -192,13 +192,33 @@ void SpacerRunner::clearHold() {
     syncFlags();
 }
 
-void SpacerRunner::startClapWait(const protocol::QueueItem& item, std::int64_t maxWaitMs) {
+void SpacerRunner::startClapWait(const protocol::QueueItem& item, std::int64_t maxWaitMs,
+                                 std::int64_t offsetMs) {
     if (!host_.playsHere()) return;
     clapMaxWaitTimer_.cancel();
+    offsetMs = std::max<std::int64_t>(0, offsetMs);
+    if (maxWaitMs > 0) offsetMs = std::min(offsetMs, maxWaitMs);
+    clapStartedAtMs_ = now();
+    clapOffsetMs_ = offsetMs;
+    clapMaxWaitMs_ = maxWaitMs;
+    clapTimer_ = clock_.periodic(kTickMs, [this] { tickClapWait(); });
     // The longest wait ends the gap as a clap would.
-    if (maxWaitMs > 0) clapMaxWaitTimer_ = clock_.singleShot(maxWaitMs, [this] { onClapDetected(); });
+    if (maxWaitMs > 0)
+        clapMaxWaitTimer_ = clock_.singleShot(maxWaitMs - offsetMs, [this] { onClapDetected(); });
     host_.changeState([](PlayerState& s) { s.clapListening = true; });
     startClapListener(this, item.id);
+}
+
+std::int64_t SpacerRunner::clapElapsedMs() const {
+    std::int64_t elapsed = clapOffsetMs_ + (clapTimer_.active() ? now() - clapStartedAtMs_ : 0);
+    if (clapMaxWaitMs_ > 0) elapsed = std::min(elapsed, clapMaxWaitMs_);
+    return elapsed;
+}
+
+void SpacerRunner::tickClapWait() {
+    const std::int64_t elapsed = clapElapsedMs();
+    if (host_.shownState().positionMs != elapsed)
+        host_.changeState([&](PlayerState& s) { s.positionMs = elapsed; });
 }
 
 QCoro::Task<> SpacerRunner::startClapListener(QPointer<SpacerRunner> self, std::string itemId) {
@@ -218,6 +238,10 @@ QCoro::Task<> SpacerRunner::startClapListener(QPointer<SpacerRunner> self, std::
 }
 
 void SpacerRunner::stopClapWait() {
+    if (clapTimer_.active()) {
+        clapOffsetMs_ = clapElapsedMs();
+        clapTimer_.cancel();
+    }
     clapMaxWaitTimer_.cancel();
     countInTimers_.clear();
     if (clap_ && clap_->listening()) clap_->stop();
@@ -286,7 +310,7 @@ void SpacerRunner::resume() {
             }
         }
     } else if (state.item) {
-        startClapWait(*state.item, state.durationMs.value_or(0));
+        startClapWait(*state.item, state.durationMs.value_or(0), state.positionMs);
     }
     held_ = false;
     syncFlags();

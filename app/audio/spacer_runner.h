@@ -94,7 +94,11 @@ public:
 
 private:
     ClapListener* clap();
-    void startClapWait(const protocol::QueueItem& item, std::int64_t maxWaitMs);
+    // Waits for the clap that ends `item`, `offsetMs` into the wait (a
+    // wait resumed or taken over keeps what passed of its longest wait).
+    void startClapWait(const protocol::QueueItem& item, std::int64_t maxWaitMs, std::int64_t offsetMs);
+    void tickClapWait();
+    std::int64_t clapElapsedMs() const;
     static QCoro::Task<> startClapListener(QPointer<SpacerRunner> self, std::string itemId);
     void onClapDetected();
     void onClapUnavailable(const QString& error);
@@ -120,6 +124,12 @@ private:
     std::int64_t totalMs_ = 0;
     bool held_ = false;
     TimerHandle clapMaxWaitTimer_;
+    // The time a clap wait has run, shown as the gap's position (and so
+    // reported, and kept by a device that takes the music over).
+    TimerHandle clapTimer_;
+    std::int64_t clapStartedAtMs_ = 0;
+    std::int64_t clapOffsetMs_ = 0;
+    std::int64_t clapMaxWaitMs_ = 0;
     std::vector<TimerHandle> countInTimers_;
     std::int64_t beepCount_ = 0;
     std::int64_t beepsFired_ = 0;

@@ -115,8 +115,7 @@ ApplicationWindow {
                     shell: window.appRoot.shell
                     source: Qt.resolvedUrl("Home/HomeScreen.qml")
                     initialProperties: ({ shell: window.appRoot.shell, viewModels: window.appRoot.viewModels,
-                                          pageStack: pages,
-                                          queuePanels: window.appRoot.queuePanels })
+                                          pageStack: pages })
                 }
             }
         }

@@ -36,6 +36,7 @@
 #include "state/server_url_notifier.h"
 #include "ws/connection_controller.h"
 #include "ws/is_master_notifier.h"
+#include "ws/not_sent_gate.h"
 #include "ws/session_room_commands.h"
 
 #include <QCoreApplication>
@@ -117,7 +118,13 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
                                         *socials_, *linkedAccounts_, *roomPlayback_, *playbackCommand_,
                                         *youtubeBridgeState_, *appleMusicBridgeState_},
         std::move(hooks));
-    roomCommands_ = std::make_unique<SessionRoomCommands>(*connection_, *room_, *roomPlayback_);
+    sessionStore_->setOnForeignSessionDropped([connection = connection_.get()] {
+        connection->showNotice(QString::fromLatin1(kForeignSessionNotice), AppNoticeTone::info);
+    });
+    sessionCommands_ = std::make_unique<SessionRoomCommands>(*connection_, *room_, *roomPlayback_);
+    roomCommands_ = std::make_unique<NotSentGate>(
+        *sessionCommands_, NotSentGate::Connection{[c = connection_.get()] { return c->canSend(); },
+                                                   [c = connection_.get()] { return c->rejoiningRoom(); }});
     isMaster_ = std::make_unique<IsMasterNotifier>(*room_, *connection_);
 
     // --- app update and link bootstraps ------------------------------------
@@ -295,7 +302,8 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
             [serverUrl = serverUrl_.get()] { return wsUrlToHttpBase(serverUrl->value()); },
             [player] { return player && player->isMaster(); },
             [player] { return player ? player->spacerRemainingMs() : std::int64_t{0}; },
-            {}});
+            {},
+            audioCache_.get()});
     };
     auto microphone = dependencies.microphone;
     auto clapFactory = [microphone](ClapCallbacks callbacks) -> std::unique_ptr<ClapListener> {
@@ -329,11 +337,16 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
         [connectionPtr] { return connectionPtr->rejoiningRoom(); }});
     // A sign-out silences the music before the credentials its pages need
     // are forgotten.
-    session_->setBeforeSignOut([player = player_.get()] { player->silence(); });
+    // Files picked for this session are not sent in the next one (another
+    // user, or another server after a change of address).
+    session_->setBeforeSignOut([player = player_.get(), uploads = uploadQueue_.get()] {
+        player->silence();
+        uploads->discardAll();
+    });
 
     // --- the pending-join bootstrap: the join link and the session ----------
-    joinSession_ =
-        std::make_unique<ConnectionJoinSession>(*connection_, *roomCommands_, *session_, *serverUrl_, *room_);
+    joinSession_ = std::make_unique<ConnectionJoinSession>(*connection_, *sessionCommands_, *session_,
+                                                           *serverUrl_, *room_);
     deepLink_ = std::make_unique<DeepLinkBootstrap>(*pendingJoin_, *joinSession_, *connection_);
     shareIntent_ = std::make_unique<ShareIntentBootstrap>(
         *pendingImportUrl_, *libraryMounted_, apis_->library,
@@ -346,6 +359,10 @@ AppContainer::~AppContainer() {
 }
 
 RoomCommands& AppContainer::roomCommands() const {
+    return *roomCommands_;
+}
+
+NotSentGate& AppContainer::notSent() const {
     return *roomCommands_;
 }
 

@@ -28,6 +28,7 @@ class DeviceIdProvider;
 class ConnectionController;
 class RoomCommands;
 class SessionRoomCommands;
+class NotSentGate;
 class IsMasterNotifier;
 class RoomNotifier;
 class LibraryNotifier;
@@ -135,7 +136,10 @@ public:
     // which start-up calls once the loop runs; it first puts the stored
     // server URL in place.
     ConnectionController& connection() const { return *connection_; }
+    // Every request of the user's goes through the one gate that says when
+    // it could not go out; start-up tells the gate where to say it.
     RoomCommands& roomCommands() const;
+    NotSentGate& notSent() const;
     IsMasterNotifier& isMaster() const { return *isMaster_; }
     void startSession();
 
@@ -243,7 +247,8 @@ private:
 
     // --- the connection ---------------------------------------------------
     std::unique_ptr<ConnectionController> connection_;
-    std::unique_ptr<SessionRoomCommands> roomCommands_;
+    std::unique_ptr<SessionRoomCommands> sessionCommands_;
+    std::unique_ptr<NotSentGate> roomCommands_;
     std::unique_ptr<IsMasterNotifier> isMaster_;
 
     // --- app update and link bootstraps ------------------------------------

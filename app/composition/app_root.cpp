@@ -41,9 +41,10 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
     };
     deps.openBrowser = std::move(window.openBrowser);
     deps.makeRecorder = std::move(window.makeRecorder);
+    queuePanels_ = (new QueueWiring(container, routes_, snackBars_, dialogs_, this))->panels();
+    deps.queuePanels = queuePanels_;
     viewModels_ = new ViewModelFactory(container, std::move(deps), this);
     shareIntent_ = &container.shareIntent();
-    queuePanels_ = (new QueueWiring(container, routes_, snackBars_, dialogs_, this))->panels();
     IsMasterNotifier& isMaster = container.isMaster();
     RoomNotifier& room = container.room();
     // The player page is made when the master's queue is about to play a
@@ -57,6 +58,11 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
                                            webView2DataFolder(QStringLiteral("lumora_yt_player.WebView2")),
                                            webView2DataFolder(QStringLiteral("lumora.WebView2"))},
                                           this);
+}
+
+AppRoot::~AppRoot() {
+    // The room's models first: they act through the queue's wiring.
+    delete viewModels_;
 }
 
 }  // namespace korvanta

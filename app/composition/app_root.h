@@ -53,6 +53,7 @@ public:
     };
 
     AppRoot(AppContainer& container, Window window, QObject* parent = nullptr);
+    ~AppRoot() override;
 
     AppShell* shell() const { return shell_; }
     SnackBarController* snackBars() const { return snackBars_; }

@@ -8,6 +8,7 @@
 #include "platform/gui/quick_dialog_surfaces.h"
 #include "platform/gui/text_scale.h"
 #include "state/room_notifier.h"
+#include "ui/keyboard_keeper.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -90,6 +91,7 @@ AppWindow::AppWindow(QGuiApplication& app, AppContainer& container)
     root_.dialogs()->setWindow(window);
     window->installEventFilter(&fileDrops_);
     new QuickDialogSurfaces(*window, window);
+    new KeyboardKeeper(window, window);
 
     Clock& clock = container.clock();
     QObject::connect(

@@ -28,8 +28,9 @@ public:
                   QObject* parent = nullptr);
     ~LibraryWiring() override;
 
-    // A screen's controller, owned by `owner`; its dialogs go with it. A
-    // drag drops on the avatars of `avatarDrops`.
+    // A screen's controller, owned by `owner` (the room scope's music pane,
+    // or a library page); its dialogs go with it. A drag drops on the
+    // avatars of `avatarDrops`.
     library::LibraryScreenController* screen(QObject* owner,
                                              LibraryAvatarDropRegistry* avatarDrops = nullptr);
     // Where the screens' opened playlists get their views' models.

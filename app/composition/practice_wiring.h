@@ -22,6 +22,7 @@ public:
     ~PracticeWiring() override;
 
     practice::PracticeViewModels* viewModels() const { return viewModels_.get(); }
+    practice::PracticeCommands& commands() const { return *commands_; }
 
 private:
     // The view models go before the commands they send through.

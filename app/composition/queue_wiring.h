@@ -1,8 +1,9 @@
 #pragma once
 
 // The queue's panels and their sheets and dialogs on the container's state,
-// as start-up makes them: one set of commands over the session, the
-// dialogs, then the panel factory that hands each panel its dialogs.
+// as start-up makes them: one set of commands over the room's requests (whose
+// gate says what could not be sent), the dialogs, then the panel factory
+// that hands each panel its dialogs.
 
 #include "screens/queue/queue_commands.h"
 #include "screens/queue/queue_dialog_models.h"
@@ -31,9 +32,7 @@ public:
     queue::QueueDialogsFactory* dialogs() const { return dialogs_.get(); }
 
 private:
-    // The factories go before the commands they send through, and those
-    // before the room's requests they forward to.
-    std::unique_ptr<queue::QueueCommands> roomRequests_;
+    // The factories go before the commands they send through.
     std::unique_ptr<queue::QueueCommands> commands_;
     std::unique_ptr<queue::QueueDialogsFactory> dialogs_;
     std::unique_ptr<queue::QueuePanelFactory> panels_;

@@ -12,6 +12,7 @@
 #include "core/logging.h"
 #include "platform/qt_voice_recorder.h"
 #include "screens/nowplaying/expanded_sheet_route.h"
+#include "screens/room/console_tint.h"
 #include "services/account/theme_seed.h"
 #include "services/api/api_providers.h"
 #include "services/api/server_facts.h"
@@ -28,6 +29,7 @@
 #include "ui/route_stack.h"
 #include "ws/connection_controller.h"
 #include "ws/is_master_notifier.h"
+#include "ws/not_sent_gate.h"
 #include "ws/room_commands.h"
 
 #include <QDebug>
@@ -37,7 +39,7 @@
 namespace korvanta {
 
 ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* parent)
-    : RoomViewModels(parent),
+    : HomeViewModels(parent),
       container_(container),
       snackBars_(deps.snackBars),
       routes_(deps.routes),
@@ -52,24 +54,15 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* 
                      container.appleMusicDriver(), container.youtubeSignIn(),
                      [this](const QUrl& url) { return openBrowser(url); }}),
       accountCommands_({container.roomCommands(), container.player(), container.apis(), container.session(),
-                        [this](const QUrl& url) { return openBrowser(url); },
-                        [this, &connection = container.connection()] {
-                            if (connection.canSend()) return true;
-                            if (snackBars_)
-                                snackBars_->show(ConnectionController::kNotSentNotice, AppToast::error);
-                            return false;
-                        }}),
+                        [this](const QUrl& url) { return openBrowser(url); }}),
       tintMaker_(std::move(deps.tint)),
-      openBrowser_(std::move(deps.openBrowser)) {
-    // A mirror's play, pause or skip is a request to the room: during a
-    // reconnect it has no socket to go on, and the user is told so instead
-    // of seeing it taken for a moment and then undone.
-    container.player().setSendGate(
-        [&connection = container.connection(), snacks = QPointer<SnackBarController>(deps.snackBars)] {
-            if (connection.canSend()) return true;
-            if (snacks) snacks->show(ConnectionController::kNotSentNotice, AppToast::error);
-            return false;
-        });
+      openBrowser_(std::move(deps.openBrowser)),
+      queuePanels_(deps.queuePanels) {
+    // A request of the user's that could not go out is said once, over the
+    // room, at the moment it was made.
+    container.notSent().setSay([snacks = QPointer<SnackBarController>(deps.snackBars)](const QString& text) {
+        if (snacks) snacks->show(text, AppToast::error);
+    });
     practice_ = new PracticeWiring(container, deps.snackBars, this);
     playlists_ = new PlaylistWiring(container, deps.snackBars, deps.routes, this);
     library_ = new LibraryWiring(container, deps.snackBars, deps.routes, this);
@@ -79,11 +72,59 @@ ViewModelFactory::ViewModelFactory(AppContainer& container, Deps deps, QObject* 
     if (dialogs_) addDialogKinds(*dialogs_);
     practice_->viewModels()->setDialogs(dialogs_);
     playlists_->viewModels()->setDialogs(dialogs_);
+    // Before any view's model listens: the room's body is loaded on the
+    // scope made here.
+    connect(&container.room(), &Notifier::changed, this, &ViewModelFactory::followRoom);
+    connect(&container.connection(), &Notifier::changed, this, &ViewModelFactory::followRoom);
+    followRoom();
+}
+
+ViewModelFactory::~ViewModelFactory() {
+    delete roomScope_.data();
+}
+
+void ViewModelFactory::followRoom() {
+    const auto& room = container_.room().value();
+    // Away while the session joins the same room again: the room's models
+    // stay, with what the user was doing in them.
+    if (!room && container_.connection().rejoiningRoom()) return;
+    const QString roomId = room ? QString::fromStdString(room->id) : QString();
+    if (roomScope_ && roomScope_->roomId() == roomId) return;
+    // Nothing of the room left shows in the next: its dialogs go with their
+    // models, and what its actions answer later has no one left to tell.
+    if (RoomScope* left = roomScope_.data()) {
+        roomScope_ = nullptr;
+        Q_EMIT roomScopeChanged();
+        // Once the views bound to it have let go, later this turn.
+        left->deleteLater();
+    }
+    if (!room) return;
+    roomScope_ = makeRoomScope(roomId);
+    Q_EMIT roomScopeChanged();
+}
+
+RoomScope* ViewModelFactory::makeRoomScope(const QString& roomId) {
+    RoomScope::Parts parts;
+    parts.room = room(nullptr);
+    parts.nowPlaying = nowPlaying(nullptr);
+    parts.roomPane = roomPane(nullptr);
+    parts.library = library_->screen(nullptr, &avatarDrops_);
+    parts.practice = practice_->viewModels()->screen(nullptr);
+    if (queuePanels_) {
+        parts.queue = queuePanels_->create(false, nullptr);
+        parts.queueWorkspace = queuePanels_->create(true, nullptr);
+    }
+    parts.practiceViews = practice_->viewModels();
+    parts.queuePanels = queuePanels_;
+    parts.dialogs = dialogs_;
+    parts.avatarDrops = &avatarDrops_;
+    return new RoomScope(roomId, parts, this);
 }
 
 // The home screen's kinds: each made from its catalogue, each going with the
 // home screen that asked (the dialogs' models follow the container's state,
-// so nothing a rebuilt room view held is lost with them).
+// so nothing a rebuilt room view held is lost with them). The expanded
+// player shows the room scope's player and goes with it.
 void ViewModelFactory::addDialogKinds(DialogHost& dialogs) {
     const QUrl catalogue(QStringLiteral("qrc:/qt/qml/Korvanta/Home/HomeDialogs.qml"));
     using Keep = DialogHost::Keep;
@@ -109,9 +150,7 @@ void ViewModelFactory::addDialogKinds(DialogHost& dialogs) {
     add("delete-account", "deleteAccount");
     add("page", "page");
     add("unlink", "unlink");
-    // The expanded player keeps a player view model of its own: it stays
-    // open across the room's rebuilds.
-    nowplaying::ExpandedSheetRoute::addKind(dialogs, routes_, [this] { return nowPlaying(nullptr); });
+    nowplaying::ExpandedSheetRoute::addKind(dialogs, routes_);
 }
 
 playlists::PlaylistViewModels* ViewModelFactory::playlists() {
@@ -184,8 +223,11 @@ RoomViewModel* ViewModelFactory::room(QObject* owner) {
         .roomTabIndex = {&tab, [&tab] { return tab.value(); }},
         .librarySearchActive = {&search, [&search] { return search.value(); }},
     };
-    return new RoomViewModel(std::move(inputs), roomViewCommands_, c.clock(),
-                             tintMaker_ ? tintMaker_(owner) : nullptr, owner);
+    ConsoleTint* tint = tintMaker_ ? tintMaker_(owner) : nullptr;
+    auto* made = new RoomViewModel(std::move(inputs), roomViewCommands_, c.clock(), tint, owner);
+    // A tint made for this model alone goes with it.
+    if (tint && !tint->parent()) tint->setParent(made);
+    return made;
 }
 
 LinkedAccountsViewModel* ViewModelFactory::linkedAccounts(QObject* owner) {
@@ -251,6 +293,7 @@ account::RoomPaneInputs ViewModelFactory::roomPaneInputs() {
              return lan.state().finished() && lan.state().value ? *lan.state().value
                                                                 : std::optional<QString>{};
          }},
+        {&connection, [&connection] { return connection.rejoiningRoom(); }},
     };
 }
 

@@ -8,15 +8,16 @@
 #include "screens/account/share_settings_view_model.h"
 #include "screens/home/connect_form_view_model.h"
 #include "screens/home/home_view_model.h"
+#include "screens/home/home_view_models.h"
 #include "screens/home/linked_accounts_view_model.h"
 #include "screens/home/lobby_view_model.h"
 #include "screens/home/service_home_commands.h"
 #include "screens/nowplaying/now_playing_view_model.h"
 #include "screens/nowplaying/player_commands.h"
 #include "screens/playlists/playlist_view_models.h"
+#include "screens/room/room_scope.h"
 #include "screens/room/room_view_commands.h"
 #include "screens/room/room_view_model.h"
-#include "screens/room/room_view_models.h"
 #include "ui/dialog_host.h"
 #include "ui/dialog_route.h"
 #include "ui/library_avatar.h"
@@ -37,11 +38,13 @@ class PracticeWiring;
 class RouteStack;
 
 // Where QML gets its view models: each is built on the container's
-// notifiers (as Watched inputs) and its area's commands, and belongs to the
-// view item that asked for it, so it goes away with that view (a sign-in form
-// gone mid sign-in writes nothing). Everything else it hands out comes in at
+// notifiers (as Watched inputs) and its area's commands. A view model of the
+// home screen belongs to the view item that asked for it, so it goes away
+// with that view (a sign-in form gone mid sign-in writes nothing); the room's
+// belong to the room scope, which the factory makes as the device enters a
+// room and drops as it leaves it. Everything else it hands out comes in at
 // construction.
-class ViewModelFactory final : public RoomViewModels {
+class ViewModelFactory final : public HomeViewModels {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Handed over by the app root")
@@ -67,20 +70,24 @@ public:
         TintMaker tint;
         // Null opens addresses with the desktop's default browser.
         std::function<bool(const QUrl&)> openBrowser;
+        // Makes the room's queue panels; none shows their places' names.
+        queue::QueuePanelFactory* queuePanels = nullptr;
         // How a voice recorder is made; null records with the default microphone.
         std::function<std::shared_ptr<VoiceRecorder>()> makeRecorder;
     };
 
     ViewModelFactory(AppContainer& container, Deps deps, QObject* parent = nullptr);
     explicit ViewModelFactory(AppContainer& container) : ViewModelFactory(container, Deps{}) {}
+    ~ViewModelFactory() override;
 
-    Q_INVOKABLE korvanta::HomeViewModel* home(QObject* owner);
-    Q_INVOKABLE korvanta::ConnectFormViewModel* connectForm(QObject* owner);
-    Q_INVOKABLE korvanta::LobbyViewModel* lobby(QObject* owner);
-    korvanta::RoomViewModel* room(QObject* owner) override;
-    Q_INVOKABLE korvanta::LinkedAccountsViewModel* linkedAccounts(QObject* owner);
-    korvanta::nowplaying::NowPlayingViewModel* nowPlaying(QObject* owner) override;
-    korvanta::account::RoomPaneViewModel* roomPane(QObject* owner) override;
+    korvanta::HomeViewModel* home(QObject* owner) override;
+    korvanta::ConnectFormViewModel* connectForm(QObject* owner) override;
+    korvanta::LobbyViewModel* lobby(QObject* owner) override;
+    korvanta::LinkedAccountsViewModel* linkedAccounts(QObject* owner) override;
+    // The room scope's models, each owned by `owner`.
+    korvanta::RoomViewModel* room(QObject* owner);
+    korvanta::nowplaying::NowPlayingViewModel* nowPlaying(QObject* owner);
+    korvanta::account::RoomPaneViewModel* roomPane(QObject* owner);
     // The dialogs' own models below belong to the dialog (`owner`) and are
     // its place on the route stack.
     Q_INVOKABLE korvanta::account::MembersDialogViewModel* membersDialog(QObject* owner);
@@ -92,16 +99,17 @@ public:
                                                                    QObject* owner);
     Q_INVOKABLE korvanta::account::AiCommandViewModel* aiCommand(QObject* owner);
     Q_INVOKABLE korvanta::account::ProfileViewModel* profile(QObject* owner);
-    Q_INVOKABLE korvanta::account::ShareSettingsViewModel* shareSettings(QObject* owner);
+    korvanta::account::ShareSettingsViewModel* shareSettings(QObject* owner) override;
     // The route of any other popup of the home screen (a message, a menu).
     Q_INVOKABLE korvanta::DialogRoute* dialogRoute(const QString& name, QObject* owner);
 
     DialogHost* dialogs() const override { return dialogs_; }
-    LibraryAvatarDropRegistry* avatarDrops() override { return &avatarDrops_; }
-    LibraryPaneKeeper* libraryKeeper() override { return &libraryKeeper_; }
-    practice::PracticeViewModels* practice() override;
+    RoomScope* roomScope() const override { return roomScope_; }
+    LibraryAvatarDropRegistry* avatarDrops() { return &avatarDrops_; }
+    practice::PracticeViewModels* practice();
     playlists::PlaylistViewModels* playlists();
-    // The lobby's library page and the room's music pane.
+    // A library page's own screen (the lobby's, a shared link's); the
+    // room's music pane is the room scope's.
     korvanta::library::LibraryScreenController* libraryScreen(QObject* owner) override;
 
 private:
@@ -111,6 +119,10 @@ private:
     QPointer<DialogHost> dialogs_;
     nowplaying::PeaksSource* peaks_ = nullptr;
     void addDialogKinds(DialogHost& dialogs);
+    // Makes the scope as the device enters a room, keeps it while the
+    // session joins the same room again, drops it once out of the room.
+    void followRoom();
+    RoomScope* makeRoomScope(const QString& roomId);
     std::function<std::shared_ptr<VoiceRecorder>()> makeRecorder_;
     bool openBrowser(const QUrl& url) const;
     account::RoomPaneInputs roomPaneInputs();
@@ -127,8 +139,10 @@ private:
     LibraryWiring* library_ = nullptr;
     TintMaker tintMaker_;
     std::function<bool(const QUrl&)> openBrowser_;
-    // Last: the library controllers it holds go before what they use.
-    LibraryPaneKeeper libraryKeeper_;
+    QPointer<queue::QueuePanelFactory> queuePanels_;
+    // The scope of the room the device is in; the destructor drops it
+    // first, so its models go before the wirings they act through.
+    QPointer<RoomScope> roomScope_;
 };
 
 }  // namespace korvanta

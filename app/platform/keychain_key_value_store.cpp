@@ -13,29 +13,68 @@ namespace korvanta {
 
 namespace {
 
-struct JobResult {
-    QKeychain::Error error = QKeychain::NoError;
-    QString errorText;
-    QString text;
-};
-
 // Runs one keychain job to its end. The job deletes itself after finished().
-QCoro::Task<JobResult> runJob(QKeychain::Job* job) {
-    auto done = Completion<JobResult>::create();
+QCoro::Task<CredentialStore::Result> runJob(QKeychain::Job* job) {
+    using Outcome = CredentialStore::Outcome;
+    auto done = Completion<CredentialStore::Result>::create();
     QObject::connect(job, &QKeychain::Job::finished, job, [done](QKeychain::Job* finished) {
-        JobResult result{finished->error(), finished->errorString(), {}};
+        CredentialStore::Result result;
+        switch (finished->error()) {
+            case QKeychain::NoError:
+                result.outcome = Outcome::done;
+                break;
+            case QKeychain::EntryNotFound:
+                result.outcome = Outcome::notFound;
+                break;
+            default:
+                result.outcome = Outcome::failed;
+                result.failure = finished->errorString();
+                break;
+        }
         if (auto* reader = qobject_cast<QKeychain::ReadPasswordJob*>(finished))
-            result.text = reader->textData();
+            result.value = reader->textData();
         done->complete(std::move(result));
     });
     job->start();
     co_return co_await *done;
 }
 
+// Each job is an object of its own: nothing here is touched once a job has
+// started, so a job may outlive this store.
+class SystemCredentialStore final : public CredentialStore {
+public:
+    explicit SystemCredentialStore(QString service) : service_(std::move(service)) {}
+
+    QCoro::Task<Result> read(QString key) override {
+        auto* job = new QKeychain::ReadPasswordJob(service_);
+        job->setKey(key);
+        return runJob(job);
+    }
+    QCoro::Task<Result> write(QString key, QString value) override {
+        auto* job = new QKeychain::WritePasswordJob(service_);
+        job->setKey(key);
+        job->setTextData(value);
+        return runJob(job);
+    }
+    QCoro::Task<Result> remove(QString key) override {
+        auto* job = new QKeychain::DeletePasswordJob(service_);
+        job->setKey(key);
+        return runJob(job);
+    }
+
+private:
+    QString service_;
+};
+
 }  // namespace
 
-KeychainKeyValueStore::KeychainKeyValueStore(QString service, std::unique_ptr<QSettings> settings)
-    : service_(std::move(service)),
+std::unique_ptr<CredentialStore> makeSystemCredentialStore(QString service) {
+    return std::make_unique<SystemCredentialStore>(std::move(service));
+}
+
+KeychainKeyValueStore::KeychainKeyValueStore(QString service, std::unique_ptr<QSettings> settings,
+                                             std::unique_ptr<CredentialStore> credentials)
+    : credentials_(credentials ? std::move(credentials) : makeSystemCredentialStore(std::move(service))),
       settings_(settings ? std::move(settings) : std::make_unique<QSettings>()) {}
 
 KeychainKeyValueStore::~KeychainKeyValueStore() = default;
@@ -69,17 +108,24 @@ void KeychainKeyValueStore::track(const QString& key, const QString& state) {
 }
 
 QCoro::Task<bool> KeychainKeyValueStore::deleteFromKeychain(QString key, QString* failure) {
-    auto* job = new QKeychain::DeletePasswordJob(service_);
-    job->setKey(key);
+    // "Not found" proves nothing about an entry this app put there: a locked
+    // keyring hides its entries from a deletion that then finds none. Only a
+    // key the store never knew to hold is taken as gone on "not found".
+    const bool knownHeld = !tracked(key).isEmpty();
     const std::weak_ptr<const bool> alive = alive_;
-    const JobResult result = co_await runJob(job);
+    const CredentialStore::Result result = co_await credentials_->remove(key);
     if (alive.expired()) co_return false;
-    if (result.error == QKeychain::NoError || result.error == QKeychain::EntryNotFound) {
+    using Outcome = CredentialStore::Outcome;
+    if (result.outcome == Outcome::done || (result.outcome == Outcome::notFound && !knownHeld)) {
         track(key, QString());
         co_return true;
     }
     track(key, kRemoving);
-    if (failure) *failure = result.errorText;
+    if (failure) {
+        *failure = result.outcome == Outcome::notFound
+                       ? QStringLiteral("the entry it holds was not found (a locked store hides its entries)")
+                       : result.failure;
+    }
     co_return false;
 }
 
@@ -111,16 +157,14 @@ QCoro::Task<std::optional<QString>> KeychainKeyValueStore::read(QString key) {
         co_return own;
     }
     if (secretsInMemory_) co_return memory_.get(key);
-    auto* job = new QKeychain::ReadPasswordJob(service_);
-    job->setKey(key);
     const std::weak_ptr<const bool> alive = alive_;
-    const JobResult result = co_await runJob(job);
-    if (result.error == QKeychain::NoError) {
+    const CredentialStore::Result result = co_await credentials_->read(key);
+    if (result.outcome == CredentialStore::Outcome::done) {
         if (!alive.expired()) track(key, kHeld);
-        co_return result.text;
+        co_return result.value;
     }
-    if (result.error == QKeychain::EntryNotFound || alive.expired()) co_return std::nullopt;
-    fallBackToMemory(result.errorText);
+    if (result.outcome == CredentialStore::Outcome::notFound || alive.expired()) co_return std::nullopt;
+    fallBackToMemory(result.failure);
     co_return memory_.get(key);
 }
 
@@ -131,19 +175,16 @@ QCoro::Task<> KeychainKeyValueStore::write(QString key, QString value) {
         co_return;
     }
     if (!secretsInMemory_) {
-        auto* job = new QKeychain::WritePasswordJob(service_);
-        job->setKey(key);
-        job->setTextData(value);
         const std::weak_ptr<const bool> alive = alive_;
-        const JobResult result = co_await runJob(job);
+        const CredentialStore::Result result = co_await credentials_->write(key, value);
         if (alive.expired()) co_return;
-        if (result.error == QKeychain::NoError) {
+        if (result.outcome == CredentialStore::Outcome::done) {
             // The new value replaced whatever was left to remove.
             memory_.erase(key);
             track(key, kHeld);
             co_return;
         }
-        fallBackToMemory(result.errorText);
+        fallBackToMemory(result.failure);
     }
     memory_.set(key, value);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/credential_store.h"
 #include "platform/key_value_store.h"
 #include "platform/memory_key_value_store.h"
 
@@ -17,16 +18,18 @@ namespace korvanta {
 // awaits the credential store; that call then ends without touching it.
 //
 // Removing a secret always asks the credential store, also after it failed
-// once in this run. When it refuses, the removal throws (the caller tells
+// once in this run. When it refuses, or answers "not found" for an entry
+// this app put there (a locked store hides its entries), the removal throws (the caller tells
 // the user), and the key is marked in the settings: from then on the
 // credential store's value is never handed out, and every later start tries
 // the removal again until it succeeds. The settings hold the mark and the
 // key's name, never a value.
 class KeychainKeyValueStore final : public KeyValueStore {
 public:
-    // `settings` defaults to the application's QSettings; tests pass a file
-    // of their own.
-    explicit KeychainKeyValueStore(QString service, std::unique_ptr<QSettings> settings = nullptr);
+    // `settings` defaults to the application's QSettings and `credentials`
+    // to the system's credential store; tests pass their own.
+    explicit KeychainKeyValueStore(QString service, std::unique_ptr<QSettings> settings = nullptr,
+                                   std::unique_ptr<CredentialStore> credentials = nullptr);
     ~KeychainKeyValueStore() override;
 
     QCoro::Task<std::optional<QString>> read(QString key) override;
@@ -47,7 +50,7 @@ private:
     // Asks the credential store to delete `key`; true when it is gone.
     QCoro::Task<bool> deleteFromKeychain(QString key, QString* failure);
 
-    QString service_;
+    std::unique_ptr<CredentialStore> credentials_;
     std::unique_ptr<QSettings> settings_;
     MemoryKeyValueStore memory_;
     bool secretsInMemory_ = false;

@@ -37,6 +37,13 @@ T.Button {
         if (!hovered) tipPutAway = false
         else if (!madeTip) madeTip = tipMaker.createObject(control, { parent: control })
     }
+    // A resize moves the button from under a resting pointer, which Qt
+    // tells it only when the pointer next moves: the tip goes at once.
+    Connections {
+        target: control.hovered ? control.Window.window : null
+        function onWidthChanged() { control.tipPutAway = true }
+        function onHeightChanged() { control.tipPutAway = true }
+    }
     Component {
         id: tipMaker
         AppToolTip {

@@ -475,23 +475,23 @@ Item {
         onFinished: ctl.completeDrop()
     }
 
-    // Scrolls toward the edge the lifted row passes, faster the further it
-    // passes, and lets the controller re-measure after every step.
+    // Scrolls while the pointer nears an edge it moved toward, faster the
+    // nearer it is, and lets the controller re-measure after every step. The
+    // lifted row's box would not do: a row drawn with its group header may
+    // start above the top edge the moment it is lifted.
     Timer {
+        id: edgeScroll
+        objectName: "edgeScroll"
         interval: 16
         repeat: true
         running: ctl.dragging && !ctl.settling
         onTriggered: {
-            const top = proxy.y - view.y
-            const bottom = top + proxy.height
-            let over = 0
-            const shown = view.height - root.coveredBottom
-            if (bottom > shown && !view.atYEnd) over = Math.min(bottom - shown, 20)
-            else if (top < 0 && !view.atYBeginning) over = -Math.min(-top, 20)
-            if (over === 0) return
-            const step = root.autoScrollVelocity * over / 20
+            const top = view.mapToItem(null, 0, 0).y
+            const speed = ctl.autoScrollSpeed(top, top + view.height - root.coveredBottom)
+            if (speed === 0 || (speed > 0 && view.atYEnd) || (speed < 0 && view.atYBeginning)) return
             view.contentY = Math.max(view.originY,
-                Math.min(view.contentY + step, view.originY + view.contentHeight - view.height))
+                Math.min(view.contentY + root.autoScrollVelocity * speed,
+                         view.originY + view.contentHeight - view.height))
             ctl.scrolled()
         }
     }

@@ -21,20 +21,38 @@ namespace {
 // The largest size a cover is drawn at (the largest decode bucket).
 constexpr int kLargestCoverPx = 1024;
 constexpr int kMaxCoverDecodeMb = 64;
+// A cover's declared pixels, the work of decoding it whatever size it is
+// decoded to: a 30000 x 30000 picture costs seconds of a core.
+constexpr qint64 kMaxCoverPixels = 6000LL * 6000LL;
+
+bool isWebScheme(const QString& scheme) {
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// Covers decode on threads of their own: a screen full of them never holds
+// up the audio cache's work on the global pool.
+QThreadPool& coverDecodePool() {
+    static QThreadPool* pool = [] {
+        auto* created = new QThreadPool(QCoreApplication::instance());
+        created->setMaxThreadCount(2);
+        created->setObjectName(QStringLiteral("cover-decode"));
+        return created;
+    }();
+    return *pool;
+}
 }  // namespace
 
 std::optional<QString> resolveCoverUrl(const std::optional<QString>& url, const QString& httpBase) {
     if (!url || url->isEmpty()) return std::nullopt;
     if (url->startsWith(QLatin1String("http://")) || url->startsWith(QLatin1String("https://"))) return *url;
+    // Another scheme (a local file, data, a resource) is nothing to fetch.
+    if (!QUrl(*url).scheme().isEmpty()) return std::nullopt;
     if (httpBase.isEmpty()) return std::nullopt;
     return httpBase + *url;
 }
 
 QString allowedImageSource(const QString& url) {
-    const QString scheme = QUrl(url).scheme().toLower();
-    static const QStringList allowed{QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("image"),
-                                     QStringLiteral("qrc")};
-    return allowed.contains(scheme) ? url : QString();
+    return isWebScheme(QUrl(url).scheme().toLower()) ? url : QString();
 }
 
 int coverDecodeBucket(double logicalSize, double devicePixelRatio) {
@@ -101,6 +119,7 @@ QImage decodeCover(const QByteArray& bytes, std::optional<int> decodePx) {
     reader.setAllocationLimit(kMaxCoverDecodeMb);
     const int fit = decodePx && *decodePx > 0 ? std::min(*decodePx, kLargestCoverPx) : kLargestCoverPx;
     const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > kMaxCoverPixels) return QImage();
     if (size.isValid() && (size.width() > fit || size.height() > fit)) {
         reader.setScaledSize(size.scaled(fit, fit, Qt::KeepAspectRatio));
     }
@@ -185,7 +204,7 @@ void CoverImageProvider::load(const std::shared_ptr<CoverSource>& source,
                          finish(decodeCover(reply->body, source->decodePx_));
                          return;
                      }
-                     QThreadPool::globalInstance()->start(
+                     coverDecodePool().start(
                          [home, finish, bytes = reply->body, decodePx = source->decodePx_] {
                              QImage image = decodeCover(bytes, decodePx);
                              if (home)

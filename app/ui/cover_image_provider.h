@@ -24,9 +24,9 @@ class ArtworkFetcher;
 // the base; nothing without a URL, or for a relative one without a base.
 std::optional<QString> resolveCoverUrl(const std::optional<QString>& url, const QString& httpBase);
 
-// A picture address from outside (a server, a linked service) that an Image
-// may load: http(s), or the app's own "image:" and "qrc:" schemes. Anything
-// else (a local file, data or a custom scheme) gives the empty text.
+// A picture address from outside (a server, a linked service) that the
+// covers may load: http(s) only. Anything else (a local file, data, a
+// resource or a custom scheme) gives the empty text.
 QString allowedImageSource(const QString& url);
 
 // The decode edge in physical pixels: the first of 80, 160, 320, 640, 1024
@@ -117,7 +117,8 @@ private:
 };
 
 // The picture in `bytes`, fitted within a square of `decodePx` when given,
-// and never larger than the largest size a cover is drawn at.
+// and never larger than the largest size a cover is drawn at. A picture
+// that declares more pixels than a cover needs is refused unread.
 QImage decodeCover(const QByteArray& bytes, std::optional<int> decodePx);
 
 }  // namespace korvanta

@@ -5,6 +5,7 @@
 #include <QCoro/QCoroFuture>
 #include <QDebug>
 #include <QFuture>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMetaMethod>
 #include <QMouseEvent>
@@ -16,6 +17,7 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStyleHints>
 
 #include <memory>
 #include <optional>
@@ -37,6 +39,72 @@ void closeOnRequest(QObject* model, QObject* popup) {
     QObject::connect(model, meta->method(signal), popup, popup->metaObject()->method(slot));
 }
 
+// The popup's own item (its content's parent) is `item` or holds it.
+bool holds(const QObject* popup, const QQuickItem* item) {
+    if (!popup || !item) return false;
+    const auto* content = popup->property("contentItem").value<QQuickItem*>();
+    const QQuickItem* surface = content ? content->parentItem() : nullptr;
+    return surface && (surface == item || surface->isAncestorOf(item));
+}
+
+}  // namespace
+
+// The second press of a double click whose first opened a popup (a sheet's
+// button) would land on the new popup's scrim and close it at once: the
+// popup takes no part of that click. Told by the event times and places, as
+// Qt tells a double click.
+class DoubleClickGuard final : public QObject {
+public:
+    explicit DoubleClickGuard(DialogHost* host) : QObject(host), host_(host) {}
+    void popupOpened() { openedSincePress_ = true; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::MouseButtonPress: {
+                const auto* mouse = static_cast<QMouseEvent*>(event);
+                const QStyleHints* hints = QGuiApplication::styleHints();
+                const bool doubled =
+                    pressed_ && mouse->button() == button_ &&
+                    mouse->timestamp() - timestamp_ <= static_cast<quint64>(hints->mouseDoubleClickInterval()) &&
+                    (mouse->position() - position_).manhattanLength() <= hints->mouseDoubleClickDistance();
+                const bool opened = openedSincePress_;
+                pressed_ = true;
+                button_ = mouse->button();
+                timestamp_ = mouse->timestamp();
+                position_ = mouse->position();
+                openedSincePress_ = false;
+                swallowing_ = doubled && opened && host_->topPopup();
+                return swallowing_;
+            }
+            case QEvent::MouseButtonDblClick:
+                return swallowing_;
+            case QEvent::MouseButtonRelease: {
+                const bool swallowed = swallowing_;
+                swallowing_ = false;
+                return swallowed;
+            }
+            default:
+                return false;
+        }
+    }
+
+private:
+    DialogHost* host_;
+    bool pressed_ = false;
+    Qt::MouseButton button_ = Qt::NoButton;
+    quint64 timestamp_ = 0;
+    QPointF position_;
+    bool openedSincePress_ = false;
+    bool swallowing_ = false;
+};
+
+namespace {
+// Where a host keeps its window's click guard.
+constexpr const char* kClickGuardProperty = "korvantaClickGuard";
+DoubleClickGuard* clickGuardOf(const DialogHost* host) {
+    return static_cast<DoubleClickGuard*>(host->property(kClickGuardProperty).value<QObject*>());
+}
 }  // namespace
 
 // The asking item's window, or the window of the popup that asks.
@@ -91,7 +159,12 @@ void DialogHost::setWindow(QQuickWindow* window) {
         if (forWindow(window_) == this) window_->setProperty(kHostProperty, QVariant());
     }
     window_ = window;
+    delete clickGuardOf(this);
+    setProperty(kClickGuardProperty, QVariant());
     if (window_) {
+        auto* guard = new DoubleClickGuard(this);
+        setProperty(kClickGuardProperty, QVariant::fromValue<QObject*>(guard));
+        window_->installEventFilter(guard);
         window_->installEventFilter(this);
         window_->setProperty(kHostProperty, QVariant::fromValue<QObject*>(this));
     }
@@ -112,6 +185,15 @@ bool DialogHost::eventFilter(QObject* watched, QEvent* event) {
             const auto* device = static_cast<QMouseEvent*>(event)->pointingDevice();
             setTouch(device && device->type() == QInputDevice::DeviceType::TouchScreen);
             return false;
+        }
+        case QEvent::ShortcutOverride: {
+            // Esc is the host's while a popup of its own shows: no shortcut
+            // (a popup's own, a page's way back) takes it first, so it
+            // reaches the key press below.
+            auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() != Qt::Key_Escape || !topPopup()) return false;
+            key->accept();
+            return true;
         }
         case QEvent::KeyPress:
             setTouch(false);
@@ -192,8 +274,18 @@ DialogRoute* DialogHost::openWith(const QString& kind, QObject* model, QObject* 
     // Before the popup can take it.
     QQuickItem* focused = window->activeFocusItem();
     const int reason = focused ? focused->property("focusReason").toInt() : 0;
-    const bool byKeys = focused && (focused->property("visualFocus").toBool() || reason == Qt::TabFocusReason ||
-                                    reason == Qt::BacktabFocusReason);
+    bool byKeys = focused && (focused->property("visualFocus").toBool() || reason == Qt::TabFocusReason ||
+                              reason == Qt::BacktabFocusReason);
+    // Asked from inside another popup (a menu's entry, a sheet's question):
+    // the keyboard goes back where that one found it, since what holds it
+    // now goes with that popup.
+    for (const Open& entry : open_) {
+        if (focused && holds(entry.popup, focused)) {
+            focused = entry.keyboardWas;
+            byKeys = entry.byKeys;
+            break;
+        }
+    }
     QQmlContext* context =
         component->creationContext() ? component->creationContext() : engine->rootContext();
     QObject* popup = component->beginCreate(context);
@@ -235,6 +327,7 @@ DialogRoute* DialogHost::openWith(const QString& kind, QObject* model, QObject* 
     component->completeCreate();
 
     open_.push_back({popup, route, focused, byKeys});
+    if (DoubleClickGuard* guard = clickGuardOf(this)) guard->popupOpened();
     if (popup->metaObject()->indexOfSignal("closed()") >= 0) {
         const QMetaMethod closed =
             popup->metaObject()->method(popup->metaObject()->indexOfSignal("closed()"));

@@ -67,6 +67,7 @@ bool ReorderListController::press(int index, double sceneX, double sceneY) {
     }
     dragIndex_ = index;
     pointer_ = QPointF(sceneX, sceneY);
+    liftPointerY_ = sceneY;
     Q_EMIT dragChanged();
     return true;
 }
@@ -151,6 +152,11 @@ void ReorderListController::updateItems() {
 
 void ReorderListController::scrolled() {
     updateItems();
+}
+
+double ReorderListController::autoScrollSpeed(double viewTop, double viewBottom) const {
+    if (!dragging_ || settling_) return 0;
+    return reorder::listAutoScrollSpeed(pointer_.y(), liftPointerY_, viewTop, viewBottom);
 }
 
 double ReorderListController::offsetFor(int index) const {

@@ -75,6 +75,10 @@ public:
     Q_INVOKABLE void cancel();
     // The view scrolled under a still pointer (auto-scroll).
     Q_INVOKABLE void scrolled();
+    // How hard the view scrolls now, -1 (up) to 1 (down), 0 for not at all,
+    // for a view showing [viewTop, viewBottom] of the window: by where the
+    // pointer is, never by the lifted row's box.
+    Q_INVOKABLE double autoScrollSpeed(double viewTop, double viewBottom) const;
     Q_INVOKABLE void completeDrop();
 
     // How far the row at index is drawn from its slot right now (target).
@@ -116,7 +120,8 @@ private:
     int insertIndex_ = -1;
     double dragOffset_ = 0;  // along the axis, inside the row
     double itemExtent_ = 0;
-    QPointF pointer_;  // raw, window coordinates; only the axis part moves
+    QPointF pointer_;          // raw, window coordinates; only the axis part moves
+    double liftPointerY_ = 0;  // where the handle was pressed
     QPointF proxy_;
     int offsetsRevision_ = 0;
     std::function<bool()> gapDeferred_;

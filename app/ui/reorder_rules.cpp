@@ -98,6 +98,19 @@ int gridDropIndex(const std::vector<CellBox>& cells, QPointF centre, int current
     return current;
 }
 
+double listAutoScrollSpeed(double pointer, double liftPointer, double viewStart, double viewEnd,
+                           double band) {
+    if (band <= 0 || viewEnd - viewStart <= 2 * band) band = std::max(0.0, (viewEnd - viewStart) / 4);
+    if (band <= 0) return 0;
+    if (pointer < liftPointer && pointer < viewStart + band) {
+        return -std::min(1.0, (viewStart + band - pointer) / band);
+    }
+    if (pointer > liftPointer && pointer > viewEnd - band) {
+        return std::min(1.0, (pointer - (viewEnd - band)) / band);
+    }
+    return 0;
+}
+
 std::optional<double> gridAutoScrollStep(double tileTop, double tileBottom, double viewTop, double viewBottom,
                                          double offset, double minOffset, double maxOffset) {
     double next = offset;

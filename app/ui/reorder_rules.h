@@ -53,6 +53,16 @@ double listSettlePosition(int dragIndex, int insertIndex, double dragExtent, int
     return rowStart(insertIndex) + rowExtent(insertIndex);
 }
 
+// How hard the list scrolls toward an edge while a row is lifted, from -1
+// (up, at full speed) to 1 (down); 0 keeps it still. Only the pointer counts,
+// not the lifted row's box, which may start past an edge (a row with its group
+// header above the top): it scrolls once the pointer, moved toward an edge
+// since the lift, comes within `band` of it, faster the nearer it is and at
+// full speed on or past the edge. All values are along the axis, in one
+// coordinate system.
+double listAutoScrollSpeed(double pointer, double liftPointer, double viewStart, double viewEnd,
+                           double band = 24);
+
 // The keyboard and menu moves a row offers.
 enum class RowMove { toStart, up, down, toEnd };
 std::vector<RowMove> rowMovesFor(int index, int itemCount);

@@ -207,12 +207,21 @@ QCoro::Task<> ConnectionController::open(QPointer<ConnectionController> self) {
                 controller->onMessage(std::move(message));
             },
             [controller](const QString& error) { controller->onUndecodableFrame(error); },
-            [controller](const QString& error) {
+            // A frame that is not text is the server's fault, not a crash
+            // of this app: the log holds it, the crash report does not.
+            [](const QString& error) {
                 qCDebug(lcSession).noquote() << "[session] dropped a frame:" << error;
-                if (controller->hooks_.reportError) controller->hooks_.reportError(error);
             },
             [controller](const QString& error) { controller->handleDrop(error); },
             [controller] { controller->handleDrop(std::nullopt); },
+            // A message over the limit ends the connection after a welcome
+            // too, where a drop is retried unsaid: this one is said, as the
+            // reconnect may well meet the same message again.
+            [controller](const QString& error) {
+                const bool said = !controller->welcomed_;
+                controller->handleDrop(error);
+                if (!said && !controller->disposed_ && controller->session_) controller->showNotice(error);
+            },
         });
         {
             ConnectionState state = controller->state_;

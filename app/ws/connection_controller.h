@@ -112,8 +112,6 @@ public:
     // A socket is held that send() can write on: false from a drop until the
     // next connection opens, while the reconnect card shows.
     bool canSend() const;
-    // What the user is told of a request of theirs that found no socket.
-    static inline const QString kNotSentNotice = QStringLiteral("Not connected — change not sent.");
     // The user left or closed the room: the room remembered for the next
     // start and the one waiting to be rejoined after a drop are forgotten.
     void forgetRoom();

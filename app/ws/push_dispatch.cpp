@@ -3,6 +3,7 @@
 #include "state/library_notifier.h"
 #include "state/room_notifier.h"
 #include "state/session_notifiers.h"
+#include "ws/room_numbers.h"
 
 #include <type_traits>
 #include <utility>
@@ -15,6 +16,7 @@ void deliverPush(const ConnectionController::Notifiers& n, protocol::ServerToCli
         [&n](auto&& m) {
             using M = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<M, RoomState>) {
+                checkRoomNumbers(m.room);
                 n.room.apply(std::move(m.room));
             } else if constexpr (std::is_same_v<M, RoomList>) {
                 n.roomList.set(std::move(m.rooms));
@@ -33,8 +35,10 @@ void deliverPush(const ConnectionController::Notifiers& n, protocol::ServerToCli
             } else if constexpr (std::is_same_v<M, LinkedAccountsState>) {
                 n.linkedAccounts.set(std::move(m.accounts));
             } else if constexpr (std::is_same_v<M, RoomPlaybackState>) {
+                checkRoomNumbers(m);
                 n.roomPlayback.apply(m);
             } else if constexpr (std::is_same_v<M, PlaybackCommand>) {
+                checkRoomNumbers(m);
                 n.playbackCommand.deliver(m);
             } else if constexpr (std::is_same_v<M, YouTubeBridgeState>) {
                 n.youtubeBridge.set(std::move(m));

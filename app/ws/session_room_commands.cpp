@@ -14,37 +14,38 @@ SessionRoomCommands::SessionRoomCommands(ConnectionController& session, RoomNoti
 
 // --- room and membership -------------------------------------------------
 
-void SessionRoomCommands::createRoom(const std::string& name) {
-    session_.send(CreateRoom(name));
+bool SessionRoomCommands::createRoom(const std::string& name) {
+    return session_.send(CreateRoom(name));
 }
 
-void SessionRoomCommands::joinRoom(const std::string& roomId) {
-    session_.send(JoinRoom(roomId));
+bool SessionRoomCommands::joinRoom(const std::string& roomId) {
+    return session_.send(JoinRoom(roomId));
 }
 
-void SessionRoomCommands::leaveRoom() {
+bool SessionRoomCommands::leaveRoom() {
     session_.forgetRoom();
-    session_.send(LeaveRoom());
+    const bool sent = session_.send(LeaveRoom());
     room_.clear();
     roomPlayback_.clear();
+    return sent;
 }
 
-void SessionRoomCommands::closeRoom(std::optional<std::string> roomId) {
+bool SessionRoomCommands::closeRoom(std::optional<std::string> roomId) {
     // Closing another room leaves the session's own one as it was.
     if (!roomId) session_.forgetRoom();
-    session_.send(CloseRoom(std::move(roomId)));
+    return session_.send(CloseRoom(std::move(roomId)));
 }
 
-void SessionRoomCommands::disconnectMember(const std::string& connId) {
-    session_.send(DisconnectMember(connId));
+bool SessionRoomCommands::disconnectMember(const std::string& connId) {
+    return session_.send(DisconnectMember(connId));
 }
 
-void SessionRoomCommands::disconnectOthers() {
-    session_.send(DisconnectOthers());
+bool SessionRoomCommands::disconnectOthers() {
+    return session_.send(DisconnectOthers());
 }
 
-void SessionRoomCommands::promoteMaster(const std::string& deviceId) {
-    session_.send(PromoteMaster(deviceId));
+bool SessionRoomCommands::promoteMaster(const std::string& deviceId) {
+    return session_.send(PromoteMaster(deviceId));
 }
 
 // --- queue content ---------------------------------------------------------
@@ -74,117 +75,119 @@ bool SessionRoomCommands::addRandomFromTrackPool(const std::string& label,
         QueueAddRandom({.kind = QueueAddRandomKind::trackPool, .pool = pool, .label = label}));
 }
 
-void SessionRoomCommands::rerollRandomItem(const std::string& itemId) {
-    session_.send(QueueRerollRandom(itemId));
+bool SessionRoomCommands::rerollRandomItem(const std::string& itemId) {
+    return session_.send(QueueRerollRandom(itemId));
 }
 
-void SessionRoomCommands::addSpacerToQueue(std::optional<std::int64_t> durationMs,
+bool SessionRoomCommands::addSpacerToQueue(std::optional<std::int64_t> durationMs,
                                            std::optional<SpacerMode> mode) {
-    session_.send(QueueAddSpacer(durationMs, mode));
+    return session_.send(QueueAddSpacer(durationMs, mode));
 }
 
 bool SessionRoomCommands::removeFromQueue(const std::string& itemId) {
     return session_.send(QueueRemove(itemId));
 }
 
-void SessionRoomCommands::clearQueue() {
+bool SessionRoomCommands::clearQueue() {
     const auto room = room_.value();
-    if (!room) return;
+    if (!room) return false;
     const auto& active = room->activeItemId;
     bool activeInQueue = false;
+    bool sent = true;
     for (const auto& item : room->queue) {
         if (active && item.id == *active) {
             activeInQueue = true;
             continue;
         }
-        session_.send(QueueRemove(item.id));
+        sent = session_.send(QueueRemove(item.id)) && sent;
     }
     // The playing item goes last, so the player is not advanced into
     // items that are about to disappear.
-    if (activeInQueue) session_.send(QueueRemove(*active));
+    if (activeInQueue) sent = session_.send(QueueRemove(*active)) && sent;
+    return sent;
 }
 
-void SessionRoomCommands::removeRoundFromQueue(const std::string& roundInstanceId) {
-    session_.send(QueueRemoveRound(roundInstanceId));
+bool SessionRoomCommands::removeRoundFromQueue(const std::string& roundInstanceId) {
+    return session_.send(QueueRemoveRound(roundInstanceId));
 }
 
-void SessionRoomCommands::removeHeatFromQueue(const std::string& heatInstanceId) {
-    session_.send(QueueRemoveHeat(heatInstanceId));
+bool SessionRoomCommands::removeHeatFromQueue(const std::string& heatInstanceId) {
+    return session_.send(QueueRemoveHeat(heatInstanceId));
 }
 
-void SessionRoomCommands::removeSocialFromQueue(const std::string& socialInstanceId) {
-    session_.send(QueueRemoveSocial(socialInstanceId));
+bool SessionRoomCommands::removeSocialFromQueue(const std::string& socialInstanceId) {
+    return session_.send(QueueRemoveSocial(socialInstanceId));
 }
 
-void SessionRoomCommands::stopSocial(bool removeUpcoming) {
-    session_.send(SocialStop(removeUpcoming));
+bool SessionRoomCommands::stopSocial(bool removeUpcoming) {
+    return session_.send(SocialStop(removeUpcoming));
 }
 
-void SessionRoomCommands::reshuffleRound(const std::string& roundInstanceId) {
-    session_.send(QueueReshuffleRound(roundInstanceId));
+bool SessionRoomCommands::reshuffleRound(const std::string& roundInstanceId) {
+    return session_.send(QueueReshuffleRound(roundInstanceId));
 }
 
-void SessionRoomCommands::updateRound(const std::string& roundInstanceId, std::optional<std::int64_t> breakMs,
+bool SessionRoomCommands::updateRound(const std::string& roundInstanceId, std::optional<std::int64_t> breakMs,
                                       std::optional<std::int64_t> musicMs) {
-    if (!breakMs && !musicMs) return;
-    session_.send(QueueUpdateRound(roundInstanceId, breakMs, musicMs));
+    if (!breakMs && !musicMs) return false;
+    return session_.send(QueueUpdateRound(roundInstanceId, breakMs, musicMs));
 }
 
-void SessionRoomCommands::reorderQueue(const std::string& itemId, std::int64_t toIndex) {
-    session_.send(QueueReorder(itemId, toIndex));
+bool SessionRoomCommands::reorderQueue(const std::string& itemId, std::int64_t toIndex) {
+    return session_.send(QueueReorder(itemId, toIndex));
 }
 
-void SessionRoomCommands::selectQueueItem(const std::string& itemId) {
+bool SessionRoomCommands::selectQueueItem(const std::string& itemId) {
     room_.expectActiveItemId(itemId);
-    session_.send(QueueSelect(itemId));
+    return session_.send(QueueSelect(itemId));
 }
 
 // --- item and queue settings ----------------------------------------------
 
-void SessionRoomCommands::setQueueItemFade(SetQueueItemFadeFields fields) {
-    session_.send(SetQueueItemFade(std::move(fields)));
+bool SessionRoomCommands::setQueueItemFade(SetQueueItemFadeFields fields) {
+    return session_.send(SetQueueItemFade(std::move(fields)));
 }
 
-void SessionRoomCommands::setQueueItemSpeed(const std::string& itemId, double speedMultiplier) {
-    session_.send(SetQueueItemSpeed(itemId, speedMultiplier));
+bool SessionRoomCommands::setQueueItemSpeed(const std::string& itemId, double speedMultiplier) {
+    return session_.send(SetQueueItemSpeed(itemId, speedMultiplier));
 }
 
-void SessionRoomCommands::setQueueItemSpacer(SetQueueItemSpacerFields fields) {
-    session_.send(SetQueueItemSpacer(std::move(fields)));
+bool SessionRoomCommands::setQueueItemSpacer(SetQueueItemSpacerFields fields) {
+    return session_.send(SetQueueItemSpacer(std::move(fields)));
 }
 
-void SessionRoomCommands::setQueueDefaults(QueueDefaultsChange change) {
-    session_.send(SetQueueDefaults(std::move(change)));
+bool SessionRoomCommands::setQueueDefaults(QueueDefaultsChange change) {
+    return session_.send(SetQueueDefaults(std::move(change)));
 }
 
-void SessionRoomCommands::setPlaybackMode(PlaybackMode mode) {
+bool SessionRoomCommands::setPlaybackMode(PlaybackMode mode) {
     room_.expectPlaybackMode(mode);
-    session_.send(SetPlaybackMode(mode));
+    return session_.send(SetPlaybackMode(mode));
 }
 
 // --- playback --------------------------------------------------------------
 
-void SessionRoomCommands::setPlaying(bool playing) {
-    session_.send(SetPlaying(playing));
+bool SessionRoomCommands::setPlaying(bool playing) {
+    return session_.send(SetPlaying(playing));
 }
 
-void SessionRoomCommands::playbackPlay() {
-    session_.send(PlaybackPlay());
+bool SessionRoomCommands::playbackPlay() {
+    return session_.send(PlaybackPlay());
 }
 
-void SessionRoomCommands::playbackPause() {
-    session_.send(PlaybackPause());
+bool SessionRoomCommands::playbackPause() {
+    return session_.send(PlaybackPause());
 }
 
-void SessionRoomCommands::playbackSeek(std::int64_t positionMs) {
-    session_.send(PlaybackSeek(positionMs));
+bool SessionRoomCommands::playbackSeek(std::int64_t positionMs) {
+    return session_.send(PlaybackSeek(positionMs));
 }
 
-void SessionRoomCommands::playbackNext() {
-    session_.send(PlaybackNext());
+bool SessionRoomCommands::playbackNext() {
+    return session_.send(PlaybackNext());
 }
 
-void SessionRoomCommands::pushPlaybackState(bool playing, std::chrono::microseconds position,
+bool SessionRoomCommands::pushPlaybackState(bool playing, std::chrono::microseconds position,
                                             std::optional<std::chrono::microseconds> duration,
                                             std::optional<std::string> error, std::optional<bool> stalled,
                                             std::optional<std::string> degraded,
@@ -199,7 +202,7 @@ void SessionRoomCommands::pushPlaybackState(bool playing, std::chrono::microseco
     fields.stalled = stalled.value_or(false);
     fields.degraded = std::move(degraded);
     fields.loading = loading.value_or(false) && serverKnowsLoading;
-    session_.send(PlaybackStatePush(std::move(fields)));
+    return session_.send(PlaybackStatePush(std::move(fields)));
 }
 
 }  // namespace korvanta

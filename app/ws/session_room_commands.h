@@ -10,7 +10,8 @@ class RoomPlaybackNotifier;
 
 // The room's requests as the session sends them. Each builds one request with
 // a fresh id and sends it on the socket the session holds at that moment;
-// without a socket it sends nothing and tells nobody. Leaving or closing the
+// without a socket it sends nothing, tells nobody and answers false (the
+// gate in front of it, NotSentGate, is what tells the user). Leaving or closing the
 // room also makes the session forget it, so no drop or restart rejoins it.
 class SessionRoomCommands final : public RoomCommands {
 public:
@@ -18,13 +19,13 @@ public:
                         RoomPlaybackNotifier& roomPlayback);
 
     // --- room and membership ------------------------------------------
-    void createRoom(const std::string& name) override;
-    void joinRoom(const std::string& roomId) override;
-    void leaveRoom() override;
-    void closeRoom(std::optional<std::string> roomId = std::nullopt) override;
-    void disconnectMember(const std::string& connId) override;
-    void disconnectOthers() override;
-    void promoteMaster(const std::string& deviceId) override;
+    bool createRoom(const std::string& name) override;
+    bool joinRoom(const std::string& roomId) override;
+    bool leaveRoom() override;
+    bool closeRoom(std::optional<std::string> roomId = std::nullopt) override;
+    bool disconnectMember(const std::string& connId) override;
+    bool disconnectOthers() override;
+    bool promoteMaster(const std::string& deviceId) override;
 
     // --- queue content --------------------------------------------------
     bool addToQueue(const std::string& trackId) override;
@@ -34,35 +35,35 @@ public:
     bool addRandomFromPlaylist(const std::string& label, const std::string& playlistId) override;
     bool addRandomFromTrackPool(const std::string& label,
                                 const std::vector<protocol::RandomPoolTrack>& pool) override;
-    void rerollRandomItem(const std::string& itemId) override;
-    void addSpacerToQueue(std::optional<std::int64_t> durationMs = std::nullopt,
+    bool rerollRandomItem(const std::string& itemId) override;
+    bool addSpacerToQueue(std::optional<std::int64_t> durationMs = std::nullopt,
                           std::optional<protocol::SpacerMode> mode = std::nullopt) override;
     bool removeFromQueue(const std::string& itemId) override;
-    void clearQueue() override;
-    void removeRoundFromQueue(const std::string& roundInstanceId) override;
-    void removeHeatFromQueue(const std::string& heatInstanceId) override;
-    void removeSocialFromQueue(const std::string& socialInstanceId) override;
-    void stopSocial(bool removeUpcoming = false) override;
-    void reshuffleRound(const std::string& roundInstanceId) override;
-    void updateRound(const std::string& roundInstanceId, std::optional<std::int64_t> breakMs,
+    bool clearQueue() override;
+    bool removeRoundFromQueue(const std::string& roundInstanceId) override;
+    bool removeHeatFromQueue(const std::string& heatInstanceId) override;
+    bool removeSocialFromQueue(const std::string& socialInstanceId) override;
+    bool stopSocial(bool removeUpcoming = false) override;
+    bool reshuffleRound(const std::string& roundInstanceId) override;
+    bool updateRound(const std::string& roundInstanceId, std::optional<std::int64_t> breakMs,
                      std::optional<std::int64_t> musicMs) override;
-    void reorderQueue(const std::string& itemId, std::int64_t toIndex) override;
-    void selectQueueItem(const std::string& itemId) override;
+    bool reorderQueue(const std::string& itemId, std::int64_t toIndex) override;
+    bool selectQueueItem(const std::string& itemId) override;
 
     // --- item and queue settings ---------------------------------------
-    void setQueueItemFade(protocol::SetQueueItemFadeFields fields) override;
-    void setQueueItemSpeed(const std::string& itemId, double speedMultiplier) override;
-    void setQueueItemSpacer(protocol::SetQueueItemSpacerFields fields) override;
-    void setQueueDefaults(QueueDefaultsChange change) override;
-    void setPlaybackMode(protocol::PlaybackMode mode) override;
+    bool setQueueItemFade(protocol::SetQueueItemFadeFields fields) override;
+    bool setQueueItemSpeed(const std::string& itemId, double speedMultiplier) override;
+    bool setQueueItemSpacer(protocol::SetQueueItemSpacerFields fields) override;
+    bool setQueueDefaults(QueueDefaultsChange change) override;
+    bool setPlaybackMode(protocol::PlaybackMode mode) override;
 
     // --- playback --------------------------------------------------------
-    void setPlaying(bool playing) override;
-    void playbackPlay() override;
-    void playbackPause() override;
-    void playbackSeek(std::int64_t positionMs) override;
-    void playbackNext() override;
-    void pushPlaybackState(bool playing, std::chrono::microseconds position,
+    bool setPlaying(bool playing) override;
+    bool playbackPlay() override;
+    bool playbackPause() override;
+    bool playbackSeek(std::int64_t positionMs) override;
+    bool playbackNext() override;
+    bool pushPlaybackState(bool playing, std::chrono::microseconds position,
                            std::optional<std::chrono::microseconds> duration = std::nullopt,
                            std::optional<std::string> error = std::nullopt,
                            std::optional<bool> stalled = std::nullopt,

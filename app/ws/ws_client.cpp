@@ -105,10 +105,11 @@ QCoro::Task<> WsClient::connect() {
     QObject::connect(socket_, &QWebSocket::disconnected, this, [this] {
         if (closed_) return;
         if (socket_->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData) {
-            if (auto handler = listener_.onSocketError) {
-                handler(QStringLiteral("The server sent a message larger than the app accepts (%1 MB).")
-                            .arg(maxMessageBytes_ / (1024 * 1024)));
-            }
+            const QString text =
+                QStringLiteral("The server sent a message larger than the app accepts (%1 MB).")
+                    .arg(maxMessageBytes_ / (1024 * 1024));
+            if (auto handler = listener_.onTooLarge ? listener_.onTooLarge : listener_.onSocketError)
+                handler(text);
         }
         if (closed_) return;
         closed_ = true;

@@ -51,6 +51,9 @@ public:
         std::function<void(const QString& error)> onSocketError;
         // The socket ended.
         std::function<void()> onDone;
+        // The server sent a message over the limit, and the socket closes;
+        // without it, onSocketError hears of it.
+        std::function<void(const QString& error)> onTooLarge = {};
     };
 
     WsClient(QString url, Clock& clock, QObject* parent = nullptr);

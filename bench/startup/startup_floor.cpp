@@ -5,7 +5,13 @@
 //                   app does before its application object), one libmpv
 //                   handle, and the same window
 // The window is the size the measurement gives the app, with one line of
-// text, so each program draws a comparable first frame.
+// text, so each program draws a comparable first frame. Both draw with the
+// renderer the app picks on the machine (its own rule, compiled in): on a
+// machine whose only OpenGL runs on the processor, Qt Quick's software
+// renderer; the app's ratio to them is then the cost of what it shows, not
+// of a renderer the floor would not use.
+
+#include "platform/gui/scene_graph_backend.h"
 
 #include <QGuiApplication>
 #include <QLoggingCategory>
@@ -27,9 +33,15 @@ int main(int argc, char** argv) {
     qCDebug(lcStart) << "start: main";
 #ifdef KORVANTA_STARTUP_FLOOR
     QtWebEngineQuick::initialize();
+#else
+    // The context the app's rule reads the renderer from: the web engine's
+    // initialisation asks for the same one.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 #endif
     QGuiApplication app(argc, argv);
     qCDebug(lcStart) << "start: application object";
+    korvanta::chooseSceneGraphBackend();
+    qCDebug(lcStart) << "start: renderer";
 #ifdef KORVANTA_STARTUP_FLOOR
     // libmpv refuses any other numeric locale.
     std::setlocale(LC_NUMERIC, "C");

@@ -34,9 +34,7 @@ bool shown(QQuickItem* item) {
 }
 
 void click(QQuickWindow& window, QQuickItem* target) {
-    ASSERT_TRUE(target && target->isVisible() && target->isEnabled()) << "nothing to click";
-    QTest::mouseClick(&window, Qt::LeftButton, {},
-                      target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+    test::ScreenHarness::click(window, target);
 }
 
 // Anna in a room "Tango" on the test server, her factory ready for views.
@@ -60,11 +58,18 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return anna->memberCount() == 1; }));
     }
     QObject* factory() { return &anna->factory(); }
+    // The room pane's model belongs to the room, not to the view: made here
+    // as the room scope makes it, and handed to the pane.
+    QObject* paneModel() {
+        if (!paneModel_) paneModel_.reset(anna->factory().roomPane(nullptr));
+        return paneModel_.get();
+    }
 
     testing::TestServer server;
     testing::TestServerRest rest{server};
     std::unique_ptr<SignedInApp> anna;
     std::unique_ptr<SignedInApp> ben;
+    std::unique_ptr<QObject> paneModel_;
 };
 
 TEST_F(AccountViewsTest, TheRoomPaneFollowsMembersJoiningAndLeaving) {
@@ -74,7 +79,7 @@ TEST_F(AccountViewsTest, TheRoomPaneFollowsMembersJoiningAndLeaving) {
         import Korvanta.Ui
         import Korvanta.Account
         Item {
-            required property QtObject vms
+            required property QtObject paneModel
             readonly property color errorColour: Theme.error
             anchors.fill: parent
             RoomPane {
@@ -82,11 +87,11 @@ TEST_F(AccountViewsTest, TheRoomPaneFollowsMembersJoiningAndLeaving) {
                 anchors.fill: parent
                 anchors.margins: 16
                 windowWidth: Window.width
-                vm: parent.vms.roomPane(pane)
+                vm: parent.paneModel
             }
         }
     )"),
-                                    {{"vms", QVariant::fromValue(factory())}});
+                                    {{"paneModel", QVariant::fromValue(paneModel())}});
     ASSERT_NE(host, nullptr);
     QQuickItem* count = findIn(host, QStringLiteral("memberCountPill"));
     ASSERT_NE(count, nullptr);
@@ -132,16 +137,16 @@ TEST_F(AccountViewsTest, AMemberLeavingWithTheKeyboardHandsItToTheRowInTheirPlac
         import Korvanta.Ui
         import Korvanta.Account
         Item {
-            required property QtObject vms
+            required property QtObject paneModel
             anchors.fill: parent
             RoomPane {
                 id: pane
                 anchors.fill: parent
-                vm: parent.vms.roomPane(pane)
+                vm: parent.paneModel
             }
         }
     )"),
-                                    {{"vms", QVariant::fromValue(factory())}});
+                                    {{"paneModel", QVariant::fromValue(paneModel())}});
     ASSERT_NE(host, nullptr);
     benJoins();
     SignedInApp cara(server);
@@ -194,12 +199,12 @@ TEST_F(AccountViewsTest, TabScrollsThePaneToTheFocusedControl) {
         import QtQuick
         import Korvanta.Account
         Item {
-            required property QtObject vms
+            required property QtObject paneModel
             anchors.fill: parent
-            RoomPane { id: pane; anchors.fill: parent; windowWidth: Window.width; vm: parent.vms.roomPane(pane) }
+            RoomPane { id: pane; anchors.fill: parent; windowWidth: Window.width; vm: parent.paneModel }
         }
     )"),
-                                    {{"vms", QVariant::fromValue(factory())}});
+                                    {{"paneModel", QVariant::fromValue(paneModel())}});
     ASSERT_NE(host, nullptr);
     QQuickItem* scroll = findIn(host, QStringLiteral("roomPaneScroll"));
     ASSERT_NE(scroll, nullptr);

@@ -203,7 +203,8 @@ protected:
         return {{&rooms, [this] { return rooms.value(); }},
                 connId.watched(),
                 {nullptr, [] { return QStringLiteral("http://127.0.0.1:8080"); }},
-                lan.watched()};
+                lan.watched(),
+                rejoining.watched()};
     }
     std::unique_ptr<RoomPaneViewModel> pane() {
         return std::make_unique<RoomPaneViewModel>(inputs(), commands, clock, &routes);
@@ -212,6 +213,7 @@ protected:
     RoomNotifier rooms{clock};
     testing::Settable<std::optional<std::string>> connId{std::string("c1")};
     testing::Settable<std::optional<QString>> lan;
+    testing::Settable<bool> rejoining;
     testing::RecordingAccountCommands commands;
     RouteStack routes;
 };
@@ -385,6 +387,49 @@ TEST_F(RoomPaneViewModelTest, MembersDialogOutlivesItsRoom) {
     connId.set(std::string("c2"));
     EXPECT_EQ(members.members()->count(), 2);
     EXPECT_TRUE(commands.sent.empty());
+}
+
+// A rejoin gives this device a new connection id. The members dialog open
+// across it shows this device as itself all along, never as a stranger to
+// disconnect; once the room is back every row carries the id the room holds
+// now, so no request names a connection of before the rejoin.
+TEST_F(RoomPaneViewModelTest, TheMembersDialogFollowsThisDeviceAcrossARejoin) {
+    const auto same = [](Member m, const std::string& as) {
+        m.userId = "u-" + as;
+        return m;
+    };
+    rooms.apply(room({member("c1", "d1"), member("c2", "d2")}));
+    MembersDialogViewModel members(inputs(), commands, clock, &routes);
+    const auto row = [&](int i) { return members.members()->rows().at(static_cast<std::size_t>(i)); };
+    ASSERT_EQ(row(0).badges, QStringList{"This device"});
+
+    // The drop: the room is away, then the session opens a new connection.
+    rejoining.set(true);
+    rooms.clear();
+    connId.set(std::nullopt);
+    connId.set(std::string("c9"));
+    EXPECT_EQ(row(0).badges, QStringList{"This device"});
+    EXPECT_EQ(menuValues(row(0)), (std::vector<QString>{"Copy details", "Make master"}));
+    members.members()->act("c1", "disconnect");
+    EXPECT_TRUE(commands.sent.empty());
+
+    // Back in the same room on the new connection; the other device came
+    // back on a new one too.
+    rooms.apply(room({same(member("c9", "d1"), "c1"), same(member("c7", "d2"), "c2")}));
+    rejoining.set(false);
+    ASSERT_EQ(members.members()->count(), 2);
+    EXPECT_EQ(row(0).connId, "c9");
+    EXPECT_EQ(row(0).badges, QStringList{"This device"});
+    EXPECT_EQ(row(1).connId, "c7");
+    members.members()->act("c7", "disconnect");
+    EXPECT_EQ(commands.sent, std::vector<std::string>{"disconnect_member c7"});
+
+    // The dialog keeps the room as it was for everything else; a member
+    // who came back since is sent under the id the room holds now.
+    rooms.apply(room({same(member("c9", "d1"), "c1"), same(member("c5", "d2"), "c2")}));
+    EXPECT_EQ(row(1).connId, "c7");
+    members.members()->act("c7", "disconnect");
+    EXPECT_EQ(commands.sent, (std::vector<std::string>{"disconnect_member c7", "disconnect_member c5"}));
 }
 
 TEST_F(RoomPaneViewModelTest, InfoDialogClosesTenSecondsAfterTheLastPress) {

@@ -4,6 +4,7 @@
 #include "audio/player_wiring.h"
 #include "fake_audio_deck.h"
 #include "fake_clock.h"
+#include "player_harness.h"
 #include "test_server.h"
 #include "test_server_blobs.h"
 #include "wav_tone.h"
@@ -96,7 +97,8 @@ struct FillerFixture : ::testing::Test {
             [this](std::size_t n) {
                 picks.push_back(n);
                 return std::min(nextPick, n - 1);
-            }});
+            },
+            &cache});
     }
 
     void setDefaults(const std::function<void(protocol::QueueDefaults&)>& change) {
@@ -115,6 +117,7 @@ struct FillerFixture : ::testing::Test {
 
     FakeClock clock;
     FakeAudioDeckFactory decks;
+    testing::FakeBlobCache cache;
     std::shared_ptr<const Room> room;
     std::shared_ptr<const Library> library;
     std::vector<Playlist> playlists;
@@ -240,7 +243,10 @@ TEST_F(FillerFixture, PlaysTheFirstTrackFromItsOffsetAtTheScaledVolume) {
     EXPECT_DOUBLE_EQ(deck()->volume(), 0.5);
 }
 
-TEST_F(FillerFixture, FailedLoadsMoveOnUpToTheLimitThenStaySilent) {
+// A gap that begins while the network is down: every track fails at once.
+// The gap rests, then tries one track at a time until the network is back,
+// and plays from then on; it never stays silent for the whole gap.
+TEST_F(FillerFixture, FailedLoadsMoveOnUpToTheLimitThenTryOneTrackAtATimeUntilOnePlays) {
     struct Case {
         const char* name;
         std::vector<std::string> folderTracks;
@@ -255,18 +261,56 @@ TEST_F(FillerFixture, FailedLoadsMoveOnUpToTheLimitThenStaySilent) {
         engine = makeEngine();
         QueueItem item = spacer();
         item.fillerFolderId = "f";
-        engine->start(10000, item, 0.0, FillerPhase::spacer);
+        engine->start(60000, item, 0.0, FillerPhase::spacer);
         int attempts = 0;
         while (deck()->openPending()) {
             ++attempts;
-            deck()->failOpen("missing blob");
+            deck()->failOpen("network unreachable");
             if (attempts > 10) break;
         }
         EXPECT_EQ(attempts, c.attempts) << c.name;
         EXPECT_TRUE(engine->gaveUp()) << c.name;
         EXPECT_TRUE(engine->isActive()) << c.name;
-        EXPECT_FALSE(deck()->calls.contains("play")) << c.name;
+        // Resting: nothing is asked for a while, then one track, and another
+        // after the same rest when that fails too.
+        clock.advance(DeckFillerEngine::retryAfterMs - 1);
+        EXPECT_FALSE(deck()->openPending()) << c.name;
+        clock.advance(1);
+        ASSERT_TRUE(deck()->openPending()) << c.name;
+        deck()->failOpen("network unreachable");
+        EXPECT_FALSE(deck()->openPending()) << c.name;
+        clock.advance(DeckFillerEngine::retryAfterMs);
+        ASSERT_TRUE(deck()->openPending()) << c.name;
+        // The network is back.
+        deck()->finishOpen(200000);
+        EXPECT_TRUE(deck()->calls.contains("play")) << c.name;
+        EXPECT_FALSE(engine->gaveUp()) << c.name;
+        // A stopped filler tries nothing more.
+        engine->stop();
+        const auto opens = deck()->opened.size();
+        clock.advance(10 * DeckFillerEngine::retryAfterMs);
+        EXPECT_EQ(deck()->opened.size(), opens) << c.name;
     }
+}
+
+// The music this device holds plays first, from its file: a gap during an
+// outage still sounds. A track that played from the server is kept.
+TEST_F(FillerFixture, TracksThisDeviceHoldsPlayFirstFromTheirFiles) {
+    decks.autoOpenDurationMs = 200000;
+    // The room's folder a holds t1 and t2, shuffled to t2, t1 by these
+    // picks; only t1 is on this device.
+    cache.files[QString::fromStdString(upload("t1").blobSha)] = QStringLiteral("/cache/t1");
+    engine->start(10000, spacer(), 1.0, FillerPhase::spacer);
+    ASSERT_FALSE(deck()->opened.isEmpty());
+    EXPECT_EQ(deck()->opened.first(), QStringLiteral("/cache/t1"));
+    EXPECT_TRUE(deck()->isPlaying());
+    EXPECT_TRUE(cache.prefetched.isEmpty());
+    // The next one streams, and is kept once it plays.
+    deck()->reportCompleted();
+    ASSERT_EQ(deck()->opened.size(), 2);
+    EXPECT_TRUE(deck()->opened.last().startsWith(QStringLiteral("http://server/")))
+        << deck()->opened.last().toStdString();
+    EXPECT_EQ(cache.prefetched, QStringList{QString::fromStdString(upload("t2").blobSha)});
 }
 
 TEST_F(FillerFixture, ABadBlobIdNeverReachesAUrl) {

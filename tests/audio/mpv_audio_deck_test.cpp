@@ -113,11 +113,12 @@ TEST_F(MpvAudioDeckTest, AReplacedOrStoppedFileNeverCompletes) {
     EXPECT_EQ(completions.count(), 0);
 }
 
-TEST_F(MpvAudioDeckTest, AnUnreadableSourceFailsTheOpenWithTheEngineText) {
+TEST_F(MpvAudioDeckTest, AnUnreadableSourceFailsTheOpenInTheAppsWords) {
     MpvAudioDeck deck(clock);
     const OpenResult opened = openAndWait(deck, dir.filePath(QStringLiteral("missing.wav")));
     ASSERT_TRUE(opened.done);
-    EXPECT_FALSE(opened.error.isEmpty());
+    EXPECT_EQ(opened.error,
+              QStringLiteral("the file could not be read (it is missing, damaged or out of reach)."));
 }
 
 TEST_F(MpvAudioDeckTest, VolumeReachesTheEngineOnItsCubicCurveAndSpeedAsIs) {

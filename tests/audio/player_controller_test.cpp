@@ -218,9 +218,10 @@ TEST(PlayerLoading, AnOpenThatHangsFailsAfterFifteenSecondsAndIsTriedAgainOnTheN
     EXPECT_TRUE(h.state().loading);
     h.clock.advance(1);
     EXPECT_FALSE(h.state().loading);
+    // In the player's words: no address, and what the user can do.
     EXPECT_EQ(h.state().error,
-              "Could not load audio: Timed out loading http://server.test/api/blobs/slowsha00001 "
-              "after 15s — check the server is running and the blob is reachable.");
+              "Could not load audio: the song did not open within 15 seconds. Press play to try again; if it "
+              "fails again, check that the server is running.");
     h.setRoom(*h.room.value());
     EXPECT_EQ(h.deck().opened.size(), 2);
 }
@@ -759,15 +760,11 @@ TEST(PlayerSpeed, ASpeedThatCannotBeSentGoesBackToTheRooms) {
                                           master ? "conn-me" : "conn-other"));
         h.setRoom(*h.room.value());
         ASSERT_DOUBLE_EQ(h.state().speed, 1.1);
-        int asked = 0;
-        h.player->setSendGate([&] {
-            ++asked;
-            return false;
-        });
+        h.commands.sendable = false;
 
         h.player->setSpeed(1.3);
         h.player->commitSpeed(1.3);
-        EXPECT_GT(asked, 0);
+        EXPECT_GT(h.commands.refused, 0);
         EXPECT_TRUE(std::find(h.commands.sent.begin(), h.commands.sent.end(), "speed:a") == h.commands.sent.end());
         EXPECT_DOUBLE_EQ(h.state().speed, 1.1);
         if (master) {
@@ -801,6 +798,10 @@ TEST(PlayerMirror, ReportsAnchorThePositionAndTheTickerMovesItAtTheMirroredSpeed
     report.positionMs = 10'200;
     h.roomPlayback.set(report);
     EXPECT_EQ(h.state().positionMs, 11'200);
+    // The next tick shows the estimate again, not the place held at arrival
+    // until the estimate catches up with it.
+    h.clock.advance(250);
+    EXPECT_EQ(h.state().positionMs, 10'500);
     report.positionMs = 9'000;
     h.roomPlayback.set(report);
     EXPECT_EQ(h.state().positionMs, 9'000);

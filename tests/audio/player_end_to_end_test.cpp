@@ -59,6 +59,18 @@ protected:
         return client;
     }
 
+    // Ann's room with one tone queued, her device the master.
+    std::unique_ptr<TestClient> masterWithATone() {
+        const QString sha = blobs.addBlob(makeWavTone(300));
+        giveLibrary(server, QStringLiteral("ann"), {uploadTrack("t1", "ann", sha, "Tone")});
+        auto master = readyClient(QStringLiteral("ann"));
+        master->roomCommands().createRoom("Practice");
+        if (!master->waitForRoom()) return nullptr;
+        master->roomCommands().addToQueue("t1");
+        if (!waitUntil([&] { return master->app->player().state().item.has_value(); })) return nullptr;
+        return master;
+    }
+
     // The server's stamps run on virtual time with the clients' clocks.
     FakeClock serverClock;
     TestServer server{&serverClock};
@@ -66,13 +78,8 @@ protected:
 };
 
 TEST_F(PlayerEndToEnd, AMirrorsPauseReachesTheMasterAndComesBackAsItsReport) {
-    const QString sha = blobs.addBlob(makeWavTone(300));
-    giveLibrary(server, QStringLiteral("ann"), {uploadTrack("t1", "ann", sha, "Tone")});
-    auto master = readyClient(QStringLiteral("ann"));
-    master->roomCommands().createRoom("Practice");
-    ASSERT_TRUE(master->waitForRoom());
-    master->roomCommands().addToQueue("t1");
-    ASSERT_TRUE(waitUntil([&] { return master->app->player().state().item.has_value(); }));
+    auto master = masterWithATone();
+    ASSERT_TRUE(master);
     ASSERT_TRUE(master->app->player().isMaster());
 
     auto mirror = readyClient(QStringLiteral("bob"));
@@ -131,6 +138,52 @@ TEST_F(PlayerEndToEnd, AMirrorsPauseReachesTheMasterAndComesBackAsItsReport) {
     }));
     mirror->clock->advance(2'000);  // past the expectation's hold: the report alone decides
     EXPECT_FALSE(follower.state().playing);
+}
+
+// The room's flag is off, yet the master plays: a mirror's play command
+// started it (a pick of a video in a paused room does the same). The
+// mirror's pause reaches the master; setting a flag that is already off
+// would not.
+TEST_F(PlayerEndToEnd, AMirrorsPauseStopsTheMasterThatPlaysWhileTheRoomsFlagIsOff) {
+    auto master = masterWithATone();
+    ASSERT_TRUE(master);
+    auto mirror = readyClient(QStringLiteral("bob"));
+    mirror->roomCommands().joinRoom(master->app->room().value()->id);
+    ASSERT_TRUE(mirror->waitForRoom());
+    PlayerController& lead = master->app->player();
+    PlayerController& follower = mirror->app->player();
+    const auto tick = [&](std::int64_t ms) {
+        master->clock->advance(ms);
+        mirror->clock->advance(ms);
+        serverClock.advance(ms);
+    };
+    const auto pauses = [&] {
+        int n = 0;
+        for (const auto& frame : server.receivedFrames()) n += frame.type == u"playback_pause" ? 1 : 0;
+        return n;
+    };
+
+    follower.play();
+    ASSERT_TRUE(waitUntil([&] {
+        tick(0);
+        return lead.state().playing;
+    }));
+    ASSERT_FALSE(master->app->room().value()->playing);
+    // The master's report reaches the mirror, past its own press.
+    tick(2'000);
+    ASSERT_TRUE(waitUntil([&] {
+        tick(0);
+        return follower.state().playing && follower.state().support == lead.state().support;
+    }));
+
+    const int before = pauses();
+    follower.togglePlayPause();
+    ASSERT_TRUE(waitUntil([&] {
+        tick(0);
+        return !lead.state().playing;
+    }));
+    EXPECT_EQ(pauses(), before + 1);
+    EXPECT_FALSE(deckOf(*master)->isPlaying());
 }
 
 // The master plays for real: libmpv decks, the server's blobs and real time.

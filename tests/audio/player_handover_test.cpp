@@ -424,6 +424,93 @@ TEST(PlayerTakeOver, ABreakGoesOnCountingFromWhereTheRoomIs) {
     EXPECT_EQ(h.commands.selects, std::vector<std::string>{"b"});
 }
 
+// A clap break's longest wait is the break's, not each master's: its time
+// runs as the break's position, is reported, and a device that takes the
+// music over goes on from it. A pause keeps it too.
+TEST(PlayerTakeOver, AClapBreakKeepsWhatPassedOfItsLongestWait) {
+    {
+        PlayerHarness h;
+        h.build();
+        h.setRoom(PlayerHarness::makeRoom({spacerItem("a", 60'000, SpacerMode::clap), uploadItem("b")}, "a"));
+        h.player->play();
+        h.clock.advance(5'000);
+        EXPECT_EQ(h.state().positionMs, 5'000);
+        ASSERT_FALSE(h.commands.pushes.empty());
+        EXPECT_GE(h.commands.pushes.back().positionMs, 4'000);
+        h.player->pause();
+        h.clock.advance(30'000);
+        h.player->play();
+        EXPECT_EQ(h.state().positionMs, 5'000);
+        h.clock.advance(54'900);
+        EXPECT_TRUE(h.commands.selects.empty()) << "paused time counted";
+        h.clock.advance(200);
+        EXPECT_EQ(h.commands.selects, std::vector<std::string>{"b"});
+    }
+    {
+        PlayerHarness h;
+        mirrorAt(h, {spacerItem("a", 60'000, SpacerMode::clap), uploadItem("b")}, 20'000);
+        promoteMe(h);
+        ASSERT_TRUE(h.player->isMaster());
+        EXPECT_EQ(h.state().positionMs, 20'000);
+        EXPECT_TRUE(h.state().clapListening);
+        h.clock.advance(39'900);
+        EXPECT_TRUE(h.commands.selects.empty());
+        h.clock.advance(200);
+        EXPECT_EQ(h.commands.selects, std::vector<std::string>{"b"})
+            << "the wait began again at the hand-over";
+    }
+}
+
+// Opening the file or the page takes time, and the room's music goes on
+// meanwhile: the new master starts where the room is when it sounds, not
+// where it was when the role came.
+TEST(PlayerTakeOver, TheTimeTheOpenTookIsAddedToTheStart) {
+    {
+        PlayerHarness h;
+        mirrorAt(h, {uploadItem("a", "", 120'000), uploadItem("b")}, 30'000);
+        h.decks.autoOpenDurationMs.reset();
+        promoteMe(h);
+        ASSERT_TRUE(h.deck().openPending());
+        h.clock.advance(700);
+        h.deck().finishOpen(120'000);
+        EXPECT_TRUE(h.deck().calls.contains(QStringLiteral("seek:30700")))
+            << h.deck().calls.join(u' ').toStdString();
+        EXPECT_TRUE(h.deck().isPlaying());
+    }
+    {
+        // Never past the item's end.
+        PlayerHarness h;
+        mirrorAt(h, {uploadItem("a", "", 31'000), uploadItem("b")}, 30'000);
+        h.decks.autoOpenDurationMs.reset();
+        promoteMe(h);
+        h.clock.advance(2'000);
+        h.deck().finishOpen(31'000);
+        EXPECT_TRUE(h.deck().calls.contains(QStringLiteral("seek:31000")))
+            << h.deck().calls.join(u' ').toStdString();
+    }
+    {
+        PlayerHarness h;
+        mirrorAt(h, {videoItem("a", "vid1")}, 30'000);
+        h.video.holdStarts = true;
+        promoteMe(h);
+        ASSERT_EQ(h.video.pendingStarts.size(), 1U);
+        h.clock.advance(600);
+        h.video.pendingStarts.front()->complete(true);
+        EXPECT_EQ(count(h.video.calls, "seek:30600"), 1);
+    }
+    {
+        // A room that is paused waits where it is.
+        PlayerHarness h;
+        mirrorAt(h, {uploadItem("a", "", 120'000)}, 30'000, false);
+        h.decks.autoOpenDurationMs.reset();
+        promoteMe(h);
+        h.clock.advance(700);
+        h.deck().finishOpen(120'000);
+        EXPECT_TRUE(h.deck().calls.contains(QStringLiteral("seek:30000")))
+            << h.deck().calls.join(u' ').toStdString();
+    }
+}
+
 TEST(PlayerTakeOver, AReportMadeBeforeAnOutageIsAgedByItsStampNotItsArrival) {
     // The mirror heard the master's reports as they came (the server's clock
     // runs 4 s ahead of this device's); then the master dropped, and 10 s

@@ -202,27 +202,41 @@ private:
 class FakePlaybackCommands final : public PlaybackCommands {
 public:
     explicit FakePlaybackCommands(RoomNotifier& room) : room_(room) {}
-    void play() override { sent.push_back("play"); }
-    void pause() override { sent.push_back("pause"); }
-    void seek(std::int64_t positionMs) override { sent.push_back("seek:" + std::to_string(positionMs)); }
-    void next() override { sent.push_back("next"); }
-    void setPlaying(bool playing) override {
-        sent.push_back(playing ? "setPlaying:true" : "setPlaying:false");
+    bool play() override { return record("play"); }
+    bool pause() override { return record("pause"); }
+    bool seek(std::int64_t positionMs) override { return record("seek:" + std::to_string(positionMs)); }
+    bool next() override { return record("next"); }
+    bool setPlaying(bool playing) override {
+        return record(playing ? "setPlaying:true" : "setPlaying:false");
     }
-    void selectQueueItem(const std::string& itemId) override {
-        sent.push_back("select:" + itemId);
+    bool selectQueueItem(const std::string& itemId) override {
+        if (!record("select:" + itemId)) return false;
         selects.push_back(itemId);
         room_.expectActiveItemId(itemId);
+        return true;
     }
-    void rerollRandomItem(const std::string& itemId) override { sent.push_back("reroll:" + itemId); }
-    void setQueueItemSpeed(const std::string& itemId, double) override { sent.push_back("speed:" + itemId); }
+    bool rerollRandomItem(const std::string& itemId) override { return record("reroll:" + itemId); }
+    bool setQueueItemSpeed(const std::string& itemId, double) override { return record("speed:" + itemId); }
     void pushState(const PlaybackPush& push) override { pushes.push_back(push); }
 
     std::vector<std::string> sent;
     std::vector<std::string> selects;
     std::vector<PlaybackPush> pushes;
+    // False as while no connection takes a request: nothing goes out, the
+    // requests are only counted as refused.
+    bool sendable = true;
+    int refused = 0;
 
 private:
+    bool record(std::string request) {
+        if (!sendable) {
+            ++refused;
+            return false;
+        }
+        sent.push_back(std::move(request));
+        return true;
+    }
+
     RoomNotifier& room_;
 };
 

@@ -1,10 +1,12 @@
 #include "composition/app_container.h"
+#include "core/completion.h"
 #include "fake_clock.h"
 #include "platform/memory_key_value_store.h"
 #include "protocol/api_errors.h"
 #include "run_task.h"
 #include "services/api/server_facts.h"
 #include "services/auth/session_controller.h"
+#include "services/library/upload_queue_controller.h"
 #include "services/library/viewed_library.h"
 #include "services/library/viewed_playlists.h"
 #include "state/library_notifier.h"
@@ -372,6 +374,45 @@ TEST_F(RestEndToEnd, RoomShareSettingsBelongToItsMembers) {
 // Room pushes and sign-out replace what the REST clients are built from only
 // in part; the clients and what watches them must not go back to the server
 // for it.
+QCoro::Task<QByteArray> bytesWhenReady(std::shared_ptr<Completion<QByteArray>> ready) {
+    co_return co_await *ready;
+}
+
+// Files queued for the library belong to the session they were picked in:
+// a sign-out forgets them, the one being read included, and none reaches
+// the server or waits under "Retry" for whoever signs in next.
+TEST_F(RestEndToEnd, ASignOutForgetsTheQueuedLibraryUploads) {
+    UploadQueueController& uploads = app.uploadQueue();
+    const auto ready = Completion<QByteArray>::create();
+    std::vector<UploadJob> jobs;
+    for (const char* name : {"first.mp3", "second.mp3"}) {
+        UploadJob job;
+        job.name = QString::fromLatin1(name);
+        job.read = [ready] { return bytesWhenReady(ready); };
+        jobs.push_back(std::move(job));
+    }
+    uploads.enqueue(std::move(jobs));
+    ASSERT_TRUE(uploads.state().active);
+    ASSERT_EQ(uploads.state().pending.size(), 1u);
+
+    ASSERT_TRUE(finish(app.session().signOut())->value);
+    EXPECT_TRUE(uploads.state().idle());
+    EXPECT_TRUE(uploads.state().failedJobs.empty());
+    EXPECT_EQ(uploads.state().total, 0);
+
+    // The same user signs in again, and the file that was being read comes.
+    server.clearRecords();
+    ASSERT_TRUE(finish(app.session().signInDev("Ann"))->value);
+    ready->complete(QByteArray("bytes"));
+    static_cast<FakeClock&>(app.clock()).advance(10'000);
+    uploads.retryFailed();
+    for (const HttpRequest& request : receivedBeforeARoundTrip()) {
+        EXPECT_NE(request.path, QStringLiteral("/api/upload"));
+    }
+    EXPECT_TRUE(uploads.state().failedJobs.empty());
+    EXPECT_EQ(uploads.state().completed, 0);
+}
+
 TEST_F(RestEndToEnd, QueueEditsAndSignOutSendNoRestRequest) {
     AppContainer bob{[] {
         AppContainer::Dependencies dependencies;

@@ -2,6 +2,7 @@
 
 #include "audio/player_controller.h"
 #include "composition/app_container.h"
+#include "composition/practice_wiring.h"
 #include "composition/queue_wiring.h"
 #include "run_task.h"
 #include "screens/nowplaying/now_playing_view_model.h"
@@ -159,6 +160,35 @@ TEST_F(HomeEndToEnd, AQueueEditSavedWhileTheConnectionIsDownSaysItWasNotSent) {
     anna.client.clock->advance(1'000);
     ASSERT_TRUE(anna.client.waitForRoom());
     EXPECT_EQ(anna.app().room().value()->queueDefaults.fadeStartAtMs, fadeStart + 5000);
+}
+
+// The practice area offers "Stop" on a social that another device started;
+// the offer stays on screen while a dropped connection comes back. A Stop
+// pressed then is said not to have been sent, as the queue's own Stop is,
+// and nothing of it reaches the room once it is back.
+TEST_F(HomeEndToEnd, APracticeStopPressedWhileTheConnectionIsDownSaysItWasNotSent) {
+    SignedInApp anna(server);
+    ASSERT_TRUE(anna.signIn(QStringLiteral("Anna")));
+    ASSERT_TRUE(anna.createRoom("Thursday practice"));
+    auto* practice = anna.root.findChild<PracticeWiring*>();
+    ASSERT_NE(practice, nullptr);
+    SnackBarController& snacks = *anna.root.snackBars();
+    practice->commands().offerStopSocial(QStringLiteral("Another social is running."));
+    ASSERT_EQ(snacks.actionLabel(), QStringLiteral("Stop"));
+
+    server.stopListening();
+    server.dropAll();
+    ASSERT_TRUE(waitUntil([&] { return anna.client.state().reconnectAttempt > 0; }));
+    server.clearRecords();
+    snacks.triggerAction();
+    ASSERT_TRUE(snacks.shown());
+    EXPECT_EQ(snacks.tone(), AppToast::error);
+    EXPECT_EQ(snacks.message(), QStringLiteral("Not connected — change not sent."));
+
+    ASSERT_TRUE(server.resumeListening());
+    anna.client.clock->advance(1'000);
+    ASSERT_TRUE(anna.client.waitForRoom());
+    for (const auto& frame : server.receivedFrames()) EXPECT_NE(frame.type, QStringLiteral("social_stop"));
 }
 
 // A mirror's play/pause and skips are requests to the room. While a dropped

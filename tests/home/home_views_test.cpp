@@ -5,11 +5,11 @@
 // room opened by someone else, a member joining, an update offered) and
 // checks what the screen shows then.
 
+#include "platform/start_preload.h"
 #include "screen_harness.h"
 #include "screenshot.h"
 #include "services/links/pending_links.h"
 #include "services/update/app_update_provider.h"
-#include "platform/start_preload.h"
 #include "signed_in_app.h"
 #include "state/room_notifier.h"
 #include "test_server_rest.h"
@@ -22,12 +22,12 @@
 #include <QLoggingCategory>
 #include <QMutex>
 #include <QPointer>
-#include <QRegularExpression>
-#include <QSet>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRawFont>
+#include <QRegularExpression>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -57,8 +57,7 @@ protected:
 
     void load(int width, int height, bool withPageStack = false) {
         view = std::make_unique<test::ScreenHarness>(width, height);
-        ASSERT_NE(view->loadHome({&shell, &anna->factory(), anna->root.queuePanels(), withPageStack}),
-                  nullptr);
+        ASSERT_NE(view->loadHome({&shell, &anna->factory(), withPageStack}), nullptr);
         window = &view->window();
     }
 
@@ -121,7 +120,7 @@ protected:
     void shoot(const char* name) {
         // The shot after the frame that shows the state just checked.
         (void)waitUntil([&] { return !test::isOneColour(window->grabWindow()); });
-        test::saveScreenshot(*window, QString::fromLatin1(name), QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
+        test::screenshot(*window, QString::fromLatin1(name));
     }
 
     TestServer server;
@@ -158,9 +157,11 @@ public:
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text) {
         if (type == QtDebugMsg && context.category && QLatin1String(context.category) == "qt.qml.import") {
-            static const QRegularExpression file(QStringLiteral(R"(qrc:/qt/qml/Korvanta/(?:\w+/)*(\w+\.qml))"));
+            static const QRegularExpression file(
+                QStringLiteral(R"(qrc:/qt/qml/Korvanta/(?:\w+/)*(\w+\.qml))"));
             const QMutexLocker lock(&instance_->mutex_);
-            for (auto it = file.globalMatch(text); it.hasNext();) instance_->files_.insert(it.next().captured(1));
+            for (auto it = file.globalMatch(text); it.hasNext();)
+                instance_->files_.insert(it.next().captured(1));
             return;
         }
         instance_->previous_(type, context, text);
@@ -203,7 +204,8 @@ TEST_F(HomeViewsTest, TabScrollsTheSignInFormToTheFocusedButton) {
     QQuickItem* dev = item("devButton");
     ASSERT_NE(dev, nullptr);
     item("displayNameField")->forceActiveFocus(Qt::TabFocusReason);
-    for (int press = 0; press < 4 && window->activeFocusItem() != dev; ++press) QTest::keyClick(window, Qt::Key_Tab);
+    for (int press = 0; press < 4 && window->activeFocusItem() != dev; ++press)
+        QTest::keyClick(window, Qt::Key_Tab);
     ASSERT_EQ(window->activeFocusItem(), dev);
     EXPECT_TRUE(waitUntil([&] {
         const QRectF box = dev->mapRectToScene(QRectF(0, 0, dev->width(), dev->height()));
@@ -241,13 +243,15 @@ TEST_F(HomeViewsTest, TheStartLoadsAheadEveryQmlPluginTheSignInFormOpens) {
     load(1280, 800);
     ASSERT_TRUE(shows("connectForm"));
     QSet<QString> ahead;
-    for (const QString& file : signInFormQmlPlugins(folder)) ahead.insert(QFileInfo(file).canonicalFilePath());
+    for (const QString& file : signInFormQmlPlugins(folder))
+        ahead.insert(QFileInfo(file).canonicalFilePath());
     for (const QString& opened : loadedLibrariesUnder(folder) - before)
         EXPECT_TRUE(ahead.contains(opened)) << opened.toStdString();
 
     const QStringList files = signInFormQmlPlugins(folder);
     LibraryPreload preload(files + QStringList{folder + QStringLiteral("/NoSuchModule/libnosuchplugin.so")});
-    EXPECT_EQ(preload.loaded(), files.size()) << "each file it names is there and loads; a missing one is skipped";
+    EXPECT_EQ(preload.loaded(), files.size())
+        << "each file it names is there and loads; a missing one is skipped";
 }
 #endif
 
@@ -289,7 +293,8 @@ TEST_F(HomeViewsTest, ARefusedSignInLeavesTheFormUnderTheNotice) {
         // The card and the room under it, not cut by the window's bottom.
         return sceneY("connectForm", 1) + 16 <= window->height();
     };
-    EXPECT_TRUE(formFits()) << "the open form fits the window, its last button in view: " << sceneY("connectForm", 1);
+    EXPECT_TRUE(formFits()) << "the open form fits the window, its last button in view: "
+                            << sceneY("connectForm", 1);
     shoot("home-connect-advanced");
     item("displayNameField")->setProperty("text", QStringLiteral("Anna"));
     QMetaObject::invokeMethod(item("displayNameField"), "textEdited");
@@ -333,8 +338,10 @@ TEST_F(HomeViewsTest, TheAdvancedFieldsOpenInViewUnderASignInError) {
         const double bottom = card->mapToScene(QPointF(0, card->height())).y();
         EXPECT_LE(bottom + 16, window->height()) << "the open card runs past the window's bottom: " << bottom;
         shoot(size.width() > 800 ? "home-connect-error-advanced" : "home-connect-error-advanced-narrow");
-        EXPECT_TRUE(item("formErrorBanner")->property("message").toString().startsWith(
-            QStringLiteral("Could not reach Korvanta.")));
+        EXPECT_TRUE(item("formErrorBanner")
+                        ->property("message")
+                        .toString()
+                        .startsWith(QStringLiteral("Could not reach Korvanta.")));
     }
 }
 
@@ -383,6 +390,30 @@ TEST_F(HomeViewsTest, SpaceStillPausesTheMusicWhileTheReconnectCardShows) {
     qApp->removeEventFilter(&filter);
 }
 
+// Left with the header's "Leave room" from the keyboard, the lobby shows
+// without the button: the hidden button no longer holds the keyboard, and a
+// Space in the lobby leaves nothing a second time.
+TEST_F(HomeViewsTest, SpaceInTheLobbyDoesNotPressTheHiddenLeaveButton) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    ASSERT_TRUE(anna->createRoom("Thursday practice"));
+    load(1280, 800);
+    ASSERT_TRUE(showsSoon("leaveRoomAction"));
+    item("leaveRoomAction")->forceActiveFocus(Qt::TabFocusReason);
+    view->key(Qt::Key_Space);
+    ASSERT_TRUE(server.waitForFrame(QStringLiteral("leave_room")));
+    ASSERT_TRUE(showsSoon("lobby"));
+    EXPECT_FALSE(shows("leaveRoomAction"));
+
+    view->key(Qt::Key_Space);
+    view->key(Qt::Key_Return);
+    // Sent after the keys, it comes after anything they sent.
+    ASSERT_TRUE(anna->createRoom("Friday practice"));
+    int leaves = 0;
+    for (const auto& frame : server.receivedFrames())
+        if (frame.type == QStringLiteral("leave_room")) ++leaves;
+    EXPECT_EQ(leaves, 1);
+}
+
 // The lobby lists the rooms the server pushes as they come and go; the
 // window's width decides the layout and the update banner comes on an
 // offer.
@@ -410,7 +441,8 @@ TEST_F(HomeViewsTest, TheLobbyFollowsTheRoomsTheWindowAndTheUpdate) {
     // The pointer over a card lifts it a tone and rims it.
     QQuickItem* cardItem = test::findVisual(*window, card);
     const QColor atRest = cardItem->property("color").value<QColor>();
-    QTest::mouseMove(window, cardItem->mapToScene(QPointF(cardItem->width() / 2, cardItem->height() / 2)).toPoint());
+    QTest::mouseMove(window,
+                     cardItem->mapToScene(QPointF(cardItem->width() / 2, cardItem->height() / 2)).toPoint());
     EXPECT_TRUE(waitUntil([&] {
         return cardItem->property("color").value<QColor>() != atRest &&
                cardItem->property("border").value<QObject*>()->property("color").value<QColor>().alpha() > 0;
@@ -498,7 +530,8 @@ TEST_F(HomeViewsTest, TheClosedRoomsNoticeStandsAboveTheLobby) {
     const double top = sceneBox("homeBody").top();
     QMetaObject::invokeMethod(item("noticeBanner"), "dismissed");
     ASSERT_TRUE(waitUntil([&] { return !shows("noticeBanner"); }));
-    EXPECT_TRUE(waitUntil([&] { return sceneBox("homeBody").top() < top; })) << "dismissed, the lobby moves up";
+    EXPECT_TRUE(waitUntil([&] { return sceneBox("homeBody").top() < top; }))
+        << "dismissed, the lobby moves up";
 }
 
 // A room closed while its card holds the keyboard: the keyboard goes on to
@@ -527,9 +560,7 @@ TEST_F(HomeViewsTest, AClosedRoomsCardHandsTheKeyboardToTheCardInItsPlace) {
             if (host->roomId() == id) return host.get();
         return static_cast<SignedInApp*>(nullptr);
     };
-    const auto keyboardOn = [&](QQuickItem* card) {
-        return card && window->activeFocusItem() == card;
-    };
+    const auto keyboardOn = [&](QQuickItem* card) { return card && window->activeFocusItem() == card; };
 
     // The first card, closed: the next card moves up into its place and
     // takes the keyboard.
@@ -759,6 +790,48 @@ TEST_F(HomeViewsTest, TheProfileSheetDimsTheWholeWindow) {
     };
     QQuickItem* root = window->contentItem();
     EXPECT_TRUE(dimsAll(root->parentItem() ? root->parentItem() : root));
+}
+
+// A question asked from the profile sheet and cancelled with the mouse
+// leaves the sheet on top: the next Esc closes it.
+TEST_F(HomeViewsTest, EscClosesTheProfileSheetAfterAQuestionCancelledWithTheMouse) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(1280, 800);
+    ASSERT_TRUE(showsSoon("lobby"));
+    click("profilePill");
+    const auto opened = [&](const char* name) {
+        QObject* popup = window->findChild<QObject*>(QString::fromLatin1(name));
+        return popup && popup->property("opened").toBool();
+    };
+    ASSERT_TRUE(waitUntil([&] { return opened("profileSheet"); }));
+    QMetaObject::invokeMethod(item("profileSheetContent"), "askSignOutEverywhere");
+    ASSERT_TRUE(waitUntil([&] { return opened("confirmDialog"); }));
+    click("confirmCancel");
+    ASSERT_TRUE(waitUntil([&] { return window->findChild<QObject*>(QStringLiteral("confirmDialog")) == nullptr; }));
+    ASSERT_TRUE(opened("profileSheet"));
+
+    view->key(Qt::Key_Escape);
+    EXPECT_TRUE(waitUntil([&] { return window->findChild<QObject*>(QStringLiteral("profileSheet")) == nullptr; }));
+    EXPECT_EQ(anna->routes().depth(), 0);
+}
+
+// A double click on the profile pill opens the sheet once: the second
+// press does not land on the new sheet's scrim and close it.
+TEST_F(HomeViewsTest, ADoubleClickOnTheProfilePillLeavesTheSheetOpen) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(1280, 800);
+    ASSERT_TRUE(showsSoon("profilePill"));
+    QQuickItem* pill = item("profilePill");
+    ASSERT_TRUE(test::waitForFrame(*window));
+    QTest::mouseDClick(window, Qt::LeftButton, {}, pill->mapToScene(QPointF(pill->width() / 2, pill->height() / 2)).toPoint());
+    EXPECT_TRUE(waitUntil([&] {
+        QObject* sheet = window->findChild<QObject*>(QStringLiteral("profileSheet"));
+        return sheet && sheet->property("opened").toBool();
+    }));
+    EXPECT_EQ(anna->routes().depth(), 1);
+    // A click beside it, a moment later, still closes it.
+    view->clickAt(QPoint(4, 4));
+    EXPECT_TRUE(waitUntil([&] { return window->findChild<QObject*>(QStringLiteral("profileSheet")) == nullptr; }));
 }
 
 // A colour picked on the profile sheet ends there: the lobby's room card
@@ -1228,7 +1301,8 @@ TEST_F(HomeViewsTest, InANarrowShortLobbyTabGoesThroughTheRoomsThenTheActionCard
         ASSERT_TRUE(waitUntil([&] { return test::findVisual(*window, card) != nullptr; }));
     }
     ASSERT_TRUE(test::waitForFrame(*window));
-    EXPECT_GE(test::tabStopsScrolledIntoView(*window, list, 16), 6) << "two rooms, two fields and their buttons";
+    EXPECT_GE(test::tabStopsScrolledIntoView(*window, list, 16), 6)
+        << "two rooms, two fields and their buttons";
     // The order: from the window's start, both rooms before the first field.
     window->contentItem()->childItems().first()->forceActiveFocus();
     QStringList order;
@@ -1239,7 +1313,8 @@ TEST_F(HomeViewsTest, InANarrowShortLobbyTabGoesThroughTheRoomsThenTheActionCard
             const QString name = up->objectName();
             if (name.startsWith(QStringLiteral("roomCard-")) || name == QStringLiteral("roomNameField") ||
                 name == QStringLiteral("roomIdField")) {
-                if (!order.contains(name)) order << (name.startsWith(QStringLiteral("roomCard-")) ? "room" : name);
+                if (!order.contains(name))
+                    order << (name.startsWith(QStringLiteral("roomCard-")) ? "room" : name);
                 break;
             }
         }

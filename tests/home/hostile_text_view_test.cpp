@@ -6,7 +6,6 @@
 #include "composition/app_root.h"
 #include "fake_window.h"
 #include "platform/full_screen_controller.h"
-#include "qml_warnings.h"
 #include "test_client.h"
 #include "ui/app_fonts.h"
 
@@ -121,7 +120,6 @@ TEST(HostileText, AHostileRoomAndMemberNameFetchNothingAndShowTheirCharacters) {
     client.roomCommands().createRoom(("Hall" + markup).toStdString());
     ASSERT_TRUE(client.waitForRoom());
 
-    test::QmlWarningGuard warnings;
     RequestLog log;
     RecordingFactory factory(log);
     testing::FakeWindow fakeWindow;
@@ -177,7 +175,6 @@ TEST(HostileText, ARightToLeftNameStartsWhereEveryNameStarts) {
     client.roomCommands().createRoom(hebrew.toStdString());
     ASSERT_TRUE(client.waitForRoom());
 
-    test::QmlWarningGuard warnings;
     testing::FakeWindow fakeWindow;
     FullScreenController fullScreen{fakeWindow, *client.clock};
     AppRoot root{*client.app, {&fullScreen, 1.0}};

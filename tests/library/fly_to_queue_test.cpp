@@ -177,8 +177,6 @@ TEST_F(FlightsOfAScreen, NothingFliesWhenNothingWentOrThereIsNowhereToLand) {
     commands.connected = false;
     flights.setOrigin("salsa", tile);
     korvanta::testing::start(controller->addFolderToQueue("salsa"));
-    EXPECT_EQ(controller->errorMessage(),
-              QStringLiteral("Not connected — no songs were added to the queue."));
     EXPECT_EQ(flying(), 0u);
     commands.connected = true;
 

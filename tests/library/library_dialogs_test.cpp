@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace korvanta::library {
 namespace {
 
@@ -206,6 +208,29 @@ TEST_F(LibraryDialogViewTest, TheTapPadSetsTheTempoAndStartsOverAfterAPause) {
     ASSERT_TRUE(waitUntil([&] { return answer->done; }));
     EXPECT_EQ(*answer->value, Tempo(std::optional<double>(100)));
     EXPECT_TRUE(waitUntil([&] { return find("correctBpmDialog") == nullptr && find("tapPad") == nullptr; }));
+}
+
+// A dialog with one field gives it the keyboard as it opens: what is typed
+// at once goes in, with no click first.
+TEST_F(LibraryDialogViewTest, TheTempoAndEraseFieldsTakeTheKeyboardAsTheyOpen) {
+    ASSERT_TRUE(load());
+    auto tempo = start(host.correctBpm(track({.id = "t1", .title = "Song"})));
+    ASSERT_TRUE(waitUntil([&] { return find("bpmField") != nullptr; }, kDialogOpens));
+    EXPECT_TRUE(waitUntil([&] { return find("bpmField")->hasActiveFocus(); }));
+    for (const char c : {'9', '6'}) QTest::keyClick(&harness.window(), c);
+    EXPECT_EQ(find("bpmField")->property("text").toString(), QStringLiteral("96"));
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return tempo->done; }));
+    EXPECT_EQ(*tempo->value, Tempo(std::optional<double>(96)));
+
+    auto erased = start(host.eraseLibrary(12, 3));
+    ASSERT_TRUE(waitUntil([&] { return find("eraseField") != nullptr; }, kDialogOpens));
+    EXPECT_TRUE(waitUntil([&] { return find("eraseField")->hasActiveFocus(); }));
+    for (const char c : std::string("ERASE")) QTest::keyClick(&harness.window(), c);
+    EXPECT_TRUE(find("eraseConfirm")->isEnabled());
+    QTest::keyClick(&harness.window(), Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return erased->done; }));
+    EXPECT_FALSE(*erased->value) << "Esc answers no";
 }
 
 TEST_F(LibraryDialogViewTest, EraseIsArmedOnlyByTheWordAndCancelAnswersNo) {

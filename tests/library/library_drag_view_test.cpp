@@ -94,11 +94,7 @@ protected:
         // A row lifts by its handle, a tile by itself.
         QQuickItem* handle = test::findVisual(row, "dragHandle");
         const QPoint from = centreOf(handle && handle->isVisible() ? handle : row);
-        QTest::mousePress(&harness.window(), Qt::LeftButton, {}, from);
-        const int steps = 12;
-        for (int i = 1; i <= steps; ++i) {
-            QTest::mouseMove(&harness.window(), from + (to - from) * i / steps);
-        }
+        harness.drag(from, to, 12, test::ScreenHarness::DragEnd::hold);
         if (beforeRelease) beforeRelease();
         QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, to);
     }
@@ -263,8 +259,7 @@ TEST_F(LibraryDragViewTest, AFolderHeldOverAnotherForTwoSecondsReordersInstead) 
     const QPoint from = centreOf(test::findVisual(find("folder-waltz"), "dragHandle"));
     const QPoint salsa = centreOf(find("folder-salsa"));
     const double salsaTop = find("folder-salsa")->mapToScene({0, 0}).y();
-    QTest::mousePress(&harness.window(), Qt::LeftButton, {}, from);
-    for (int i = 1; i <= 6; ++i) QTest::mouseMove(&harness.window(), from + (salsa - from) * i / 6);
+    harness.drag(from, salsa, 6, test::ScreenHarness::DragEnd::hold);
     EXPECT_EQ(controller->drag()->armedFolderId(), QStringLiteral("salsa"));
     clock.advance(2000);
     QTest::mouseMove(&harness.window(), salsa + QPoint(4, 0));
@@ -338,8 +333,7 @@ TEST_F(LibraryDragViewTest, TheDraggedRowItselfFollowsThePointer) {
     const QPoint from = centreOf(test::findVisual(t3, "dragHandle"));
     const QPointF grab = QPointF(from) - t3->mapToScene({0, 0});
     const QPoint to = centreOf(find("track-t1")) + QPoint(40, -6);
-    QTest::mousePress(&harness.window(), Qt::LeftButton, {}, from);
-    for (int i = 1; i <= 12; ++i) QTest::mouseMove(&harness.window(), from + (to - from) * i / 12);
+    harness.drag(from, to, 12, test::ScreenHarness::DragEnd::hold);
     ASSERT_TRUE(controller->drag()->active());
 
     QQuickItem* proxy = test::findVisual(harness.window().contentItem(), "dragProxy");
@@ -437,13 +431,10 @@ TEST_F(LibraryDragViewTest, AFolderDraggedOverTheTrashOrAnotherFolderArmsIt) {
     QQuickItem* handle = test::findVisual(find("folder-waltz"), "dragHandle");
     ASSERT_NE(handle, nullptr);
     const QPoint from = centreOf(handle);
-    QTest::mousePress(&harness.window(), Qt::LeftButton, {}, from);
     QQuickItem* trash = test::findVisual(harness.window().contentItem(), "dragTrash");
     ASSERT_NE(trash, nullptr);
     QPoint to = centreOf(trash);
-    for (int i = 1; i <= 12; ++i) {
-        QTest::mouseMove(&harness.window(), from + (to - from) * i / 12);
-    }
+    harness.drag(from, to, 12, test::ScreenHarness::DragEnd::hold);
     ASSERT_TRUE(controller->drag()->active());
     EXPECT_TRUE(controller->drag()->trashArmed());
     // Over the other folder row: that row is armed instead.

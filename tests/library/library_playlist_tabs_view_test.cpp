@@ -1,4 +1,9 @@
 #include "library_view_world.h"
+#include "platform/clock.h"
+#include "rest/artwork_routes.h"
+#include "services/http/http_transport.h"
+#include "test_server.h"
+#include "ui/artwork_services.h"
 #include "platform/memory_key_value_store.h"
 #include "protocol/api_errors.h"
 #include "recording_room_commands.h"
@@ -333,6 +338,51 @@ TEST_F(LibraryPlaylistTabsViewTest, AppleMusicShowsEachStateOfItsList) {
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("appleMusicDetailPage") != nullptr; }));
     harness.click(find("playlistBack"));
     ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("sourceRow-am2") != nullptr; }));
+}
+
+// An Apple Music playlist's cover comes through the covers' one pipeline,
+// with its limits: a 100 MB "cover" is cut off at the pipeline's size limit
+// and leaves the placeholder, while a proper one shows.
+TEST_F(LibraryPlaylistTabsViewTest, AnAppleMusicCoverIsFetchedWithinTheCoversLimits) {
+    korvanta::testing::TestServer server;
+    ASSERT_TRUE(server.start());
+    korvanta::testing::TestServerArtwork artwork{server};
+    artwork.addCover("small", korvanta::testing::CoverStyle::blocks);
+    artwork.script(QStringLiteral("/api/blobs/huge/cover"), 200, QByteArray(100 * 1024 * 1024, 'x'),
+                   "image/png");
+    QString base = server.httpUrl().toString();
+    if (base.endsWith(QLatin1Char('/'))) base.chop(1);
+    QtClock realClock;
+    QtHttpTransport http;
+    ArtworkServices services{http, realClock};
+    Artwork* kit = Artwork::forEngine(harness.engine());
+    ASSERT_NE(kit, nullptr);
+    kit->setServices(&services);
+    ASSERT_TRUE(load());
+    showTab(LibraryTab::appleMusic);
+
+    AppleValue list;
+    list.status = AppleValue::Status::finished;
+    list.value = std::vector<AppleMusicPlaylistSummary>{
+        {"am1", "Huge cover", (base + QStringLiteral("/api/blobs/huge/cover")).toStdString()},
+        {"am2", "Proper cover", (base + QStringLiteral("/api/blobs/small/cover")).toStdString()}};
+    appleMusic.set(list);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("sourceRow-am2") != nullptr; }));
+    const auto coverOf = [&](const char* row) {
+        return testing::shownItem(find(QString::fromLatin1(row)), QStringLiteral("appleMusicCover"),
+                                  testing::PooledRows::count);
+    };
+    ASSERT_NE(coverOf("sourceRow-am1"), nullptr);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] {
+        QQuickItem* proper = coverOf("sourceRow-am2");
+        return proper && proper->property("hasPicture").toBool();
+    }));
+    const auto huge = services.covers().provider(base + QStringLiteral("/api/blobs/huge/cover"), 80);
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return huge->state() == CoverSource::State::failed; }));
+    EXPECT_FALSE(coverOf("sourceRow-am1")->property("hasPicture").toBool());
+    EXPECT_EQ(artwork.requestCount(QStringLiteral("/api/blobs/huge/cover?w=80")), 1);
+    EXPECT_EQ(artwork.requests().size(), 2) << "no other loader fetched a cover";
+    harness.screenshot("library_applemusic_covers");
 }
 
 // Going from tab to tab, each list's rows give way to the next one's

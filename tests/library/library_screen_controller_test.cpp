@@ -89,6 +89,7 @@ protected:
 
 TEST_F(LibraryScreenControllerTest, BulkDeleteGoesInLibraryOrderAndStopsAtTheFirstFailure) {
     auto c = makeController();
+    c->attach();  // shown: the failure is said on the screen
     c->selection()->enter();
     for (const char* id : {"t3", "t1", "t2", "gone"}) c->selection()->toggle(id);
     EXPECT_EQ(c->selection()->title(), QStringLiteral("4 selected"));  // a vanished track still counts here
@@ -164,27 +165,26 @@ TEST_F(LibraryScreenControllerTest, UndoRemovesOnlyWhatThisAddSent) {
     EXPECT_EQ(commands.removed, (std::vector<std::string>{"mine-1", "mine-2"}));
 }
 
-TEST_F(LibraryScreenControllerTest, QueueAddsWithoutASocketSayNothingWasAdded) {
+// Adds that did not go out report nothing as added (the room's requests
+// have said they were not sent; the pane does not say it twice), and a
+// selection stays for another try.
+TEST_F(LibraryScreenControllerTest, QueueAddsWithoutASocketReportNothingAdded) {
     enterRoom();
     auto c = makeController();
     commands.connected = false;
     c->selection()->enter();
     c->selection()->toggle("t1");
     korvanta::testing::start(c->bulkAddToQueue());
-    EXPECT_EQ(c->errorMessage(), QStringLiteral("Not connected — no songs were added to the queue."));
     EXPECT_TRUE(feedback.reports.empty());  // no success, no Undo
     EXPECT_TRUE(c->selection()->active());
     EXPECT_EQ(c->selection()->ids().size(), 1u);
 
-    c->dismissError();
     korvanta::testing::start(c->addFolderToQueue("salsa"));
-    EXPECT_EQ(c->errorMessage(), QStringLiteral("Not connected — no songs were added to the queue."));
     EXPECT_TRUE(feedback.reports.empty());
 
-    c->dismissError();
     korvanta::testing::start(c->addRandomFromCurrentFolder());
-    EXPECT_FALSE(c->errorMessage().isEmpty());
     EXPECT_TRUE(feedback.reports.empty());
+    EXPECT_TRUE(c->errorMessage().isEmpty());
 }
 
 TEST_F(LibraryScreenControllerTest, ATapPopsItsRowOnlyWhenTheAddWentOut) {
@@ -193,7 +193,6 @@ TEST_F(LibraryScreenControllerTest, ATapPopsItsRowOnlyWhenTheAddWentOut) {
     EXPECT_TRUE(c->tapTrack("t1"));
     commands.connected = false;
     EXPECT_FALSE(c->tapTrack("t2"));
-    EXPECT_EQ(c->errorMessage(), QStringLiteral("Not connected — no songs were added to the queue."));
     EXPECT_EQ(commands.added, std::vector<std::string>{"t1"});
 }
 
@@ -530,6 +529,7 @@ TEST_F(LibraryScreenControllerTest, AFailureWhileNoLibraryIsShownIsSaidAboveTheP
     bens.value->value().roomId = QStringLiteral("r1");
     viewed.set(bens);
     auto c = makeController();
+    c->attach();  // the screen is shown, with no library in it
     dialogs.prompts = {QStringLiteral("Mambo")};
     verbs.refuse("updateFolder", 403, R"({"message":"You can't change this library."})");
     verbs.holdNext();

@@ -1,3 +1,4 @@
+#include "../room/animation_time.h"
 #include "library_view_world.h"
 
 #include <QQuickItem>
@@ -83,6 +84,59 @@ TEST_P(LibraryScrollViewTest, AScrolledFolderLeavesNoItemWatchingTheViewport) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, LibraryScrollViewTest,
+                         ::testing::Values(Layout{"rows", 600}, Layout{"tiles", 1280}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A folder of 10,000 tracks, in rows and in tiles, its animations in
+// virtual time from before the screen loads.
+class LibraryAtRestViewTest : public ::testing::TestWithParam<Layout>, protected testing::LibraryViewWorld {
+protected:
+    LibraryAtRestViewTest() : LibraryViewWorld(GetParam().width, 720) {
+        protocol::Library lib;
+        lib.userId = "ann";
+        lib.folders = {folder("big", "Big", std::nullopt, 1)};
+        for (int i = 0; i < 10'000; ++i)
+            lib.tracks.push_back(track({.id = "t" + std::to_string(i),
+                                        .title = "Song " + std::to_string(i),
+                                        .folderId = "big",
+                                        .sortOrder = double(i)}));
+        show(std::move(lib));
+        makeScreen(annsInputs(), tools());
+    }
+    korvanta::testing::AnimationTime animations;
+};
+
+// Opening the folder, searching it and clearing the search moves the rows
+// far from where they stood: once the list has settled, nothing is left
+// animating (and asking the window for frames) on the way to them.
+TEST_P(LibraryAtRestViewTest, NothingAnimatesOnceAClearedSearchHasSettled) {
+    ASSERT_TRUE(load());
+    QQuickItem* body = nullptr;
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return (body = find("libraryBody")) != nullptr; }));
+    // Two virtual seconds of frames, then what they left queued (an
+    // animation that ended hands its timer back through the event queue).
+    const auto settle = [&] {
+        for (int frame = 0; frame < 120; ++frame) animations.advance(16);
+        QCoreApplication::sendPostedEvents();
+    };
+    const auto rows = [&] { return body->property("count").toInt(); };
+    controller->navigation()->openFolder("big");
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return rows() > 1000; }));
+    settle();
+    EXPECT_FALSE(animations.isRunning()) << "after opening the folder";
+
+    controller->navigation()->setSearchText(QStringLiteral("Song 12"));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return rows() < 1000; }));
+    settle();
+    controller->navigation()->clearSearch();
+    // The rows in view are the folder's first once the list has laid out.
+    const char* firstRow = GetParam().width > 900 ? "track-tile-t0" : "track-t0";
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find(firstRow) != nullptr; }));
+    settle();
+    EXPECT_FALSE(animations.isRunning()) << "after the search was cleared";
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LibraryAtRestViewTest,
                          ::testing::Values(Layout{"rows", 600}, Layout{"tiles", 1280}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -106,6 +106,55 @@ TEST(LibrarySearch, LoopingParentsEndThePath) {
     const auto r = LibrarySearchIndex(lib).search(QStringLiteral("x"));
     EXPECT_EQ(r.folders.size(), 2u);
     EXPECT_EQ(r.tracks.size(), 1u);
+
+    // A loop hanging below a proper folder, and one of a single folder.
+    lib->folders = {folder("top", "Top"), folder("a", "A", "b"), folder("b", "B", "a"),
+                    folder("self", "Self", "self"), folder("under", "Under", "a")};
+    const LibrarySearchIndex looped(lib);
+    EXPECT_EQ(looped.search(QStringLiteral("under")).folders.size(), 1u);
+    EXPECT_EQ(looped.search(QStringLiteral("self")).folders.size(), 1u);
+    EXPECT_EQ(looped.search(QStringLiteral("a")).folders.size(), 3u) << "A, and B and Under below it";
+}
+
+// A chain of folders, each inside the one before: matches that span the
+// names of several folders are found at every depth, and a shown path stays
+// one line's worth, however deep the folder.
+TEST(LibrarySearch, DeepChainsMatchAcrossNamesAndShowAShortPath) {
+    constexpr int kDepth = 3'000;
+    auto lib = std::make_shared<protocol::Library>();
+    for (int i = 0; i < kDepth; ++i) {
+        const auto n = std::to_string(i);
+        lib->folders.push_back(
+            folder("f" + n, "L" + n,
+                   i > 0 ? std::optional<std::string>("f" + std::to_string(i - 1)) : std::nullopt));
+    }
+    lib->tracks = {track({.id = "deep", .title = "Bottom", .folderId = "f" + std::to_string(kDepth - 1)}),
+                   track({.id = "top", .title = "Top", .folderId = "f0"})};
+    const LibrarySearchIndex index(lib);
+    const struct {
+        const char* query;
+        std::size_t folders;
+        QStringList tracks;
+    } cases[] = {
+        {"l2998 / l2999", 1, {"deep"}},    // the last two names only
+        {"l0 / l1 / l2 /", 30, {"deep"}},  // from the top, across three names
+        {"8 / l29", 30, {"deep"}},         // the end of one name and the start of the next
+        {"l0", 30, {"deep", "top"}},       // every path starts with it
+        {"l2999 / ", 0, {}},               // nothing lies below the last folder
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.query);
+        const auto r = index.search(QString::fromUtf8(c.query));
+        EXPECT_EQ(r.folders.size(), c.folders);
+        EXPECT_EQ(trackIds(r), c.tracks);
+    }
+    const auto bottom = index.search(QStringLiteral("l2999"));
+    ASSERT_EQ(bottom.folders.size(), 1u);
+    EXPECT_TRUE(bottom.folders[0].path.startsWith(QStringLiteral("L0 / L1 / L2 / ")));
+    EXPECT_LE(bottom.folders[0].path.size(), LibrarySearchIndex::kMaxShownPath + 1);
+    EXPECT_TRUE(bottom.folders[0].path.endsWith(QChar(0x2026)));
+    ASSERT_EQ(bottom.tracks.size(), 1u);
+    EXPECT_LE(bottom.tracks[0].subtitle.size(), LibrarySearchIndex::kMaxShownPath + 20);
 }
 
 }  // namespace

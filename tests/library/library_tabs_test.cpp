@@ -155,8 +155,8 @@ TEST(LibraryTabs, ErrorPanelAndPlaylistLists) {
     EXPECT_EQ(playlistSongCount(0), QStringLiteral("0 songs"));
 }
 
-// A linked service's cover goes into an Image: only web addresses and the
-// app's own schemes load, never a local file, data or another scheme.
+// A linked service's cover goes into an Image: only web addresses load, never
+// a local file, data, another scheme or one of the app's own image providers.
 TEST(LibraryTabs, AppleMusicCoversLoadOnlyFromTheWeb) {
     struct Case {
         const char* cover;
@@ -165,7 +165,7 @@ TEST(LibraryTabs, AppleMusicCoversLoadOnlyFromTheWeb) {
     const Case cases[] = {
         {"https://is1.example/a.jpg", "https://is1.example/a.jpg"},
         {"http://is1.example/a.jpg", "http://is1.example/a.jpg"},
-        {"image://cover/x", "image://cover/x"},
+        {"image://cover/x", ""},
         {"file:///home/ann/.ssh/id_rsa", ""},
         {"data:image/png;base64,AAAA", ""},
         {"ftp://is1.example/a.jpg", ""},

@@ -216,6 +216,7 @@ TEST_F(LibraryUploadFlowTest, DroppedFoldersBecomeFoldersAndTheirFilesKeepTheirT
 }
 
 TEST_F(LibraryUploadFlowTest, AFailedFolderCreationQueuesNothingAndClearsTheDropsRows) {
+    controller->attach();  // shown: the failure is said on the screen
     verbs.refuse("createFolder", 500, R"({"message":"disk full"})");
     file("Latin/a.mp3");
     drop({dir.filePath("Latin"), file("b.mp3")}, 0);

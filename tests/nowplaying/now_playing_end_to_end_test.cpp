@@ -214,6 +214,34 @@ TEST_F(NowPlayingEndToEnd, MirrorsShowTheSpeedOfTheItemTheRoomPlays) {
     EXPECT_DOUBLE_EQ(player->speed(), 1.0);
 }
 
+// A speed no player can play, sent by another member's client: this device
+// plays and shows the item at normal speed, its mirror keeps moving, and
+// the readout never formats the number it was sent.
+TEST_F(NowPlayingEndToEnd, ASpeedOutOfRangeFromAnotherClientPlaysAtNormalSpeed) {
+    OtherDevice ben(server, QStringLiteral("Ben"), host->roomId());
+    ASSERT_TRUE(ben.joined);
+    for (const double sent : {1e300, 1e9, 0.01, 1.2}) {
+        SCOPED_TRACE(sent);
+        ben.client.roomCommands().setQueueItemSpeed("item-demo-a", sent);
+        ASSERT_TRUE(waitUntil([&] {
+            const auto* item = server.world().findRoom(host->roomId())->queue.data();
+            return item->value(QStringLiteral("speedMultiplier")).toDouble() == sent;
+        }));
+        const double shown = sent == 1.2 ? 1.2 : 1.0;
+        ASSERT_TRUE(waitUntil([&] {
+            const auto& room = client->app->room().value();
+            return room && room->queue.front().speedMultiplier == shown && player->speed() == shown;
+        }));
+        EXPECT_EQ(player->speedReadout(), sent == 1.2 ? QStringLiteral("1.20×") : QStringLiteral("1.00×"));
+    }
+    reportToRoom(server, host->roomId(), true, 2'000);
+    ASSERT_TRUE(waitUntil([&] { return player->playing(); }));
+    ben.client.roomCommands().setQueueItemSpeed("item-demo-a", 1e300);
+    ASSERT_TRUE(waitUntil([&] { return client->app->room().value()->queue.front().speedMultiplier == 1.0; }));
+    client->clock->advance(1'000);
+    EXPECT_EQ(player->elapsedText(), QStringLiteral("0:03")) << "the mirror moves on at normal speed";
+}
+
 TEST_F(NowPlayingEndToEnd, WaveformPeaksAreAskedForUploadsOnly) {
     ASSERT_TRUE(waitUntil([&] { return !player->peaks().isEmpty(); }));
     activate(QStringLiteral("item-demo-video"));

@@ -65,13 +65,14 @@ struct Place {
 struct DeviceBar {
     DeviceBar(AppContainer& app, const Place& place)
         : root(app, {}), view(place.width, place.height), name(place.name) {
-        slot = view.load(QStringLiteral(R"(
+        slot = view.load(
+            QStringLiteral(R"(
             import QtQuick
             import Korvanta.Room
             NowPlayingSlot { x: 12; y: 12; width: parent.width - 24 }
         )"),
-                         {{QStringLiteral("viewModels"), QVariant::fromValue<QObject*>(root.viewModels())},
-                          {QStringLiteral("embedded"), place.embedded}});
+            {{QStringLiteral("scope"), QVariant::fromValue<QObject*>(root.viewModels()->roomScope())},
+             {QStringLiteral("embedded"), place.embedded}});
     }
     QQuickItem* bar() const { return test::findVisual(slot, QStringLiteral("nowPlayingBarView")); }
     int content() const { return bar() ? bar()->property("content").toInt() : -1; }
@@ -348,7 +349,7 @@ TEST_F(NowPlayingLiveView, ThePhonesExpandedPlayerOutlivesTheRoomLayoutThatOpene
     // The mirror's whole home screen, in its room, on a phone.
     AppShell shell{nullptr, 1.0};
     test::ScreenHarness phone(500, 860);
-    ASSERT_NE(phone.loadHome({&shell, mirrorBar->root.viewModels(), mirrorBar->root.queuePanels()}), nullptr);
+    ASSERT_NE(phone.loadHome({&shell, mirrorBar->root.viewModels()}), nullptr);
     mirrorBar->root.dialogs()->setWindow(&phone.window());
     RouteStack& routes = *mirrorBar->root.routes();
     QQuickWindow& window = phone.window();

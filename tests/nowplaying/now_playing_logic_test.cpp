@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace korvanta::nowplaying {
 namespace {
 
@@ -263,6 +266,22 @@ TEST(SpeedTest, TheSliderKeepsItsThumbInsideTheRange) {
     EXPECT_DOUBLE_EQ(sliderSpeed(1.05), 1.05);
     EXPECT_DOUBLE_EQ(sliderSpeed(1.6), kMaxSpeed);
     EXPECT_DOUBLE_EQ(sliderSpeed(0.5), kMinSpeed);
+    EXPECT_DOUBLE_EQ(sliderSpeed(std::nan("")), 1.0);
+}
+
+// A number no player plays never reaches the text: a double this large has
+// no integer to round to.
+TEST(SpeedTest, TextsStayInsideTheRangeWhateverTheNumber) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double speed;
+        const char* readout;
+    } cases[] = {{1e300, "1.30×"}, {1e9, "1.30×"}, {-2.0, "0.70×"}, {-1e300, "0.70×"}, {inf, "1.00×"},
+                 {-inf, "1.00×"},  {std::nan(""), "1.00×"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(speedReadout(c.speed), QString::fromUtf8(c.readout)) << c.speed;
+        EXPECT_FALSE(speedPercentLabel(c.speed).startsWith(QLatin1Char('-'))) << c.speed;
+    }
 }
 
 TEST(SpeedTest, FlagFollowsHowTheItemPlays) {

@@ -146,10 +146,10 @@ TEST_F(NowPlayingViewModelTest, PositionIsAnnouncedWhenItMovesTheWidestStripAPix
         int atMost;                  // announcements in 10 s of reports
     };
     for (const Case& c : std::vector<Case>{
-             {180'000, {210}, 27},        // the time each second, the per cent each 1.8 s, a pixel each 0.86 s
-             {180'000, {60, 210, 0}, 27}, // the widest strip counts
-             {180'000, {0}, 70},          // none drawn: a thousandth stands for a pixel
-             {6'000, {210}, 200},         // a short track moves the strip at every report
+             {180'000, {210}, 27},  // the time each second, the per cent each 1.8 s, a pixel each 0.86 s
+             {180'000, {60, 210, 0}, 27},  // the widest strip counts
+             {180'000, {0}, 70},           // none drawn: a thousandth stands for a pixel
+             {6'000, {210}, 200},          // a short track moves the strip at every report
          }) {
         SCOPED_TRACE(::testing::Message() << c.durationMs << " ms, " << c.strips.size() << " strips");
         player.set(upload("q1", "t1", c.durationMs));
@@ -175,7 +175,8 @@ TEST_F(NowPlayingViewModelTest, PositionIsAnnouncedWhenItMovesTheWidestStripAPix
             player.set(next);
             EXPECT_EQ(shownText, vm->elapsedText()) << "at " << at;
             if (widest > 0) {
-                EXPECT_EQ(std::floor(shownFraction * widest), std::floor(vm->scrubValue() * widest)) << "at " << at;
+                EXPECT_EQ(std::floor(shownFraction * widest), std::floor(vm->scrubValue() * widest))
+                    << "at " << at;
             }
         }
         EXPECT_LE(announced, c.atMost);
@@ -516,8 +517,9 @@ TEST(ExpandedSheetRouteTest, ClosesWhenTheItemGoesOnlyWhileOnTop) {
     testing::RecordingPlayerCommands commands;
     player.set(playing(trackItem("q1", uploadTrack("t1", "Song"))));
     RouteStack routes;
-    ExpandedSheetRoute sheet(
-        new NowPlayingViewModel({.player = {&player, [&player] { return player.value(); }}}, commands), &routes);
+    auto vm = std::make_unique<NowPlayingViewModel>(
+        NowPlayingViewModel::Inputs{.player = {&player, [&player] { return player.value(); }}}, commands);
+    ExpandedSheetRoute sheet(vm.get(), &routes);
     QSignalSpy closed(&sheet, &ExpandedSheetRoute::closeRequested);
 
     sheet.opened();
@@ -532,6 +534,10 @@ TEST(ExpandedSheetRouteTest, ClosesWhenTheItemGoesOnlyWhileOnTop) {
     player.set(PlayerState{});
     EXPECT_EQ(closed.count(), 1);
     EXPECT_EQ(routes.depth(), 0);
+
+    // The room is left: its player goes, and the sheet with it.
+    vm.reset();
+    EXPECT_EQ(closed.count(), 2);
 }
 
 }  // namespace

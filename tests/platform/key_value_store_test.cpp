@@ -1,4 +1,5 @@
 #include "core/async_provider.h"
+#include "platform/credential_store.h"
 #include "platform/keychain_key_value_store.h"
 #include "platform/memory_key_value_store.h"
 #include "protocol/errors.h"
@@ -232,6 +233,79 @@ TEST_F(KeychainStoreTest, ARefusedRemovalIsReportedAndTheValueNeverReadAgain) {
     // This run signs in again: its own token is read back, the old one never.
     awaitTask(nextStart.write(token, QStringLiteral("new-token")));
     EXPECT_EQ(awaitTask(nextStart.read(token)), QStringLiteral("new-token"));
+}
+
+// A credential store whose entries a test can lock away. Locked, it acts as
+// a locked Secret Service keyring does: reads and writes fail, and a
+// deletion finds nothing.
+struct LockableEntries {
+    QHash<QString, QString> entries;
+    bool locked = false;
+};
+
+class LockableCredentialStore final : public CredentialStore {
+public:
+    explicit LockableCredentialStore(std::shared_ptr<LockableEntries> state) : state_(std::move(state)) {}
+
+    QCoro::Task<Result> read(QString key) override {
+        if (state_->locked) co_return Result{Outcome::failed, {}, QStringLiteral("locked")};
+        if (!state_->entries.contains(key)) co_return Result{Outcome::notFound, {}, {}};
+        co_return Result{Outcome::done, state_->entries.value(key), {}};
+    }
+    QCoro::Task<Result> write(QString key, QString value) override {
+        if (state_->locked) co_return Result{Outcome::failed, {}, QStringLiteral("locked")};
+        state_->entries.insert(key, value);
+        co_return Result{Outcome::done, {}, {}};
+    }
+    QCoro::Task<Result> remove(QString key) override {
+        if (state_->locked || !state_->entries.remove(key)) co_return Result{Outcome::notFound, {}, {}};
+        co_return Result{Outcome::done, {}, {}};
+    }
+
+private:
+    std::shared_ptr<LockableEntries> state_;
+};
+
+// Signing out while the keyring is locked: the deletion answers "not found"
+// although the token is still there. The sign-out says it could not remove
+// it, and the next start never hands the old token out: it deletes it first.
+TEST_F(KeychainStoreTest, NotFoundWhileLockedIsNoRemoval) {
+    const QString token = QStringLiteral("session_token");
+    const QString tracking = KeychainKeyValueStore::trackingKey(token);
+    auto keyring = std::make_shared<LockableEntries>();
+    const auto startApp = [&] {
+        return std::make_unique<KeychainKeyValueStore>(
+            QStringLiteral("korvanta-test"), std::make_unique<QSettings>(iniPath(), QSettings::IniFormat),
+            std::make_unique<LockableCredentialStore>(keyring));
+    };
+    auto app = startApp();
+    awaitTask(app->write(token, QStringLiteral("old-token")));
+
+    keyring->locked = true;
+    bool reported = false;
+    try {
+        awaitTask(app->remove(token));
+    } catch (const UserFacingError& error) {
+        reported = true;
+        EXPECT_TRUE(QString::fromUtf8(error.what()).contains(QStringLiteral("could not be removed")));
+    }
+    EXPECT_TRUE(reported) << "the sign-out must say the sign-in is still on this computer";
+    EXPECT_EQ(QSettings(iniPath(), QSettings::IniFormat).value(tracking).toString(),
+              QStringLiteral("removing"));
+    app.reset();
+
+    // Still locked at the next start: the old token stays out of reach.
+    app = startApp();
+    EXPECT_EQ(awaitTask(app->read(token)), std::nullopt);
+    app.reset();
+
+    keyring->locked = false;
+    app = startApp();
+    EXPECT_EQ(awaitTask(app->read(token)), std::nullopt);
+    EXPECT_FALSE(keyring->entries.contains(token)) << "the start deletes what the sign-out left";
+    EXPECT_FALSE(QSettings(iniPath(), QSettings::IniFormat).contains(tracking));
+    // A key this app never stored: "not found" is a plain, finished removal.
+    awaitTask(app->remove(QStringLiteral("session_user_json")));
 }
 
 TEST(DeviceId, StoredIdIsKeptAndBlankOneReplaced) {

@@ -139,7 +139,7 @@ TEST_F(AppleMusicDetailTest, RandomSongHandsTheRoomEveryTrackInOrder) {
     EXPECT_TRUE(commands.snacks.isEmpty());
     commands.roomCalls.connected = false;
     model->addRandom();
-    EXPECT_EQ(commands.snacks, QStringList{"error: Not connected — no songs were added to the queue."});
+    EXPECT_TRUE(commands.snacks.isEmpty()) << "the room's requests say what was not sent";
 }
 
 TEST_F(AppleMusicDetailTest, PlayIsBusyUntilItEnds) {

@@ -134,13 +134,15 @@ TEST_F(PlaylistDetailTest, RandomSongAsksTheRoomWithThePlaylistsName) {
     EXPECT_EQ(model->randomSuffix(), "from Warm-up");
 }
 
-TEST_F(PlaylistDetailTest, AddsWithNoFrameSentSayNotConnected) {
+// An add that did not go out is not reported as on its way; the room's
+// requests have said it was not sent, and nothing says it twice.
+TEST_F(PlaylistDetailTest, AddsWithNoFrameSentReportNothingOfTheirOwn) {
     auto model = make();
     commands.roomCalls.connected = false;
     model->addToQueue("i1");
     model->addRandom();
     EXPECT_EQ(commands.roomCalls.names(), (std::vector<std::string>{"addToQueue", "addRandomFromPlaylist"}));
-    EXPECT_EQ(commands.snacks, QStringList(2, "error: Not connected — no songs were added to the queue."));
+    EXPECT_TRUE(commands.snacks.isEmpty());
 }
 
 TEST_F(PlaylistDetailTest, OutsideARoom) {

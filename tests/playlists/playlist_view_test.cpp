@@ -344,10 +344,7 @@ TEST_F(PlaylistViewTest, DraggingTheLastRowToTheTopSendsFirstMinusOneAndShowsItT
     const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
     const QPoint to = top->mapToScene(QPointF(top->width() / 2, 2)).toPoint();
     commands.holdNext();
-    QTest::mousePress(&harness.window(), Qt::LeftButton, {}, from);
-    for (int step = 1; step <= 10; ++step)
-        QTest::mouseMove(&harness.window(), from + (to - from) * step / 10);
-    QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, to);
+    harness.drag(from, to);
     ASSERT_TRUE(waitUntil([&] { return !commands.calls.empty(); }, 3000));
     EXPECT_EQ(commands.calls, QStringList{"movePlaylistItem p1 i3 0"});
     // Before the server answers.

@@ -90,6 +90,41 @@ TEST_F(SlotSettingsModelTest, ChangesAfterTheCardWentAreStillSent) {
     EXPECT_EQ(commands.snacks, QStringList{"error: Update failed: This round is playing."});
 }
 
+// A change the server refused (the connection was cut meanwhile) is said,
+// the card behind the dialog goes back to what the server holds, and so does
+// the open dialog: it never keeps showing a value the server did not take.
+// While a newer change of its own is still on its way, it waits for that.
+TEST_F(SlotSettingsModelTest, ARefusedChangeShowsWhatTheServerHoldsAgain) {
+    auto s = slot("s1");
+    s.breakAfterMs = 20000;
+    open(s);
+    SlotSettingsModel dialog(*card, SlotSettingsSection::all);
+    ASSERT_EQ(dialog.breakSlider()->valueText(), "0:20");
+    ASSERT_FALSE(dialog.tempoOn());
+
+    commands.refuse("updateSlot", 503, R"({"message":"down"})");
+    dialog.breakSlider()->move(45.0);
+    dialog.breakSlider()->release(45.0);
+    EXPECT_EQ(card->breakText(), "0:20 break");
+    EXPECT_EQ(dialog.breakSlider()->valueText(), "0:20");
+
+    commands.refuse("updateSlot", 503, R"({"message":"down"})");
+    dialog.setTempoOn(true);
+    EXPECT_FALSE(dialog.tempoOn());
+    EXPECT_EQ(commands.snacks.size(), 2);
+
+    // Refused while another change of its own is on its way: the dialog
+    // waits for that one, then shows what the card shows.
+    commands.holdNext();
+    dialog.breakSlider()->release(30.0);
+    commands.refuse("updateSlot", 503, R"({"message":"down"})");
+    dialog.setTempoOn(true);
+    EXPECT_TRUE(dialog.tempoOn());
+    commands.release();
+    EXPECT_EQ(dialog.breakSlider()->valueText(), "0:30");
+    EXPECT_FALSE(dialog.tempoOn());
+}
+
 TEST_F(SlotSettingsModelTest, StepButtonsAndAStoredValueBeyondTheTrack) {
     auto s = slot("s1", 15000);
     s.fadeDurationMs = 3000;

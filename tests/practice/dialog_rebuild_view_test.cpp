@@ -131,7 +131,7 @@ public:
         return !::testing::Test::HasFatalFailure() && waitForFrame(harness.window());
     }
     void show() {
-        view = harness.load(kScreen, {{"viewModels", QVariant::fromValue(viewModels.get())}});
+        view = harness.load(kScreen, screenProperties());
         ASSERT_TRUE(waitForFrame(harness.window()));
         clock.advance(0);
     }
@@ -341,9 +341,11 @@ TEST_P(PracticeDialogFrameTest, TabKeepsEachControlInSightInAShortWindow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryEditorDialog, PracticeDialogFrameTest,
-                         ::testing::Combine(::testing::Range(0, 7), ::testing::Values(Rebuild::acrossSevenTwenty)),
+                         ::testing::Combine(::testing::Range(0, 7),
+                                            ::testing::Values(Rebuild::acrossSevenTwenty)),
                          [](const auto& info) {
-                             return std::string(editorDialogs()[static_cast<std::size_t>(std::get<0>(info.param))].name);
+                             return std::string(
+                                 editorDialogs()[static_cast<std::size_t>(std::get<0>(info.param))].name);
                          });
 
 // The template list's own popups, opened through the window's dialog host:
@@ -406,7 +408,9 @@ TEST_P(ListPopupRebuildTest, OpensOnTheHostAndFollowsItsKeepRule) {
         show();
     }
     harness.screenshot(QStringLiteral("list_popup_%1_%2").arg(p.name, rebuildName(rebuild)));
-    const bool kept = rebuild == Rebuild::acrossSevenTwenty && p.keptAcross720;
+    // A question lives with the screen's model, which outlives the view
+    // (a reconnect unloads the screen): it stays; a menu goes with its view.
+    const bool kept = p.keptAcross720;
     if (!kept) {
         EXPECT_TRUE(waitUntil([&] { return !popupShown(p.popup) && dialogs.openCount() == 0; }));
         EXPECT_EQ(routes.depth(), 0);

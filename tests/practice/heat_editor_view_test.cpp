@@ -342,10 +342,7 @@ static void dragHandle(ScreenHarness& harness, const QString& refId, QPoint to) 
     QQuickItem* handle = findVisual(harness.window(), QStringLiteral("refHandle_") + refId);
     ASSERT_NE(handle, nullptr);
     const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
-    QTest::mousePress(&harness.window(), Qt::LeftButton, {}, from);
-    for (int step = 1; step <= 12; ++step)
-        QTest::mouseMove(&harness.window(), from + (to - from) * step / 12);
-    QTest::mouseRelease(&harness.window(), Qt::LeftButton, {}, to);
+    harness.drag(from, to, 12);
 }
 
 TEST_F(HeatEditorViewTest, DraggingAReferenceByItsHandleReordersIt) {

@@ -11,8 +11,8 @@
 #include "wait_until.h"
 
 #include <QQuickItem>
-#include <QSet>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -89,7 +89,7 @@ public:
     }
 
     QQuickItem* show(ScreenHarness& harness) {
-        QQuickItem* view = harness.load(kScreen, {{"viewModels", QVariant::fromValue(viewModels.get())}});
+        QQuickItem* view = harness.load(kScreen, screenProperties());
         EXPECT_TRUE(waitForFrame(harness.window()));
         return view;
     }
@@ -380,6 +380,37 @@ TEST_F(PracticeViewTest, NewMenuOffersThePresets) {
     EXPECT_TRUE(findVisual(harness.window(), "fromPreset")->isEnabled());
 }
 
+// From the keyboard: "From preset" opens the menu, "Blank round…" its
+// prompt, and Esc closes the prompt: the keyboard is back on "From
+// preset", with its ring, as it left it.
+TEST_F(PracticeViewTest, APromptFromTheNewMenuHandsTheKeyboardBackWithItsRing) {
+    ScreenHarness harness(1400, 860);
+    show(harness);
+    clock.advance(0);
+    ASSERT_TRUE(waitUntil([&] { return shown(harness, "fromPreset"); }));
+    QQuickItem* content = harness.window().contentItem();
+    QQuickItem* preset = firstVisible(content->parentItem() ? content->parentItem() : content, "fromPreset");
+    ASSERT_NE(preset, nullptr);
+    preset->forceActiveFocus(Qt::TabFocusReason);
+    harness.key(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([&] {
+        QObject* menu = harness.window().findChild<QObject*>(QStringLiteral("newRoundMenu"));
+        return menu && menu->property("opened").toBool();
+    }));
+    harness.key(Qt::Key_Down);
+    harness.key(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] {
+        QObject* prompt = harness.window().findChild<QObject*>(QStringLiteral("templatePrompt"));
+        return prompt && prompt->property("opened").toBool() &&
+               focusedObjectName(harness.window()) == QStringLiteral("promptField");
+    }));
+    harness.key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return harness.window().findChild<QObject*>(QStringLiteral("templatePrompt")) == nullptr; }));
+    EXPECT_TRUE(waitUntil([&] {
+        return harness.window().activeFocusItem() == preset && preset->property("visualFocus").toBool();
+    })) << "held by " << focusedObjectName(harness.window()).toStdString();
+}
+
 TEST_F(PracticeViewTest, SlotSettingsDialog) {
     seed();
     ScreenHarness harness(1400, 900);
@@ -494,7 +525,8 @@ TEST_F(PracticeViewTest, TabScrollsTheSlotItReachesIntoView) {
     QQuickItem* list = findVisual(window, "slotList");
     ASSERT_NE(list, nullptr);
     ASSERT_GT(list->property("contentHeight").toReal(), list->height()) << "the cards do not all fit";
-    EXPECT_GE(test::tabStopsScrolledIntoView(window, list, 60), 19) << "three cards of six stops and the button";
+    EXPECT_GE(test::tabStopsScrolledIntoView(window, list, 60), 19)
+        << "three cards of six stops and the button";
 }
 
 // The keyboard alone: Tab reaches the rail's tabs, the template rows, a
@@ -514,8 +546,8 @@ TEST_F(PracticeViewTest, TheRailTheRowsTheSourceAndTheBreakPillByKeyboard) {
                 return true;
         return false;
     };
-    const QStringList wanted{QStringLiteral("railTab1"), QStringLiteral("row_r2"), QStringLiteral("sourceChip"),
-                             QStringLiteral("roundBreakPill")};
+    const QStringList wanted{QStringLiteral("railTab1"), QStringLiteral("row_r2"),
+                             QStringLiteral("sourceChip"), QStringLiteral("roundBreakPill")};
     QSet<QString> reached;
     QQuickItem* pill = nullptr;
     for (int i = 0; i < 60 && reached.size() < wanted.size(); ++i) {
@@ -536,7 +568,8 @@ TEST_F(PracticeViewTest, TheRailTheRowsTheSourceAndTheBreakPillByKeyboard) {
 
     // In the dialog, a break type reached by Tab shows its ring too.
     ASSERT_TRUE(waitUntil([&] { return shown(harness, "breakModes"); }));
-    QQuickItem* filler = findVisual(findVisual(window, QStringLiteral("breakModes")), QStringLiteral("segment1"));
+    QQuickItem* filler =
+        findVisual(findVisual(window, QStringLiteral("breakModes")), QStringLiteral("segment1"));
     ASSERT_NE(filler, nullptr);
     filler->forceActiveFocus(Qt::TabFocusReason);
     EXPECT_TRUE(ringShown(filler)) << "the focused break type shows its ring";
@@ -549,7 +582,8 @@ TEST_F(PracticeViewTest, TheRailTheRowsTheSourceAndTheBreakPillByKeyboard) {
     latin->forceActiveFocus(Qt::TabFocusReason);
     QTest::keyClick(&window, Qt::Key_Return);
     clock.advance(0);
-    EXPECT_TRUE(waitUntil([&] { return latin->property("selected").toBool(); })) << "Enter opens the template";
+    EXPECT_TRUE(waitUntil([&] { return latin->property("selected").toBool(); }))
+        << "Enter opens the template";
 }
 
 // One pane at a time: the list and the editor replace each other, and the
@@ -564,14 +598,16 @@ TEST_F(PracticeViewTest, TheKeyboardFollowsTheListAndTheEditorInOnePane) {
     QTest::keyClick(&window, Qt::Key_Return);
     clock.advance(0);
     ASSERT_TRUE(waitUntil([&] { return shown(harness, "backToList"); }));
-    EXPECT_TRUE(waitUntil([&] { return focusedName() == QStringLiteral("backToList"); })) << focusedName().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == QStringLiteral("backToList"); }))
+        << focusedName().toStdString();
     EXPECT_TRUE(window.activeFocusItem()->property("visualFocus").toBool()) << "with its ring";
     harness.screenshot("practice_one_pane_back_focused");
 
     QTest::keyClick(&window, Qt::Key_Return);
     clock.advance(0);
     ASSERT_TRUE(waitUntil([&] { return shown(harness, "row_r2"); }));
-    EXPECT_TRUE(waitUntil([&] { return focusedName() == QStringLiteral("row_r2"); })) << focusedName().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == QStringLiteral("row_r2"); }))
+        << focusedName().toStdString();
     EXPECT_TRUE(window.activeFocusItem()->property("visualFocus").toBool()) << "with its ring";
 
     // A round made from the "New" menu opens in place of the list, the keyboard with it.
@@ -587,7 +623,8 @@ TEST_F(PracticeViewTest, TheKeyboardFollowsTheListAndTheEditorInOnePane) {
     QTest::keyClick(&window, Qt::Key_Return);
     clock.advance(0);
     ASSERT_TRUE(waitUntil([&] { return shown(harness, "backToList"); }));
-    EXPECT_TRUE(waitUntil([&] { return focusedName() == QStringLiteral("backToList"); })) << focusedName().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == QStringLiteral("backToList"); }))
+        << focusedName().toStdString();
 }
 
 // A template deleted while the keyboard is on its row, by its menu or on
@@ -601,7 +638,8 @@ TEST_F(PracticeViewTest, ADeletedTemplatesRowHandsTheKeyboardOn) {
     findVisual(window, QStringLiteral("row_r1"))->forceActiveFocus(Qt::TabFocusReason);
     rounds.set({rounds.value()[1]});
     ASSERT_TRUE(waitUntil([&] { return !shown(harness, "row_r1"); }));
-    EXPECT_TRUE(waitUntil([&] { return focusedName() == QStringLiteral("row_r2"); })) << focusedName().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return focusedName() == QStringLiteral("row_r2"); }))
+        << focusedName().toStdString();
     EXPECT_TRUE(waitUntil([&] { return window.activeFocusItem()->property("visualFocus").toBool(); }))
         << "with its ring";
 

@@ -32,6 +32,9 @@ struct PracticeViewWorldOf {
     RouteStack routes;
     DialogHost dialogs{&routes};
     std::unique_ptr<PracticeViewModels> viewModels;
+    // The screen's model as the room holds it: one, outliving every screen
+    // shown on it.
+    std::unique_ptr<PracticeScreenModel> screenModel;
 
     PracticeViewWorldOf() {
         PracticeSourceInputs inputs{{{&rounds, [this] { return rounds.value(); }},
@@ -42,9 +45,14 @@ struct PracticeViewWorldOf {
                                     {&room, [this] { return room.value(); }},
                                     {&active, [this] { return active.value(); }},
                                     {&roomGone, [this] { return roomGone.value(); }}};
-        viewModels =
-            std::make_unique<PracticeViewModels>(inputs, commands, clock, &library, &playlists);
+        viewModels = std::make_unique<PracticeViewModels>(inputs, commands, clock, &library, &playlists);
         viewModels->setDialogs(&dialogs);
+        screenModel.reset(viewModels->screen(nullptr));
+    }
+    // What a practice screen is handed.
+    QVariantMap screenProperties() const {
+        return {{"viewModels", QVariant::fromValue(viewModels.get())},
+                {"model", QVariant::fromValue(screenModel.get())}};
     }
 };
 

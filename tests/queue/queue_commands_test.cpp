@@ -20,22 +20,24 @@ std::vector<std::string> queueIds(const RoomNotifier& room) {
     return ids;
 }
 
-// A move shows at once in the local room, before the server answers; the
-// request then goes out with the id, even though the patch replaced the
-// room the id was read from.
-TEST(ConnectionQueueCommands, AReorderPatchesTheLocalRoomThenSendsTheMove) {
-    FakeClock clock;
-    RoomNotifier room{clock};
-    room.apply(testing::queue_items::room({track("a"), track("b"), track("c")}));
-    RecordingRoomCommands sent;
-    ConnectionQueueCommands commands(sent, room);
-    std::vector<std::size_t> requestsAtThePatch;
-    QObject::connect(&room, &Notifier::changed, [&] { requestsAtThePatch.push_back(sent.calls.size()); });
+// A move shows at once in the local room, before the server answers, with
+// the id it was asked for even though the patch replaces the room the id
+// was read from. A move that could not go out is not shown as made.
+TEST(ConnectionQueueCommands, AReorderThatWentOutPatchesTheLocalRoom) {
+    for (const bool connected : {true, false}) {
+        SCOPED_TRACE(connected ? "sent" : "not sent");
+        FakeClock clock;
+        RoomNotifier room{clock};
+        room.apply(testing::queue_items::room({track("a"), track("b"), track("c")}));
+        RecordingRoomCommands sent;
+        sent.connected = connected;
+        ConnectionQueueCommands commands(sent, room);
 
-    commands.reorderQueue(room.value()->queue[2].id, 0);
-    EXPECT_EQ(queueIds(room), (std::vector<std::string>{"c", "a", "b"}));
-    EXPECT_EQ(requestsAtThePatch, std::vector<std::size_t>{0});
-    EXPECT_EQ(sent.calls, (std::vector<RoomCommandCall>{{"reorderQueue", {"c", "0"}}}));
+        commands.reorderQueue(room.value()->queue[2].id, 0);
+        EXPECT_EQ(queueIds(room), connected ? (std::vector<std::string>{"c", "a", "b"})
+                                            : (std::vector<std::string>{"a", "b", "c"}));
+        EXPECT_EQ(sent.calls, (std::vector<RoomCommandCall>{{"reorderQueue", {"c", "0"}}}));
+    }
 }
 
 }  // namespace

@@ -1,9 +1,14 @@
 #include "composition/queue_wiring.h"
+#include "fake_clock.h"
+#include "qstring_print.h"
 #include "screens/queue/queue_dialog_models.h"
 #include "state/room_notifier.h"
 #include "test_client.h"
 #include "test_server.h"
+#include "ui/snack_bar_controller.h"
 #include "wait_until.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -14,20 +19,14 @@ using testing::TestClient;
 using testing::TestServer;
 using testing::waitUntil;
 
-// Two devices in one room: what one saves in a dialog reaches the other
-// through the server.
-TEST(QueueDialogsEndToEnd, ASavedDialogChangesTheRoomOnAnotherDevice) {
-    TestServer server;
-    ASSERT_TRUE(server.start());
-    TestClient ann(server.wsUrl());
+// Ann's room with one break in its queue, and Ben's device in it as well.
+void roomWithABreak(TestClient& ann, TestClient& ben) {
     ann.connectAs("ann");
     ASSERT_TRUE(ann.waitForStatus(ConnectionState::Status::ready));
     ann.roomCommands().createRoom("Practice");
     ASSERT_TRUE(ann.waitForRoom());
     ann.roomCommands().addSpacerToQueue(20000, protocol::SpacerMode::silent);
     ASSERT_TRUE(waitUntil([&] { return ann.app->room().value()->queue.size() == 1; }));
-
-    TestClient ben(server.wsUrl());
     ben.connectAs("ben");
     ASSERT_TRUE(ben.waitForStatus(ConnectionState::Status::ready));
     ben.roomCommands().joinRoom(ann.app->room().value()->id);
@@ -35,6 +34,16 @@ TEST(QueueDialogsEndToEnd, ASavedDialogChangesTheRoomOnAnotherDevice) {
         const auto& room = ben.app->room().value();
         return room && room->queue.size() == 1;
     }));
+}
+
+// Two devices in one room: what one saves in a dialog reaches the other
+// through the server.
+TEST(QueueDialogsEndToEnd, ASavedDialogChangesTheRoomOnAnotherDevice) {
+    TestServer server;
+    ASSERT_TRUE(server.start());
+    TestClient ann(server.wsUrl());
+    TestClient ben(server.wsUrl());
+    ASSERT_NO_FATAL_FAILURE(roomWithABreak(ann, ben));
 
     auto& app = *ann.app;
     // As start-up makes them.
@@ -67,6 +76,33 @@ TEST(QueueDialogsEndToEnd, ASavedDialogChangesTheRoomOnAnotherDevice) {
                spacer.countInBeeps == 3 && room->queueDefaults.fadeStartAtMs == 60000 &&
                room->queueDefaults.fadeDurationMs == 2500;
     })) << "ben sees both changes";
+}
+
+// Another device takes the break out of the queue while this one has its
+// settings open: the dialog closes and says why, over the room.
+TEST(QueueDialogsEndToEnd, ABreakRemovedOnAnotherDeviceClosesItsDialogWithAWord) {
+    TestServer server;
+    ASSERT_TRUE(server.start());
+    TestClient ann(server.wsUrl());
+    TestClient ben(server.wsUrl());
+    ASSERT_NO_FATAL_FAILURE(roomWithABreak(ann, ben));
+
+    testing::FakeClock clock;
+    SnackBarController snacks(clock);
+    QueueWiring queue(*ann.app, nullptr, &snacks);
+    const auto breakId = ann.app->room().value()->queue[0].id;
+    std::unique_ptr<BreakSettingsModel> dialog(
+        queue.dialogs()->breakSettings(QString::fromStdString(breakId), nullptr));
+    ASSERT_TRUE(dialog);
+    dialog->setParent(nullptr);
+    dialog->opened();
+    bool closed = false;
+    QObject::connect(dialog.get(), &QueueDialogRoute::closeRequested, [&] { closed = true; });
+
+    ben.roomCommands().removeFromQueue(breakId);
+    ASSERT_TRUE(waitUntil([&] { return closed; }));
+    EXPECT_TRUE(snacks.shown());
+    EXPECT_EQ(snacks.message(), QStringLiteral("The break was removed from the queue on another device."));
 }
 
 }  // namespace

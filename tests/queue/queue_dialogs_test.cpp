@@ -1,11 +1,13 @@
 #include "screens/queue/queue_dialogs.h"
 #include "../ui/picker_fixture.h"
 #include "fake_clock.h"
+#include "qstring_print.h"
 #include "queue_items.h"
 #include "recording_queue_commands.h"
 #include "screens/queue/queue_dialog_models.h"
 #include "state/room_notifier.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -432,6 +434,78 @@ TEST(QueueItemSettingsSheet, BackFromAwayItShowsWhatTheRoomHolds) {
     sheet.endFadeStart(80);
     roomState.apply(fadeRoom(track("a")));
     EXPECT_EQ(sheet.fadeStartValue(), 80.0);
+}
+
+// A sheet open on a song, a break or a round closes when another device
+// takes its subject out of the queue, and says why, once, as the practice
+// dialogs do; the same when the subject went while the room was away and
+// the room comes back without it. A room gone for good takes the sheets
+// without a word of theirs (the room's own notice says it).
+TEST(QueueSheets, ASubjectRemovedElsewhereClosesTheSheetAndSaysWhy) {
+    const auto full = [] {
+        return room(
+            {titled(track("a"), "Besame", "Luis", 120), pause("p"), round(track("r1"), "R", "Quickstep")});
+    };
+    struct Case {
+        const char* name;
+        std::function<QueueDialogRoute*(QueueDialogsFactory&)> open;
+        std::vector<protocol::QueueItem> without;
+        QString line;
+    };
+    const Case cases[] = {
+        {"song",
+         [](QueueDialogsFactory& f) { return f.itemSettings(QStringLiteral("a"), nullptr); },
+         {pause("p"), round(track("r1"), "R", "Quickstep")},
+         QStringLiteral("\"Besame\" was removed from the queue on another device.")},
+        {"break",
+         [](QueueDialogsFactory& f) { return f.breakSettings(QStringLiteral("p"), nullptr); },
+         {titled(track("a"), "Besame", "Luis", 120), round(track("r1"), "R", "Quickstep")},
+         QStringLiteral("The break was removed from the queue on another device.")},
+        {"round",
+         [](QueueDialogsFactory& f) { return f.roundSheet(QStringLiteral("R"), nullptr); },
+         {titled(track("a"), "Besame", "Luis", 120), pause("p")},
+         QStringLiteral("\"Quickstep\" was removed from the queue on another device.")},
+    };
+    enum class Way { whileShown, whileAway, roomGoneForGood };
+    for (const auto& c : cases) {
+        for (const Way way : {Way::whileShown, Way::whileAway, Way::roomGoneForGood}) {
+            SCOPED_TRACE(std::string(c.name) + (way == Way::whileShown  ? " while shown"
+                                                : way == Way::whileAway ? " while away"
+                                                                        : " room gone"));
+            testing::FakeClock clock;
+            RoomNotifier roomState{clock};
+            RecordingQueueCommands commands;
+            roomState.apply(full());
+            QStringList said;
+            bool rejoining = true;
+            QueueDialogsFactory factory({{&roomState, [&] { return roomState.value(); }},
+                                         {nullptr, [] { return QString(); }},
+                                         {},
+                                         [&] { return rejoining; },
+                                         [&](const QString& line) { said << line; }},
+                                        commands, nullptr);
+            std::unique_ptr<QueueDialogRoute> sheet(c.open(factory));
+            ASSERT_NE(sheet, nullptr);
+            sheet->opened();
+            QSignalSpy closing(sheet.get(), &QueueDialogRoute::closeRequested);
+
+            if (way == Way::roomGoneForGood) {
+                rejoining = false;
+                roomState.clear();
+            } else {
+                if (way == Way::whileAway) roomState.clear();
+                roomState.apply(room(c.without));
+            }
+            EXPECT_EQ(closing.count(), 0) << "after the frame";
+            QCoreApplication::processEvents();
+            EXPECT_EQ(closing.count(), 1);
+            EXPECT_EQ(said, way == Way::roomGoneForGood ? QStringList() : QStringList{c.line});
+            // A later push says nothing more.
+            roomState.apply(room(c.without));
+            QCoreApplication::processEvents();
+            EXPECT_EQ(said.size(), way == Way::roomGoneForGood ? 0 : 1);
+        }
+    }
 }
 
 // The question names the count when it was asked; its yes clears once and

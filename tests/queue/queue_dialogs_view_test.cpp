@@ -1,4 +1,3 @@
-#include "qml_warnings.h"
 #include "queue_items.h"
 #include "queue_panel_world.h"
 #include "screen_harness.h"
@@ -144,9 +143,7 @@ protected:
     void click(const char* name) {
         QQuickItem* target = item(name);
         ASSERT_TRUE(target) << name;
-        ASSERT_TRUE(target->isVisible()) << name;
-        QTest::mouseClick(window, Qt::LeftButton, {},
-                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+        test::ScreenHarness::click(*window, target);
     }
     // Break "f"'s settings, then the filler picker from them, fully open.
     void openFillerPickerOverABreak() {
@@ -171,8 +168,6 @@ protected:
     testing::RecordingQueueCommands& commands = world.commands;
     RouteStack& routes = world.routes;
     RoomNotifier& roomState = world.room;
-    // Before the engine: it sees the views' teardown too.
-    test::QmlWarningGuard warnings;
     QQmlEngine engine;
     std::unique_ptr<QObject> root;
     QQuickWindow* window = nullptr;
@@ -314,8 +309,7 @@ TEST_F(QueueDialogsViewTest, ADragSendsOnceWhenItEnds) {
     auto* handle = slider->property("handle").value<QQuickItem*>();
     ASSERT_TRUE(handle);
     const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
-    QTest::mousePress(window, Qt::LeftButton, {}, from);
-    for (int step = 1; step <= 10; ++step) QTest::mouseMove(window, from + QPoint(step * 12, 0));
+    test::ScreenHarness::drag(*window, from, from + QPoint(120, 0), 10, test::ScreenHarness::DragEnd::hold);
     // The shown tempo follows the thumb.
     ASSERT_TRUE(waitUntil([&] { return item("targetBpm")->property("text").toString() != "120 BPM"; }));
     EXPECT_TRUE(commands.sent.empty()) << "nothing while sliding";
@@ -824,7 +818,7 @@ TEST_F(QueueDialogsViewTest, Screenshots) {
     ASSERT_TRUE(shown("queueItemSettingsSheet"));
     EXPECT_EQ(item("targetBpm")->property("text").toString(), QStringLiteral("120 BPM"));
     EXPECT_EQ(item("badge-Fade")->property("text").toString(), QStringLiteral("Custom"));
-    KORVANTA_SAVE_SCREENSHOT(*window, "queue_item_settings");
+    test::screenshot(*window, QStringLiteral("queue_item_settings"));
     QMetaObject::invokeMethod(popup("queueItemSettingsSheet"), "close");
     ASSERT_TRUE(gone("queueItemSettingsSheet"));
 
@@ -854,7 +848,7 @@ TEST_F(QueueDialogsViewTest, Screenshots) {
                       nullptr)
                 << "the filler's note says what the first version plays";
         }
-        korvanta::test::saveScreenshot(*window, QString::fromLatin1(s.file), KORVANTA_TEST_OUTPUT_DIR);
+        korvanta::test::screenshot(*window, QString::fromLatin1(s.file));
         QMetaObject::invokeMethod(popup(s.view), "close");
         ASSERT_TRUE(gone(s.view));
     }

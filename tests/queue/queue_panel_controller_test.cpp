@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 namespace korvanta::queue {
@@ -247,6 +249,29 @@ TEST_F(QueuePanelControllerTest, CollapsingAGroupHidesItsRowsAndMovesTheAnchor) 
     rows().toggleGroup("round", "R");
     EXPECT_FALSE(row("b").hidden);
     EXPECT_EQ(panel->follow()->anchorItemId(), "b");
+}
+
+// The music's position moves the progress of the folded group that plays,
+// and nothing else: the rows are not built again each second for it.
+TEST_F(QueuePanelControllerTest, ThePositionMovesOnlyThePlayingFoldedGroupsProgress) {
+    open(room({track("a", 60'000), round(track("r1", 100'000), "R"), round(track("r2", 100'000), "R"),
+               track("c", 60'000)},
+              "r1"));
+    rows().toggleGroup("round", "R");
+    const auto progressOf = [&](const QString& id) {
+        const auto& frame = row(id).innerFrame;
+        return frame ? frameToMap(*frame).value(QStringLiteral("progress")).toDouble() : -2.0;
+    };
+    ASSERT_DOUBLE_EQ(progressOf("r1"), 0.0);
+    const auto* built = rows().model()->rows().data();
+    QSignalSpy changes(rows().model(), &QAbstractItemModel::dataChanged);
+    world.position.set(50'400);
+    EXPECT_DOUBLE_EQ(progressOf("r1"), 0.25);
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(qvariant_cast<QModelIndex>(changes.front().at(0)).row(), rows().model()->listIndexOf(1));
+    EXPECT_EQ(rows().model()->rows().data(), built) << "the rows were built again";
+    world.position.set(50'900);  // the same whole second
+    EXPECT_EQ(changes.size(), 1);
 }
 
 // The view reports the rows' places on every scroll step and whenever a row
@@ -537,8 +562,21 @@ TEST_F(QueuePanelUploadTest, APickAppendsWithoutPlaceholders) {
     http.reply(201);
     drop().filesPicked(QStringList{"/m/b.flac", "/m/a.ogg"});
     EXPECT_EQ(drop().pendingDropIndex(), -1);
-    ASSERT_TRUE(testing::waitUntil([&] { return drop().uploadsRunning() == 0; }));
+    // The picked files are walked off the interface thread first, as dropped ones.
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return http.requests().size() == 2 && drop().uploadsRunning() == 0; }));
     EXPECT_EQ(placements(), (std::vector<std::string>{"a.ogg@end", "b.flac@end"}));
+}
+
+// Picked files are named, numbered and ordered as dropped ones: by their
+// track number first, uploaded under their names without it.
+TEST_F(QueuePanelUploadTest, PickedFilesAreNamedAndOrderedAsDroppedOnes) {
+    open(room({track("a")}));
+    for (int i = 0; i < 3; ++i) http.reply(201);
+    drop().filesPicked(QStringList{"/m/Coda.mp3", "/m/02 - Beta Tone.wav", "/m/01 - Alpha.wav"});
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return http.requests().size() == 3 && drop().uploadsRunning() == 0; }));
+    EXPECT_EQ(placements(), (std::vector<std::string>{"Alpha.wav@end", "Beta Tone.wav@end", "Coda.mp3@end"}));
 }
 
 // Drops from the file manager are walked for their audio files first; the
@@ -647,7 +685,8 @@ TEST_F(QueuePanelUploadTest, TheFileDialogsAddressesAreReadAsFiles) {
     open(room({track("x")}));
     http.reply(201);
     drop().pickerAnswered({QUrl::fromLocalFile(dir.filePath("a.mp3"))});
-    ASSERT_TRUE(testing::waitUntil([&] { return drop().uploadsRunning() == 0; }));
+    ASSERT_TRUE(
+        testing::waitUntil([&] { return http.requests().size() == 1 && drop().uploadsRunning() == 0; }));
     EXPECT_TRUE(drop().errorText().isEmpty()) << drop().errorText().toStdString();
     EXPECT_EQ(placements(), (std::vector<std::string>{"a.mp3@end"}));
 }

@@ -2,6 +2,7 @@
 #include "composition/queue_wiring.h"
 #include "composition/view_model_factory.h"
 #include "screen_harness.h"
+#include "screens/room/room_scope.h"
 #include "screens/room/room_view_model.h"
 #include "state/ui_signals.h"
 #include "test_client.h"
@@ -32,25 +33,22 @@ protected:
         ASSERT_TRUE(server.start());
         client = std::make_unique<TestClient>(server.wsUrl());
         AppContainer& app = *client->app;
+        // As start-up makes them: the panels and the dialogs their rows and toolbar open.
+        queue = std::make_unique<QueueWiring>(app, &routes, nullptr, &dialogs);
         ViewModelFactory::Deps deps;
         deps.routes = &routes;
         deps.dialogs = &dialogs;
+        deps.queuePanels = queue->panels();
         factory = std::make_unique<ViewModelFactory>(app, std::move(deps));
-        // As start-up makes them: the panels and the dialogs their rows and toolbar open.
-        queue = std::make_unique<QueueWiring>(app, &routes, nullptr, &dialogs);
     }
 
     void TearDown() override { closeView(view); }
 
-    void click(QQuickItem* target) {
-        ASSERT_NE(target, nullptr);
-        QTest::mouseClick(window, Qt::LeftButton, {},
-                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
-    }
+    void click(QQuickItem* target) { test::ScreenHarness::click(*window, target); }
 
     void load(int width, int height) {
         view = std::make_unique<test::ScreenHarness>(width, height);
-        ASSERT_NE(view->loadHome({&shell, factory.get(), queue->panels(), true}), nullptr);
+        ASSERT_NE(view->loadHome({&shell, factory.get(), true}), nullptr);
         window = &view->window();
     }
 
@@ -68,8 +66,9 @@ protected:
     std::unique_ptr<TestClient> client;
     RouteStack routes;
     DialogHost dialogs{&routes};
-    std::unique_ptr<ViewModelFactory> factory;
     std::unique_ptr<QueueWiring> queue;
+    // After the panels its room scope makes controllers with.
+    std::unique_ptr<ViewModelFactory> factory;
     AppShell shell{nullptr, 1.0};
     std::unique_ptr<test::ScreenHarness> view;
     QQuickWindow* window = nullptr;
@@ -111,27 +110,35 @@ TEST_F(QueuePanelInTheRoom, ThePanelOnScreenQueuesABreakAndIsWhereTheLibraryAims
     EXPECT_TRUE(waitUntil([&] { return anchoredIn("queuePanel"); }));
 }
 
-// Each place of the panel has one controller, made once: the place losing
-// its factory and getting it back makes no second one beside the first.
-TEST_F(QueuePanelInTheRoom, APlaceMakesItsControllerOnce) {
+// The places show the room's panels: the console and the narrow Queue tab
+// the same controller (its collapse and follow state carry over a layout
+// change), the workspace its own, and none of them is made by a place.
+TEST_F(QueuePanelInTheRoom, ThePlacesShowTheRoomsPanels) {
     load(1400, 860);
     client->connectAs(QStringLiteral("Anna"));
     ASSERT_TRUE(client->waitForStatus(ConnectionState::Status::ready));
     client->roomCommands().createRoom("Tango");
     ASSERT_TRUE(client->waitForRoom());
     ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("queueToolbar")); }));
-    QQuickItem* place = item(QStringLiteral("queuePanel"));
-    ASSERT_NE(place, nullptr);
-    auto controllers = [&] {
-        return place->findChildren<queue::QueuePanelController*>(QString(), Qt::FindDirectChildrenOnly)
-            .size();
+    RoomScope* scope = factory->roomScope();
+    ASSERT_NE(scope, nullptr);
+    const auto shownController = [&](const char* place) {
+        QQuickItem* found = item(QString::fromLatin1(place));
+        return found ? found->property("controller").value<QObject*>() : nullptr;
     };
-    EXPECT_EQ(controllers(), 1);
-    QObject* made = place->property("controller").value<QObject*>();
-    place->setProperty("queuePanels", QVariant::fromValue<QObject*>(nullptr));
-    place->setProperty("queuePanels", QVariant::fromValue<QObject*>(queue->panels()));
-    EXPECT_EQ(controllers(), 1);
-    EXPECT_EQ(place->property("controller").value<QObject*>(), made);
+    EXPECT_EQ(shownController("queuePanel"), scope->queue());
+    EXPECT_TRUE(item(QStringLiteral("queuePanel"))->findChildren<queue::QueuePanelController*>().isEmpty());
+
+    window->resize(800, 860);
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("roomBottomNav")); }));
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("queueToolbar")); }));
+    EXPECT_EQ(shownController("queuePanel"), scope->queue()) << "the narrow tab carries on with it";
+
+    window->resize(1400, 860);
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("openWorkspaceButton")); }));
+    QMetaObject::invokeMethod(item(QStringLiteral("openWorkspaceButton")), "clicked");
+    ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("queuePanelWorkspace")); }));
+    EXPECT_EQ(shownController("queuePanelWorkspace"), scope->queueWorkspace());
 }
 
 // A break row's settings button in the room opens the real dialog, and its

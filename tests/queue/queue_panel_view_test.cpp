@@ -1,3 +1,4 @@
+#include "../room/animation_time.h"
 #include "dialog_frame.h"
 #include "fake_http_transport.h"
 #include "platform/desktop_drop.h"
@@ -139,8 +140,8 @@ protected:
     }
     void click(const QString& name) {
         QQuickItem* item = find(name);
-        ASSERT_TRUE(item && item->isVisible()) << name.toStdString();
-        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(item));
+        ASSERT_TRUE(item) << name.toStdString();
+        test::ScreenHarness::click(*window, item);
     }
     // Delegates hang in the visual tree only, so the search walks child items.
     QQuickItem* find(const QString& name) const { return findIn(window->contentItem(), name); }
@@ -206,8 +207,7 @@ protected:
                 EXPECT_NE(findIn(row, QStringLiteral("durationMore")), nullptr) << field;
             }
         }
-        test::saveScreenshot(*window, QStringLiteral("queue_kit_%1").arg(QString::fromLatin1(name)),
-                             KORVANTA_TEST_OUTPUT_DIR);
+        test::screenshot(*window, QStringLiteral("queue_kit_%1").arg(QString::fromLatin1(name)));
         if (std::string_view(name) == "socialSheet") {
             const QStringList boxes{QStringLiteral("\ue047"), QStringLiteral("\ue909"), QStringLiteral("\ue834"),
                                     QStringLiteral("\ue835")};
@@ -263,7 +263,7 @@ TEST_F(QueuePanelViewTest, GroupsWithACollapsedRoundDimmedRowsAndAPinnedHeader) 
     // Taken once it has faded in (a loaded machine can end the fade a hair
     // short of one).
     ASSERT_TRUE(waitUntil([&] { return std::abs(find("pinnedHeader")->opacity() - 1) < 1e-6; }));
-    test::saveScreenshot(*window, "queue_groups", KORVANTA_TEST_OUTPUT_DIR);
+    test::screenshot(*window, QStringLiteral("queue_groups"));
 
     // Back to the top: nothing is pinned.
     list->setProperty("contentY", 0);
@@ -293,7 +293,7 @@ TEST_F(QueuePanelViewTest, TitlesLineUpInTheirRows) {
     EXPECT_NEAR(sceneRect(length).center().y(), sceneRect(find("rowTitle-d")).center().y(), 1.0);
     EXPECT_NEAR(sceneRect(find("rowMeta-r")).left(), sceneRect(find("rowTitle-r")).left(), 0.5)
         << "the artist line starts under the title";
-    test::saveScreenshot(*window, "queue_rows_lined_up", KORVANTA_TEST_OUTPUT_DIR);
+    test::screenshot(*window, QStringLiteral("queue_rows_lined_up"));
 }
 
 TEST_F(QueuePanelViewTest, DraggingBBetweenCAndDSendsIndexTwoAndShowsTheOrderAtOnce) {
@@ -303,10 +303,9 @@ TEST_F(QueuePanelViewTest, DraggingBBetweenCAndDSendsIndexTwoAndShowsTheOrderAtO
     ASSERT_TRUE(handle && target);
     const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
     const QPoint to = target->mapToScene(QPointF(target->width() / 2, target->height() / 2 + 10)).toPoint();
-    QTest::mousePress(window, Qt::LeftButton, {}, from);
-    for (int step = 1; step <= 10; ++step) QTest::mouseMove(window, from + (to - from) * step / 10);
+    test::ScreenHarness::drag(*window, from, to, 10, test::ScreenHarness::DragEnd::hold);
     ASSERT_TRUE(waitUntil([&] { return controller->rows()->reordering(); }));
-    test::saveScreenshot(*window, "queue_drag", KORVANTA_TEST_OUTPUT_DIR);
+    test::screenshot(*window, QStringLiteral("queue_drag"));
     QTest::mouseRelease(window, Qt::LeftButton, {}, to);
     // The lifted row settles into its gap first; the move is made when it lands.
     EXPECT_TRUE(waitUntil([&] { return !world.commands.sent.empty(); }, 3000));
@@ -331,8 +330,7 @@ TEST_F(QueuePanelViewTest, AReorderElsewhereEndsTheDragHere) {
     ASSERT_NE(drag, nullptr);
     const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
     const QPoint to = target->mapToScene(QPointF(target->width() / 2, target->height() / 2 + 10)).toPoint();
-    QTest::mousePress(window, Qt::LeftButton, {}, from);
-    for (int step = 1; step <= 10; ++step) QTest::mouseMove(window, from + (to - from) * step / 10);
+    test::ScreenHarness::drag(*window, from, to, 10, test::ScreenHarness::DragEnd::hold);
     ASSERT_TRUE(waitUntil([&] { return drag->property("dragging").toBool(); }));
     // Elsewhere, d went to the top: b is now the third row, a the second.
     world.room.apply(room({track("d"), track("a"), track("b"), track("c")}));
@@ -343,6 +341,26 @@ TEST_F(QueuePanelViewTest, AReorderElsewhereEndsTheDragHere) {
     QStringList shown;
     for (const auto& r : controller->rows()->model()->rows()) shown << r.itemId;
     EXPECT_EQ(shown, (QStringList{"d", "a", "b", "c"}));
+}
+
+// Rows arriving before and between the shown ones grow in and move the rest
+// down; once that has settled nothing animates (and asks the window for
+// frames), the list's first row moved along with the others included.
+TEST_F(QueuePanelViewTest, NothingAnimatesOnceTheQueueHasSettled) {
+    testing::AnimationTime animations;
+    show(room({track("a"), track("b"), track("c"), track("d")}), 600, 500);
+    const auto settled = [&] {
+        for (int frame = 0; frame < 120; ++frame) animations.advance(16);
+        QCoreApplication::sendPostedEvents();
+        return !animations.isRunning();
+    };
+    EXPECT_TRUE(settled()) << "as shown";
+    world.room.apply(room({track("x"), track("a"), track("y"), track("b"), track("c"), track("d")}));
+    ASSERT_TRUE(waitUntil([&] { return find("queueRow-x") != nullptr; }));
+    EXPECT_TRUE(settled()) << "after two rows arrived";
+    world.room.apply(room({track("b"), track("c"), track("d")}));
+    ASSERT_TRUE(waitUntil([&] { return find("queueRow-x") == nullptr; }));
+    EXPECT_TRUE(settled()) << "after three rows went";
 }
 
 // Tab walks the rows of a queue longer than the list: the row it reaches is
@@ -592,13 +610,11 @@ TEST_F(QueuePanelViewTest, TheListFollowsTheActiveItem) {
 
     // A drag on the list by hand: the list stays where the user put it.
     const QPoint start = centreOf(list);
-    QTest::mousePress(window, Qt::LeftButton, {}, start);
-    for (int step = 1; step <= 10; ++step) QTest::mouseMove(window, start + QPoint(0, 20 * step));
-    QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(0, 200));
+    test::ScreenHarness::drag(*window, start, start + QPoint(0, 200));
     ASSERT_TRUE(waitUntil([&] { return shows("followPill"); }));
     EXPECT_FALSE(controller->follow()->following());
     ASSERT_TRUE(waitUntil([&] { return !list->property("moving").toBool(); }));
-    test::saveScreenshot(*window, "queue_follow_pill", KORVANTA_TEST_OUTPUT_DIR);
+    test::screenshot(*window, QStringLiteral("queue_follow_pill"));
     // The pill stands over no row's buttons.
     const QRectF pill = sceneRect(find("followPill"));
     // The rows shown: the pill's band hides the list's bottom.
@@ -690,7 +706,7 @@ TEST_F(QueuePanelViewTest, AWheelThatOpensNowPlayingKeepsTheListsSizeAndItsParke
     ASSERT_TRUE(waitUntil([&] { return inView("queueRow-t59"); }));
     EXPECT_LE(sceneRect(last).bottom(), sceneRect(find("followPill")).top());
     EXPECT_GE(sceneRect(last).top(), sceneRect(list).top());
-    test::saveScreenshot(*window, "queue_wheel_end_with_pill", KORVANTA_TEST_OUTPUT_DIR);
+    test::screenshot(*window, QStringLiteral("queue_wheel_end_with_pill"));
 
     // "Now playing" from there brings the playing row back into view.
     click("followPill");
@@ -752,7 +768,7 @@ TEST_F(QueuePanelViewTest, ALongQueueArrivingAtOnceAndALongWheelKeepAboutTheRows
         << parked() << " parked, " << shownRows() << " shown";
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_LE(built(), bound);
-    test::saveScreenshot(*window, "queue_long_arrival_wheeled_back", KORVANTA_TEST_OUTPUT_DIR);
+    test::screenshot(*window, QStringLiteral("queue_long_arrival_wheeled_back"));
 }
 
 // The queue rows made under `item` (parked ones too): a row's parts, built
@@ -790,7 +806,7 @@ TEST_F(QueuePanelViewTest, FoldingAndOpeningALargeRoundMakesAboutTheRowsTheListS
     ASSERT_TRUE(waitUntil([&] { return shows("queueRow-t300"); }));
     EXPECT_FALSE(shows("queueRow-t1"));
     EXPECT_LE(made(), bound) << "rows made with the round folded";
-    test::saveScreenshot(*window, "queue_large_round_folded", KORVANTA_TEST_OUTPUT_DIR);
+    test::screenshot(*window, QStringLiteral("queue_large_round_folded"));
 
     controller->rows()->toggleGroup("round", "R");
     ASSERT_TRUE(waitUntil([&] { return shows("queueRow-t1") && !shows("queueRow-t300"); }));
@@ -804,7 +820,7 @@ TEST_F(QueuePanelViewTest, FoldingAndOpeningALargeRoundMakesAboutTheRowsTheListS
         ASSERT_TRUE(row) << i;
         EXPECT_TRUE(waitUntil([&] { return row->height() == 62.0; })) << i << " " << row->height();
     }
-    test::saveScreenshot(*window, "queue_large_round_opened", KORVANTA_TEST_OUTPUT_DIR);
+    test::screenshot(*window, QStringLiteral("queue_large_round_opened"));
 }
 
 // Where the active row stands in the list's viewport, or NaN while the list
@@ -854,7 +870,7 @@ TEST_F(QueuePanelViewTest, AWheelPastTheEndStopsWithTheLastRowInView) {
     EXPECT_TRUE(waitUntil(lastInView)) << "last row " << framedOf(QStringLiteral("queueRow-last")).top()
                                        << ".." << framedOf(QStringLiteral("queueRow-last")).bottom()
                                        << ", shown " << shownPart().top() << ".." << shownPart().bottom();
-    test::saveScreenshot(*window, "queue_wheel_past_the_end", KORVANTA_TEST_OUTPUT_DIR);
+    test::screenshot(*window, QStringLiteral("queue_wheel_past_the_end"));
 }
 
 // A place that lays the panel out late (a tab of the narrow window) gives it
@@ -878,7 +894,7 @@ TEST_F(QueuePanelViewTest, ThePanelOpensOnTheActiveItemOnceItIsGivenItsHeight) {
     QQuickItem* panel = find("panel");
     EXPECT_NEAR(list->mapToItem(panel, QPointF(0, list->height())).y(), panel->height(), 1.0);
     EXPECT_GT(list->property("contentHeight").toDouble(), list->height());
-    test::saveScreenshot(*window, "queue_narrow", KORVANTA_TEST_OUTPUT_DIR);
+    test::screenshot(*window, QStringLiteral("queue_narrow"));
 }
 
 // Three heats of three rounds, each round a song and a break, the first
@@ -1045,7 +1061,7 @@ TEST_F(QueuePanelViewTest, ThePlayTypeMenuShowsEveryEntryWhole) {
         walk(entry);
         EXPECT_TRUE(whole);
     }
-    test::saveScreenshot(*window, "queue_play_type_menu", KORVANTA_TEST_OUTPUT_DIR);
+    test::screenshot(*window, QStringLiteral("queue_play_type_menu"));
 }
 
 // A split button's tip goes when its press opens the menu (it would stand
@@ -1070,7 +1086,7 @@ TEST_F(QueuePanelViewTest, ASplitButtonsTipGoesWhenItsMenuOpens) {
     QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(opener));
     ASSERT_TRUE(waitUntil([&] { return popupOpen("playTypeMenu"); }));
     EXPECT_TRUE(waitUntil([&] { return !tipShows(); }));
-    test::saveScreenshot(*window, "queue_play_type_menu_no_tip", KORVANTA_TEST_OUTPUT_DIR);
+    test::screenshot(*window, QStringLiteral("queue_play_type_menu_no_tip"));
 }
 
 // Rows of their own rounds are far taller than the 60 px estimate (each
@@ -1125,7 +1141,7 @@ TEST_F(QueuePanelViewTest, ARowTheListReusesFollowsItsNewItem) {
     }
     EXPECT_TRUE(waitUntil([&] { return !popupOpen("rowMenu") && world.routes.depth() == 0; }))
         << "the menu went with the row that showed its item";
-    test::saveScreenshot(*window, "queue_reused_rows", KORVANTA_TEST_OUTPUT_DIR);
+    test::screenshot(*window, QStringLiteral("queue_reused_rows"));
 
     // Back at the top the leaving rows are still gone and the others whole.
     list->setProperty("contentY", list->property("originY"));
@@ -1223,16 +1239,14 @@ TEST_F(QueuePanelViewTest, SwipingATrackRightPlaysItNextAndLeftRemovesIt) {
         EXPECT_TRUE(face) << body;
         if (!face) return QPoint();
         const QPoint start = face->mapToScene(QPointF(face->width() * 0.4, face->height() / 2)).toPoint();
-        QTest::mousePress(window, Qt::LeftButton, {}, start);
-        for (int step = 1; step <= steps; ++step)
-            QTest::mouseMove(window, start + QPoint(dx * step / steps, 0));
+        test::ScreenHarness::drag(*window, start, start + QPoint(dx, 0), steps, test::ScreenHarness::DragEnd::hold);
         return start + QPoint(dx, 0);
     };
 
     // Half way to the right the hint says what letting go does.
     QPoint at = swipe("rowBody-d", 160, 8);
     EXPECT_TRUE(waitUntil([&] { return shows("playNextHint"); }, 3000));
-    test::saveScreenshot(*window, "queue_swipe", KORVANTA_TEST_OUTPUT_DIR);
+    test::screenshot(*window, QStringLiteral("queue_swipe"));
     for (int step = 1; step <= 8; ++step) QTest::mouseMove(window, at + QPoint(30 * step, 0));
     QTest::mouseRelease(window, Qt::LeftButton, {}, at + QPoint(240, 0));
     EXPECT_TRUE(waitUntil([&] { return !commands.sent.empty(); }, 3000));
@@ -1359,6 +1373,23 @@ TEST_F(QueuePanelViewTest, AToolbarMenuGoesWithItsPanel) {
     }
 }
 
+// A layout switch takes the panel and its controller at once: a toolbar
+// menu open then goes without reading the controller that has gone (each
+// read would file a crash report).
+TEST_F(QueuePanelViewTest, AToolbarMenuReadsNothingOfAControllerThatWent) {
+    for (const auto& [opener, menu] : {std::pair{"playTypeButtonMain", "playTypeMenu"},
+                                       std::pair{"breakButtonArrow", "breakMenu"}}) {
+        SCOPED_TRACE(menu);
+        show(evening(), 640, 740);
+        click(QString::fromLatin1(opener));
+        ASSERT_TRUE(waitUntil([&] { return popupOpen(menu); }));
+        delete find(QStringLiteral("panel"));
+        controller.reset();
+        EXPECT_TRUE(waitUntil([&] { return popup(menu) == nullptr && world.routes.depth() == 0; }));
+        testing::closeView(harness);
+    }
+}
+
 TEST_F(QueuePanelViewTest, WorkspaceSidePanelBesideTheListFromItsWidth) {
     show(evening(), 1320, 820, true);
     ASSERT_TRUE(shows("queueWorkspaceSummaryBar"));
@@ -1367,7 +1398,7 @@ TEST_F(QueuePanelViewTest, WorkspaceSidePanelBesideTheListFromItsWidth) {
     ASSERT_TRUE(side);
     EXPECT_TRUE(waitUntil([&] { return side->isVisible() && side->width() == 380; }));
     EXPECT_EQ(textOf("workspaceNowCard", "title"), "Libertango");
-    test::saveScreenshot(*window, "queue_workspace", KORVANTA_TEST_OUTPUT_DIR);
+    test::screenshot(*window, QStringLiteral("queue_workspace"));
 
     struct Case {
         int width;

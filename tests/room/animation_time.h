@@ -20,16 +20,28 @@ public:
     // since the last step join first, at the time they were started: QML
     // hands a new animation to the animation timers from the event loop,
     // and those start their clock from it once more.
+    //
+    // Like a window's render loop, it steps the animations only while the
+    // driver runs: a step of an idle driver starts it again, and nothing
+    // would stop it, so isRunning() would no longer say whether anything
+    // still animates.
     void advance(qint64 ms) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents();
         elapsed_ += ms;
-        QAnimationDriver::advance();
+        if (isRunning()) QAnimationDriver::advance();
     }
-    qint64 elapsed() const override { return elapsed_; }
+    // Qt counts a driver's time from its start and adds it to where the
+    // animations stood when it stopped.
+    qint64 elapsed() const override { return elapsed_ - startedAt_; }
+    void start() override {
+        startedAt_ = elapsed_;
+        QAnimationDriver::start();
+    }
 
 private:
     qint64 elapsed_ = 0;
+    qint64 startedAt_ = 0;
 };
 
 }  // namespace korvanta::testing

@@ -21,6 +21,7 @@
 #include "test_server_rest.h"
 #include "queue_fixture.h"
 #include "tone_library.h"
+#include "ui/snack_bar_controller.h"
 #include "wait_until.h"
 #include "wav_tone.h"
 #include "ws/connection_controller.h"
@@ -53,8 +54,11 @@ protected:
         anna = std::make_unique<TestClient>(server.wsUrl());
         root = std::make_unique<AppRoot>(*anna->app, AppRoot::Window{});
         view = std::make_unique<test::ScreenHarness>(1400, 860);
-        ASSERT_NE(view->loadHome({root->shell(), root->viewModels(), root->queuePanels(), false}), nullptr);
+        ASSERT_NE(view->loadHome({root->shell(), root->viewModels(), false}), nullptr);
         window = &view->window();
+        // As the app's window does: a question asked while no room view
+        // is on screen (the reconnect card) still opens over the window.
+        root->dialogs()->setWindow(window);
     }
 
     QQuickItem* item(const QString& name) const { return test::findVisual(*window, name); }
@@ -80,12 +84,7 @@ protected:
         if (at->inherits("QQuickText")) texts.append(at->property("text").toString());
         for (QQuickItem* child : at->childItems()) collect(child, texts);
     }
-    void click(QQuickItem* target) {
-        ASSERT_NE(target, nullptr);
-        (void)window->grabWindow();  // lays the scene out, so the target is where it shows
-        const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
-    }
+    void click(QQuickItem* target) { test::ScreenHarness::click(*window, target); }
     // Whether the dialog host's topmost popup is the named one, standing.
     bool topPopupOpen(const char* name) const {
         QObject* top = root->dialogs()->topPopup();
@@ -108,7 +107,8 @@ protected:
     QObject* ownLibraryInARoom() {
         if (!annaInARoom() || !becomes("libraryPane")) return nullptr;
         QObject* controller = item("libraryPane")->property("controller").value<QObject*>();
-        if (!controller || !waitUntil([&] { return controller->property("ownLibraryShown").toBool(); })) return nullptr;
+        if (!controller || !waitUntil([&] { return controller->property("ownLibraryShown").toBool(); }))
+            return nullptr;
         (void)window->grabWindow();
         return controller;
     }
@@ -147,7 +147,7 @@ protected:
     }
     void shoot(const char* name) {
         (void)window->grabWindow();
-        test::saveScreenshot(*window, QString::fromLatin1(name), QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
+        test::screenshot(*window, QString::fromLatin1(name));
     }
 
     TestServer server;
@@ -240,7 +240,8 @@ TEST_F(RoomViewsTest, TheRoomFollowsItsMembersItsQueueAndTheWindowsWidth) {
     EXPECT_NEAR(sceneBox(item("queuePanel")).bottom(), sceneBox(item("consoleCard")).bottom(), 1)
         << "the console's queue takes the card's height below the bar";
     // The song's row grows in; the picture waits for it to stand whole.
-    const QString queuedRow = QString::fromStdString("queueRow-" + anna->app->room().value()->queue.front().id);
+    const QString queuedRow =
+        QString::fromStdString("queueRow-" + anna->app->room().value()->queue.front().id);
     EXPECT_TRUE(waitUntil([&] {
         QQuickItem* row = item(queuedRow);
         return row && row->isVisible() && row->property("shown").toDouble() == 1.0;
@@ -415,7 +416,8 @@ TEST_F(RoomViewsTest, AShortWindowsConsoleScrollsToItsQueue) {
     ASSERT_TRUE(test::waitForFrame(*window));
     EXPECT_TRUE(waitUntil([&] {
         return std::abs(sceneBox(item("queuePanel")).bottom() - sceneBox(item("consoleCard")).bottom()) <= 1;
-    })) << sceneBox(item("queuePanel")).bottom() << " " << sceneBox(item("consoleCard")).bottom();
+    })) << sceneBox(item("queuePanel")).bottom()
+        << " " << sceneBox(item("consoleCard")).bottom();
 }
 
 // Opening the queue workspace from the keyboard leaves the focus on the
@@ -437,7 +439,8 @@ TEST_F(RoomViewsTest, TheKeyboardTogglesTheWorkspaceAndKeepsItsPlace) {
         ASSERT_TRUE(becomes(shell)) << shell;
         EXPECT_TRUE(waitUntil([&] { return focusedName() == QString::fromLatin1(lands); }))
             << "the focus is on " << focusedName().toStdString() << ", not " << lands;
-        EXPECT_TRUE(window->activeFocusItem()->property("visualFocus").toBool()) << lands << " shows its ring";
+        EXPECT_TRUE(window->activeFocusItem()->property("visualFocus").toBool())
+            << lands << " shows its ring";
     }
 }
 
@@ -507,9 +510,11 @@ TEST_F(RoomViewsTest, ALibraryLeavingTheRailWithTheKeyboardHandsItOn) {
         ASSERT_TRUE(member.waitForRoom());
         ASSERT_TRUE(waitUntil([&] { return member.app->apis().sharing.value().has_value(); }));
         const SharingApi sharing = *member.app->apis().sharing.value();
-        ASSERT_TRUE(finish(sharing.setRoomOverride(QString::fromStdString(roomId), ShareOverride{ShareMode::all, false}))
+        ASSERT_TRUE(finish(sharing.setRoomOverride(QString::fromStdString(roomId),
+                                                   ShareOverride{ShareMode::all, false}))
                         ->value);
-        const QString avatar = QStringLiteral("avatar-drop-") + QString::fromStdString(member.state().user->id);
+        const QString avatar =
+            QStringLiteral("avatar-drop-") + QString::fromStdString(member.state().user->id);
         ASSERT_TRUE(waitUntil([&] { return shows(avatar.toLatin1().constData()); }));
     }
     const auto avatarOf = [](TestClient& client) {
@@ -529,7 +534,8 @@ TEST_F(RoomViewsTest, ALibraryLeavingTheRailWithTheKeyboardHandsItOn) {
         const QList<QQuickItem*> before = railEntries();
         const qsizetype at = before.indexOf(item(leaving));
         ASSERT_GE(at, 0);
-        const QString expected = at + 1 < before.size() ? before[at + 1]->objectName() : before[at - 1]->objectName();
+        const QString expected =
+            at + 1 < before.size() ? before[at + 1]->objectName() : before[at - 1]->objectName();
         item(leaving)->forceActiveFocus(Qt::TabFocusReason);
         ASSERT_EQ(window->activeFocusItem(), item(leaving));
         sharers[i]->roomCommands().leaveRoom();
@@ -564,7 +570,8 @@ TEST_F(RoomViewsTest, TheRoomPaneRebuiltAfterANarrowWindowKeepsItsButtonsWhole) 
     EXPECT_TRUE(waitUntil([&] {
         (void)window->grabWindow();
         return button->width() >= button->implicitWidth();
-    })) << "the button is " << button->width() << " px of its " << button->implicitWidth();
+    })) << "the button is "
+        << button->width() << " px of its " << button->implicitWidth();
     EXPECT_GT(button->implicitWidth(), 120) << "icon and label";
     shoot("room-pane-after-narrow");
 }
@@ -578,7 +585,9 @@ TEST_F(RoomViewsTest, ANarrowTabIsBuiltWhenFirstShownAndKept) {
     ASSERT_TRUE(becomes("queuePanel"));
     QQuickItem* tabs = item("roomTabs");
     ASSERT_NE(tabs, nullptr);
-    const auto built = [&](const char* name) { return test::findVisual(tabs, QString::fromLatin1(name)) != nullptr; };
+    const auto built = [&](const char* name) {
+        return test::findVisual(tabs, QString::fromLatin1(name)) != nullptr;
+    };
     EXPECT_FALSE(built("libraryPane"));
     EXPECT_FALSE(built("practicePane"));
     EXPECT_FALSE(built("roomPane"));
@@ -655,7 +664,8 @@ TEST_F(RoomViewsTest, AShortNarrowWindowsPracticeTabKeepsRoomForItsLists) {
     EXPECT_TRUE(waitUntil([&] {
         (void)window->grabWindow();
         return detail->height() >= detail->implicitHeight();
-    })) << "the empty state gets " << detail->height() << " px of " << detail->implicitHeight();
+    })) << "the empty state gets "
+        << detail->height() << " px of " << detail->implicitHeight();
     QQuickItem* disc = test::findVisual(detail, QStringLiteral("emptyStateDisc"));
     ASSERT_NE(disc, nullptr);
     EXPECT_GE(sceneBox(disc).top(), sceneBox(segments).bottom()) << "the icon stays under the tab row";
@@ -882,6 +892,396 @@ TEST_F(RoomViewsTest, ANarrowWindowsTabsFillTheirHeightAndScroll) {
     flick->setProperty("contentY", 0);
     shoot("room-narrow-room");
 }
+
+// Where the user was in the music pane (its tab, its open folder, its
+// search) stays across a layout change and a reconnect.
+TEST_F(RoomViewsTest, TheMusicPaneKeepsItsTabFolderAndSearch) {
+    QObject* controller = ownLibraryInARoom();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_TRUE(newFolderPromptTyped(controller, QStringLiteral("Waltz")));
+    QMetaObject::invokeMethod(item("promptSubmit"), "clicked");
+    std::string folderId;
+    ASSERT_TRUE(waitUntil([&] {
+        const auto library = anna->app->library().value();
+        if (library)
+            for (const auto& f : library->folders)
+                if (f.name == "Waltz") folderId = f.id;
+        return !folderId.empty() && root->dialogs()->openCount() == 0;
+    }));
+    QObject* navigation = controller->property("navigation").value<QObject*>();
+    QObject* sources = controller->property("sources").value<QObject*>();
+    ASSERT_TRUE(navigation && sources);
+    QMetaObject::invokeMethod(navigation, "openFolder", Q_ARG(QString, QString::fromStdString(folderId)));
+    navigation->setProperty("searchText", QStringLiteral("ton"));
+    const auto where = [&] {
+        QObject* shown =
+            item("libraryPane") ? item("libraryPane")->property("controller").value<QObject*>() : nullptr;
+        if (!shown) return QString();
+        QObject* nav = shown->property("navigation").value<QObject*>();
+        QObject* tabs = shown->property("sources").value<QObject*>();
+        return QStringLiteral("%1 %2 %3")
+            .arg(tabs->property("tab").toInt())
+            .arg(nav->property("currentFolderId").toString(), nav->property("searchText").toString());
+    };
+    const QString inFolder = where();
+    ASSERT_EQ(inFolder, QStringLiteral("0 %1 ton").arg(QString::fromStdString(folderId)));
+    const auto disturb = [&](bool reconnect) {
+        if (reconnect) {
+            server.dropAll();
+            ASSERT_TRUE(becomes("roomWide", false));
+            anna->clock->advance(5'000);
+            ASSERT_TRUE(anna->waitForStatus(Status::ready));
+        } else {
+            window->resize(800, 860);
+            ASSERT_TRUE(becomes("roomBottomNav"));
+            window->resize(1400, 860);
+        }
+        ASSERT_TRUE(becomes("libraryPane"));
+        (void)window->grabWindow();
+        anna->clock->advance(0);
+    };
+    for (const bool reconnect : {false, true}) {
+        disturb(reconnect);
+        EXPECT_EQ(where(), inFolder) << (reconnect ? "after a reconnect" : "after a layout change");
+    }
+
+    QMetaObject::invokeMethod(sources, "tap", Q_ARG(int, 1));
+    const int tab = sources->property("tab").toInt();
+    ASSERT_NE(tab, 0);
+    for (const bool reconnect : {false, true}) {
+        disturb(reconnect);
+        EXPECT_EQ(where().section(QLatin1Char(' '), 0, 0).toInt(), tab)
+            << (reconnect ? "after a reconnect" : "after a layout change");
+    }
+}
+
+// Two members; Anna alone is cut off. The playlist and the folder she makes
+// meanwhile are made (their requests need no socket), Ben sees the folder in
+// her shared library, and once Anna is back nothing was lost or said.
+TEST_F(RoomViewsTest, APlaylistAndAFolderMadeDuringACutAreMadeForBoth) {
+    QObject* controller = ownLibraryInARoom();
+    ASSERT_NE(controller, nullptr);
+    const std::string roomId = anna->app->room().value()->id;
+    const QString annaId = QString::fromStdString(anna->state().user->id);
+    auto ben = std::make_unique<TestClient>(server.wsUrl());
+    ben->connectAs(QStringLiteral("Ben"));
+    ASSERT_TRUE(ben->waitForStatus(Status::ready));
+    ben->roomCommands().joinRoom(roomId);
+    ASSERT_TRUE(ben->waitForRoom());
+    rest.shareLibrary(annaId, QString::fromStdString(roomId), false);
+    ben->app->viewedLibraryOwner().set(annaId);
+    const auto benSees = [&](const char* folder) {
+        const auto& state = ben->app->viewedLibrary().state();
+        if (!state.finished() || !state.value || !*state.value || !(*state.value)->library) return false;
+        const auto& folders = (*state.value)->library->folders;
+        return std::any_of(folders.begin(), folders.end(), [&](const auto& f) { return f.name == folder; });
+    };
+    QStringList failures;
+    QObject::connect(root->snackBars(), &SnackBarController::changed, root->snackBars(), [&] {
+        if (root->snackBars()->shown() && root->snackBars()->toneName() == QStringLiteral("error"))
+            failures << root->snackBars()->message();
+    });
+
+    for (int connection = 0; connection < server.connectionCount(); ++connection)
+        if (server.isOpen(connection) && server.connectionUserId(connection) == annaId)
+            server.dropConnection(connection);
+    ASSERT_TRUE(becomes("roomWide", false));
+
+    ASSERT_TRUE(newFolderPromptTyped(controller, QStringLiteral("Tango night")));
+    QMetaObject::invokeMethod(item("promptSubmit"), "clicked");
+    ASSERT_TRUE(waitUntil([&] { return root->dialogs()->openCount() == 0; }));
+    QObject* panes = controller->property("playlistPanes").value<QObject*>();
+    QMetaObject::invokeMethod(panes, "newPlaylist");
+    ASSERT_TRUE(waitUntil([&] { return topPopupOpen("libraryPromptDialog"); }));
+    view->type(QStringLiteral("Friday warm-up"));
+    QMetaObject::invokeMethod(item("promptSubmit"), "clicked");
+    const auto made = [&] {
+        const auto& playlists = server.world().playlists.value(annaId);
+        return std::any_of(playlists.begin(), playlists.end(), [](const QCborMap& p) {
+            return p.value(QStringLiteral("name")).toString() == QStringLiteral("Friday warm-up");
+        });
+    };
+    EXPECT_TRUE(waitUntil(made)) << "the playlist is made during the cut";
+    EXPECT_TRUE(waitUntil([&] {
+        ben->clock->advance(0);
+        return benSees("Tango night");
+    })) << "Ben, still connected, sees the folder";
+
+    anna->clock->advance(5'000);
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    ASSERT_TRUE(becomes("libraryPane"));
+    EXPECT_TRUE(waitUntil([&] {
+        const auto library = anna->app->library().value();
+        return library && std::any_of(library->folders.begin(), library->folders.end(),
+                                      [](const auto& f) { return f.name == "Tango night"; });
+    })) << "Anna's own library has the folder once she is back";
+    EXPECT_EQ(controller->property("errorMessage").toString(), QString());
+    EXPECT_EQ(failures, QStringList());
+}
+
+// --- the room's questions under a resize, a cut and a lost room -----------
+
+// What happens to the room while one of its questions is open.
+enum class Disturbance {
+    // The window crosses the room's layout widths and back.
+    resize,
+    // The socket drops for 5 s; the question is answered meanwhile.
+    socketCut,
+    // The same, and the server refuses the answer.
+    cutRefused,
+    // The server restarts without the room: the session comes back to the lobby.
+    roomLost,
+};
+
+const char* disturbanceName(Disturbance d) {
+    switch (d) {
+        case Disturbance::resize:
+            return "Resize";
+        case Disturbance::socketCut:
+            return "SocketCut";
+        case Disturbance::cutRefused:
+            return "CutRefused";
+        case Disturbance::roomLost:
+            return "RoomLost";
+    }
+    return "";
+}
+
+class RoomQuestionsTest;
+
+// One question the room asks: how it is asked, what its answer goes out as
+// and what that answer makes.
+struct RoomQuestion {
+    const char* name;
+    const char* popup;
+    // What the user types into it; none: a confirmation.
+    const char* typed;
+    const char* submit;
+    const char* method;
+    // Puts in place what the question needs and asks it; its request's path.
+    std::function<std::optional<QString>(RoomQuestionsTest&)> ask;
+    // The answer's effect, once there.
+    std::function<bool(RoomQuestionsTest&)> done;
+};
+
+class RoomQuestionsTest : public RoomViewsTest,
+                          public ::testing::WithParamInterface<std::tuple<int, Disturbance>> {
+public:
+    static const std::vector<RoomQuestion>& questions();
+
+    void SetUp() override {
+        RoomViewsTest::SetUp();
+        if (HasFatalFailure()) return;
+        QObject::connect(root->snackBars(), &SnackBarController::changed, root->snackBars(), [this] {
+            SnackBarController* bars = root->snackBars();
+            if (!bars->shown() || bars->serial() == lastSnack) return;
+            lastSnack = bars->serial();
+            if (bars->toneName() == QStringLiteral("error")) failures << bars->message();
+        });
+    }
+    // The room's practice rounds shown, one named "Waltz" among them when
+    // `seeded`; the list, or null.
+    QObject* roundsInARoom(bool seeded) {
+        if (!annaInARoom()) return nullptr;
+        anna->app->desktopPaneIndex().set(1);
+        if (!becomes("practiceScreen")) return nullptr;
+        QObject* screenModel = item("practiceScreen")->property("model").value<QObject*>();
+        QObject* rounds = screenModel ? screenModel->property("rounds").value<QObject*>() : nullptr;
+        (void)window->grabWindow();
+        if (seeded) {
+            QMetaObject::invokeMethod(rounds, "submitPrompt", Q_ARG(QString, QStringLiteral("create")),
+                                      Q_ARG(QString, QString()), Q_ARG(QVariant, QStringLiteral("Waltz")));
+            if (!waitUntil([&] { return anna->app->rounds().value().size() == 1; })) return nullptr;
+        }
+        return rounds;
+    }
+    QString firstRoundId() const { return QString::fromStdString(anna->app->rounds().value().front().id); }
+    std::optional<std::string> roundName() const {
+        const auto& rounds = anna->app->rounds().value();
+        return rounds.empty() ? std::nullopt : std::optional<std::string>(rounds.front().name);
+    }
+    // The music pane's library, or null.
+    QObject* shownLibrary() const {
+        QQuickItem* pane = item("libraryPane");
+        return pane ? pane->property("controller").value<QObject*>() : nullptr;
+    }
+    // Until the session is back in its room, the room's body shown.
+    bool backInTheRoom() {
+        anna->clock->advance(5'000);
+        return anna->waitForStatus(Status::ready) && anna->waitForRoom() && becomes("roomWide");
+    }
+    bool questionOpen(const RoomQuestion& q) const { return topPopupOpen(q.popup); }
+    void answer(const RoomQuestion& q) {
+        QQuickItem* button = item(q.submit);
+        ASSERT_NE(button, nullptr);
+        QMetaObject::invokeMethod(button, "clicked");
+    }
+
+    int lastSnack = -1;
+    // Every failure the snack bar said, in order.
+    QStringList failures;
+};
+
+const std::vector<RoomQuestion>& RoomQuestionsTest::questions() {
+    static const std::vector<RoomQuestion> all{
+        {"NewFolder", "libraryPromptDialog", "Tango night", "promptSubmit", "POST",
+         [](RoomQuestionsTest& t) -> std::optional<QString> {
+             QObject* controller = t.ownLibraryInARoom();
+             if (!controller) return std::nullopt;
+             QMetaObject::invokeMethod(controller, "runToolbarAction",
+                                       Q_ARG(int, static_cast<int>(library::ToolbarActionId::newFolder)));
+             return QStringLiteral("/api/folders");
+         },
+         [](RoomQuestionsTest& t) {
+             const auto library = t.anna->app->library().value();
+             return library && std::any_of(library->folders.begin(), library->folders.end(),
+                                           [](const auto& f) { return f.name == "Tango night"; });
+         }},
+        {"NewPlaylist", "libraryPromptDialog", "Friday warm-up", "promptSubmit", "POST",
+         [](RoomQuestionsTest& t) -> std::optional<QString> {
+             QObject* controller = t.ownLibraryInARoom();
+             if (!controller) return std::nullopt;
+             QObject* panes = controller->property("playlistPanes").value<QObject*>();
+             QMetaObject::invokeMethod(panes, "newPlaylist");
+             return QStringLiteral("/api/playlists");
+         },
+         [](RoomQuestionsTest& t) {
+             const QString user = QString::fromStdString(t.anna->state().user->id);
+             const auto& made = t.server.world().playlists.value(user);
+             return std::any_of(made.begin(), made.end(), [](const QCborMap& p) {
+                 return p.value(QStringLiteral("name")).toString() == QStringLiteral("Friday warm-up");
+             });
+         }},
+        {"NewRound", "templatePrompt", "Latin night", "promptSubmit", "POST",
+         [](RoomQuestionsTest& t) -> std::optional<QString> {
+             QObject* rounds = t.roundsInARoom(false);
+             if (!rounds) return std::nullopt;
+             QMetaObject::invokeMethod(rounds, "requestCreate");
+             return QStringLiteral("/api/rounds");
+         },
+         [](RoomQuestionsTest& t) { return t.roundName() == std::optional<std::string>("Latin night"); }},
+        {"RenameRound", "templatePrompt", "Slow waltz", "promptSubmit", "PATCH",
+         [](RoomQuestionsTest& t) -> std::optional<QString> {
+             QObject* rounds = t.roundsInARoom(true);
+             if (!rounds) return std::nullopt;
+             QMetaObject::invokeMethod(rounds, "requestRename", Q_ARG(QString, t.firstRoundId()));
+             return QStringLiteral("/api/rounds/") + t.firstRoundId();
+         },
+         [](RoomQuestionsTest& t) { return t.roundName() == std::optional<std::string>("Slow waltz"); }},
+        {"DeleteRound", "deleteConfirmation", nullptr, "confirmDelete", "DELETE",
+         [](RoomQuestionsTest& t) -> std::optional<QString> {
+             QObject* rounds = t.roundsInARoom(true);
+             if (!rounds) return std::nullopt;
+             QMetaObject::invokeMethod(rounds, "requestDelete", Q_ARG(QString, t.firstRoundId()));
+             return QStringLiteral("/api/rounds/") + t.firstRoundId();
+         },
+         [](RoomQuestionsTest& t) { return t.anna->app->rounds().value().empty(); }},
+    };
+    return all;
+}
+
+// Whatever happens to the room while one of its questions is open, what was
+// typed stays with the question while the room lasts, and the answer ends in
+// exactly one of: done, or its failure said once, where the user is then
+// (over the room while its body gives way to the reconnect card), never
+// again later. A room the session loses takes its questions with it, and
+// nothing of it shows in the next room.
+TEST_P(RoomQuestionsTest, KeepsTheTypingAndTheAnswerReachesTheUser) {
+    const RoomQuestion& q = questions()[static_cast<std::size_t>(std::get<0>(GetParam()))];
+    const Disturbance disturbance = std::get<1>(GetParam());
+    const std::optional<QString> path = q.ask(*this);
+    ASSERT_TRUE(path.has_value());
+    ASSERT_TRUE(waitUntil([&] { return questionOpen(q); }));
+    if (q.typed) {
+        item("promptField")->setProperty("text", QString());
+        view->type(QString::fromUtf8(q.typed));
+        ASSERT_EQ(promptTyped(), QString::fromUtf8(q.typed));
+    }
+    const auto kept = [&] {
+        return questionOpen(q) && (!q.typed || promptTyped() == QString::fromUtf8(q.typed));
+    };
+
+    switch (disturbance) {
+        case Disturbance::resize:
+            for (const int width : {800, 1400}) {
+                window->resize(width, 860);
+                ASSERT_TRUE(becomes(width < 1000 ? "roomBottomNav" : "roomWide"));
+                ASSERT_TRUE(test::waitForFrame(*window));
+                EXPECT_TRUE(kept()) << "at " << width << " px";
+            }
+            answer(q);
+            EXPECT_TRUE(waitUntil([&] { return q.done(*this); })) << "the answer is carried out";
+            break;
+        case Disturbance::socketCut:
+        case Disturbance::cutRefused: {
+            const bool refused = disturbance == Disturbance::cutRefused;
+            if (refused)
+                server.scriptReply(QString::fromLatin1(q.method), *path, 500,
+                                   R"({"error":"internal","message":"Database unavailable"})");
+            server.dropAll();
+            ASSERT_TRUE(becomes("roomWide", false));
+            ASSERT_TRUE(test::waitForFrame(*window));
+            EXPECT_TRUE(kept()) << "the question outlives the room's body";
+            const auto requestsBefore = server.receivedRequests().size();
+            // Its request is no socket message: it goes while the socket is down.
+            answer(q);
+            if (refused) {
+                EXPECT_TRUE(waitUntil([&] { return failures.size() == 1; }))
+                    << "the refusal is said over the room at once";
+                server.clearScriptedReplies();
+            } else {
+                EXPECT_TRUE(waitUntil([&] { return server.receivedRequests().size() > requestsBefore; }));
+            }
+            ASSERT_TRUE(backInTheRoom());
+            if (!refused) {
+                EXPECT_TRUE(waitUntil([&] { return q.done(*this); })) << "the answer is carried out";
+            }
+            (void)window->grabWindow();
+            EXPECT_EQ(failures.size(), refused ? 1 : 0) << failures.join(QStringLiteral(" | ")).toStdString();
+            if (QObject* library = shownLibrary()) {
+                EXPECT_EQ(library->property("errorMessage").toString(), QString())
+                    << "a failure said then is not said again";
+            }
+            break;
+        }
+        case Disturbance::roomLost: {
+            anna->app->desktopPaneIndex().set(0);
+            ASSERT_TRUE(becomes("libraryPane"));
+            QPointer<QObject> lost = shownLibrary();
+            server.dropAll();
+            ASSERT_TRUE(becomes("roomWide", false));
+            server.world().rooms.clear();
+            anna->clock->advance(5'000);
+            ASSERT_TRUE(anna->waitForStatus(Status::ready));
+            ASSERT_TRUE(waitUntil([&] { return !anna->app->room().value() && !lost; }))
+                << "the room's models go with it";
+            EXPECT_TRUE(waitUntil([&] { return root->dialogs()->openCount() == 0; })) << "and its questions";
+            anna->roomCommands().createRoom("Salsa");
+            ASSERT_TRUE(anna->waitForRoom());
+            ASSERT_TRUE(becomes("roomWide"));
+            anna->clock->advance(0);
+            (void)window->grabWindow();
+            EXPECT_EQ(root->dialogs()->openCount(), 0) << "nothing of the old room shows in the next";
+            ASSERT_TRUE(becomes("libraryPane"));
+            ASSERT_NE(shownLibrary(), nullptr);
+            EXPECT_EQ(shownLibrary()->property("errorMessage").toString(), QString());
+            EXPECT_EQ(failures, QStringList());
+            break;
+        }
+    }
+    shoot((std::string("room-question-") + q.name + "-" + disturbanceName(disturbance)).c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachQuestion, RoomQuestionsTest,
+    ::testing::Combine(::testing::Range(0, 5),
+                       ::testing::Values(Disturbance::resize, Disturbance::socketCut, Disturbance::cutRefused,
+                                         Disturbance::roomLost)),
+    [](const auto& info) {
+        return std::string(
+                   RoomQuestionsTest::questions()[static_cast<std::size_t>(std::get<0>(info.param))].name) +
+               disturbanceName(std::get<1>(info.param));
+    });
 
 }  // namespace
 }  // namespace korvanta::testing

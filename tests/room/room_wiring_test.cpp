@@ -146,7 +146,7 @@ protected:
 
     void load(int width, int height) {
         view = std::make_unique<test::ScreenHarness>(width, height);
-        ASSERT_NE(view->loadHome({root->shell(), root->viewModels(), root->queuePanels(), true}), nullptr);
+        ASSERT_NE(view->loadHome({root->shell(), root->viewModels(), true}), nullptr);
         window = &view->window();
     }
 
@@ -185,7 +185,7 @@ TEST_F(RoomWiringEndToEnd, SignInCreateARoomThenTheBarShowsAndTheMemberCountOpen
         return dialog && dialog->property("opened").toBool();
     })) << "the member count opens the members dialog";
     EXPECT_EQ(popup("membersDialog")->property("title").toString(), QStringLiteral("Members (1)"));
-    KORVANTA_SAVE_SCREENSHOT(*window, "room-members-dialog");
+    test::screenshot(*window, QStringLiteral("room-members-dialog"));
     QMetaObject::invokeMethod(popup("membersDialog"), "close");
     ASSERT_TRUE(waitUntil([&] { return popup("membersDialog") == nullptr; })) << "a closed dialog goes";
 
@@ -196,7 +196,7 @@ TEST_F(RoomWiringEndToEnd, SignInCreateARoomThenTheBarShowsAndTheMemberCountOpen
         QObject* sheet = popup("profileSheet");
         return sheet && sheet->property("opened").toBool() && shows("profileSheetContent");
     }));
-    KORVANTA_SAVE_SCREENSHOT(*window, "room-profile-sheet");
+    test::screenshot(*window, QStringLiteral("room-profile-sheet"));
     QMetaObject::invokeMethod(item("profileSheetContent"), "openSharing");
     ASSERT_TRUE(waitUntil([&] { return shows("librarySharingPage"); })) << "the sharing page is pushed";
     EXPECT_TRUE(waitUntil([&] { return popup("profileSheet") == nullptr; })) << "the sheet closes and goes";
@@ -263,8 +263,7 @@ TEST_F(RoomWiringEndToEnd, TheConsoleCardFollowsPlaybackFromIdleToPlayingToPause
         })) << "fill "
             << shown("gradientMid").name(QColor::HexArgb).toStdString() << ", not "
             << style.fill.name(QColor::HexArgb).toStdString();
-        test::saveScreenshot(*window, QStringLiteral("room-console-") + QLatin1String(step.name),
-                             QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
+        test::screenshot(*window, QStringLiteral("room-console-") + QLatin1String(step.name));
     }
 }
 
@@ -304,15 +303,13 @@ TEST_F(RoomWiringEndToEnd, ThePlayerLeavesTheQueueItsHeightAndTheSpeedControlIts
         (void)window->grabWindow();
         EXPECT_LE(item("speedSlider")->width(), 380.0) << "the console's speed control";
         EXPECT_GE(item("queueList")->height(), size.minListHeight) << "the queue's share of the console";
-        test::saveScreenshot(*window, QStringLiteral("room-player-%1").arg(size.width),
-                             QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
+        test::screenshot(*window, QStringLiteral("room-player-%1").arg(size.width));
 
         QMetaObject::invokeMethod(item("openWorkspaceButton"), "clicked");
         ASSERT_TRUE(waitUntil([&] { return shows("queueWorkspaceShell") && speedShown(); }));
         (void)window->grabWindow();
         EXPECT_LE(item("speedSlider")->width(), 380.0) << "the workspace's speed control";
-        test::saveScreenshot(*window, QStringLiteral("room-workspace-%1").arg(size.width),
-                             QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
+        test::screenshot(*window, QStringLiteral("room-workspace-%1").arg(size.width));
         QMetaObject::invokeMethod(item("closeWorkspaceButton"), "clicked");
         ASSERT_TRUE(waitUntil([&] { return !shows("queueWorkspaceShell"); }));
     }

@@ -77,6 +77,28 @@ TEST_F(DerivedStateTest, ViewedPlaylistsOwnPushedOrMemberFetched) {
     EXPECT_TRUE(sawMemberPlaylists);
 }
 
+// A member's library changing reaches a viewer as another room state: the
+// member's playlists (their own and their streaming ones) do not change
+// with it and are not fetched again. How far the member shares does.
+TEST_F(DerivedStateTest, AMembersPlaylistsAreFetchedAgainOnlyWhenTheirSharingChanges) {
+    http.always("GET", "/api/playlists", 200, "[]");
+    protocol::Room shared = roomWith({{"ann", std::nullopt}, {"bob", std::nullopt}});
+    room.apply(shared);
+    ViewedPlaylistsNotifier viewed(source(), owner, playlistsApi, room, ownPlaylists);
+    ViewedSpotifyPlaylistsNotifier spotify(owner, playlistsApi, room, fetchSpotifyPlaylists);
+    owner.set(QString("bob"));
+    const auto fetched = http.requests().size();
+    ASSERT_GE(fetched, 2u);
+    for (int change = 0; change < 2; ++change) {
+        shared.members[1].online = change % 2 == 0;
+        room.apply(shared);
+    }
+    EXPECT_EQ(http.requests().size(), fetched);
+    shared.members[1].libraryShareLevel = protocol::MemberLibraryShareLevel::read;
+    room.apply(shared);
+    EXPECT_EQ(http.requests().size(), fetched + 2);
+}
+
 TEST_F(DerivedStateTest, ThemeSeed) {
     auto room1 = roomWith({{"bob", 0xFF112233}, {"carl", std::nullopt}});
     struct Case {

@@ -145,10 +145,12 @@ TEST_F(QtHttpTransportTest, AbortEndsASlowGetAtOnceAndDropsItsConnection) {
 // bytes of body, and closes.
 struct RawServer {
     QTcpServer tcp;
+    QPointer<QTcpSocket> peer;  // the last connection
     explicit RawServer(QByteArray head, qint64 size) {
         EXPECT_TRUE(tcp.listen(QHostAddress::LocalHost, 0));
         QObject::connect(&tcp, &QTcpServer::newConnection, [this, head, size] {
             QTcpSocket* peer = tcp.nextPendingConnection();
+            this->peer = peer;
             QObject::connect(peer, &QTcpSocket::readyRead, peer, [peer, head, size] {
                 if (!peer->readAll().contains("\r\n\r\n")) return;
                 peer->write(head);
@@ -193,6 +195,37 @@ TEST_F(QtHttpTransportTest, AReplyPastTheLimitIsCutOffWithAClearError) {
         EXPECT_TRUE(streamed->value->body.isEmpty());
         EXPECT_EQ(sink->bytes, size);
     }
+}
+
+// A sink that falls behind (a slow disk) slows the download down: the body
+// waits in the sender's socket, not in this process, and all of it comes
+// once the sink takes more.
+TEST_F(QtHttpTransportTest, ASinkThatFallsBehindLeavesTheBodyInTheSocket) {
+    constexpr qint64 kSize = 64 * 1024 * 1024;
+    RawServer raw("HTTP/1.1 200 OK\r\nContent-Length: 67108864\r\n\r\n", kSize);
+    struct Behind final : NetBodySink {
+        qint64 bytes = 0;
+        bool behind = true;
+        void write(QByteArray chunk) override { bytes += chunk.size(); }
+        bool ready() override { return !behind; }
+    };
+    auto sink = std::make_shared<Behind>();
+    NetRequest request{"GET", raw.url(), {}, std::nullopt, std::nullopt};
+    request.sink = sink;
+    auto result = start(transport.send(request));
+    ASSERT_TRUE(waitUntil([&] { return raw.peer && raw.peer->bytesToWrite() < kSize; }));
+    // However long the sink stays behind, most of the body stays unsent.
+    (void)waitUntil([] { return false; }, 500);
+    EXPECT_EQ(sink->bytes, 0);
+    ASSERT_TRUE(raw.peer);
+    EXPECT_GT(raw.peer->bytesToWrite(), kSize - 24 * 1024 * 1024)
+        << "the receiving side took the body in while its sink was behind";
+
+    sink->behind = false;
+    sink->resume();
+    waitDone(result);
+    ASSERT_TRUE(result->value) << result->errorText();
+    EXPECT_EQ(sink->bytes, kSize);
 }
 
 // A person reads the same sentence for a REST call that cannot reach the

@@ -22,13 +22,14 @@ class UploadQueueTest : public ::testing::Test {
 protected:
     std::optional<LibraryApi> currentApi() {
         if (!signedIn) return std::nullopt;
-        return LibraryApi(RestContext{&http, "http://h", userId, QString("tok")}, owner);
+        return LibraryApi(RestContext{&http, base, userId, QString("tok")}, owner);
     }
 
     FakeClock clock;
     FakeHttpTransport http;
     bool signedIn = true;
     QString userId = "ann";
+    QString base = "http://h";
     std::optional<LibraryOwnerContext> owner;
     UploadQueueController queue{clock, [this] { return currentApi(); }};
 };
@@ -185,6 +186,44 @@ TEST_F(UploadQueueTest, JobOfAnotherSignedInUserIsNotSent) {
     EXPECT_EQ(queue.state().completed, 1);
     EXPECT_EQ(queue.state().failed, 1);
     EXPECT_EQ(http.requests().size(), 1u);
+}
+
+// The same user id on another server is someone else: a file picked for
+// one server never goes to the next, not even by "Retry".
+TEST_F(UploadQueueTest, AJobGoesOnlyToTheServerItWasPickedFor) {
+    http.holdNext();
+    UploadJob picked = job("picked-here");
+    picked.target = UploadTarget{"ann", std::nullopt, "http://h"};
+    queue.enqueue({job("a"), picked});
+    base = "http://elsewhere";
+    http.release(201, kTrack);
+    EXPECT_EQ(queue.state().completed, 1);
+    EXPECT_EQ(queue.state().failed, 1);
+    http.reply(201, kTrack);
+    queue.retryFailed();
+    EXPECT_EQ(queue.state().failed, 1);
+    EXPECT_EQ(http.requests().size(), 1u);
+}
+
+// Discarded mid-drain: what was queued is gone, the upload on the wire ends
+// unseen, and what is queued next goes out as usual.
+TEST_F(UploadQueueTest, DiscardForgetsEverythingAndTheQueueGoesOn) {
+    http.reply(500, "x");
+    queue.enqueue({job("failed")});
+    http.holdNext();
+    queue.enqueue({job("on-the-wire"), job("waiting")});
+    queue.discardAll();
+    EXPECT_TRUE(queue.state().idle());
+    EXPECT_TRUE(queue.state().failedJobs.empty());
+    EXPECT_FALSE(queue.state().lastError);
+    http.reply(201, kTrack);
+    queue.enqueue({job("next")});
+    http.release(201, kTrack);
+    EXPECT_EQ(queue.state().completed, 1);
+    EXPECT_EQ(queue.state().total, 1);
+    ASSERT_EQ(http.requests().size(), 3u);
+    EXPECT_EQ(http.requests()[2].multipart->file.fileName, "next");
+    EXPECT_FALSE(queue.running());
 }
 
 TEST_F(UploadQueueTest, EmptyEnqueueChangesNothing) {

@@ -109,6 +109,27 @@ TEST_F(ViewedLibraryTest, MemberLibraryIsFetchedAndALateReplyOfTheOldOwnerIsDrop
     EXPECT_FALSE(state.isOwn);
 }
 
+// One's own uploads change one's own library: a member's library shown
+// meanwhile is not downloaded again for them. The room's next state (how a
+// member's change reaches the others) is.
+TEST_F(ViewedLibraryTest, OnesOwnLibraryChangingFetchesNoMembersLibraryAgain) {
+    own.set(protocol::Library{"ann", {}, {}});
+    room.apply(roomWith("r1", {{"ann", "Ann"}, {"bob", "Bob"}}));
+    http.reply(200, sharedReply("bob", true));
+    owner.set(QString("bob"));
+    ASSERT_EQ(http.requests().size(), 1u);
+    for (int upload = 0; upload < 3; ++upload) own.set(protocol::Library{"ann", {}, {}});
+    EXPECT_EQ(http.requests().size(), 1u);
+    EXPECT_EQ((*viewed().value)->ownerId, "bob");
+    http.reply(200, sharedReply("bob", true));
+    room.apply(roomWith("r1", {{"ann", "Ann"}, {"bob", "Bob"}}));
+    EXPECT_EQ(http.requests().size(), 2u);
+    owner.set(std::nullopt);
+    own.set(protocol::Library{"ann", {}, {}});
+    EXPECT_TRUE((*viewed().value)->isOwn);
+    EXPECT_EQ(http.requests().size(), 2u);
+}
+
 TEST_F(ViewedLibraryTest, LeavingTheRoomReturnsToTheOwnLibrary) {
     own.set(protocol::Library{"ann", {}, {}});
     room.apply(roomWith("r1", {{"bob", "Bob"}}));

@@ -2,8 +2,11 @@
 
 // Fails the running test on any QML warning printed while a guard lives: a
 // binding loop, a read through null, an unknown property. A view that
-// prints one is wrong somewhere its picture may not show. The view
-// harnesses hold one, so every view test checks this without asking.
+// prints one is wrong somewhere its picture may not show. The main of the
+// test programs that load views holds one around every test, so every view
+// test checks this without asking. A test that makes warnings on purpose (a
+// broken view shown by its fallback) says so with ExpectQmlWarnings around
+// that part, and may check what was printed.
 
 #include <QtCore/QMutex>
 #include <QtCore/QRegularExpression>
@@ -17,6 +20,8 @@
 #include <vector>
 
 namespace korvanta::test {
+
+class ExpectQmlWarnings;
 
 class QmlWarningGuard {
 public:
@@ -57,6 +62,8 @@ public:
     }
 
 private:
+    friend class ExpectQmlWarnings;
+
     // One message handler for the process, kept once installed: guards come
     // and go in any order, and every message still reaches the handler that
     // was there before.
@@ -69,16 +76,50 @@ private:
             Hub& hub = instance();
             if (isQmlWarning(type, context, text)) {
                 const QMutexLocker lock(&hub.mutex);
-                for (QmlWarningGuard* guard : hub.guards) guard->lines_.append(text);
+                if (!hub.expected.empty()) {
+                    // The innermost expectation takes it; no guard fails for it.
+                    hub.expected.back()->append(text);
+                } else {
+                    for (QmlWarningGuard* guard : hub.guards) guard->lines_.append(text);
+                }
             }
             // Qt hands back its default handler when none was set before.
             if (hub.previous) hub.previous(type, context, text);
         }
         QMutex mutex;
         std::vector<QmlWarningGuard*> guards;
+        std::vector<QStringList*> expected;
         QtMessageHandler previous = nullptr;
     };
 
+    QStringList lines_;
+};
+
+// While it lives, QML warnings are what the test expects: they fail no
+// guard and are kept here for the test to check.
+class ExpectQmlWarnings {
+public:
+    ExpectQmlWarnings() {
+        QmlWarningGuard::Hub& hub = QmlWarningGuard::Hub::instance();
+        const QMutexLocker lock(&hub.mutex);
+        hub.expected.push_back(&lines_);
+        const QtMessageHandler old = qInstallMessageHandler(&QmlWarningGuard::Hub::handle);
+        if (old != &QmlWarningGuard::Hub::handle) hub.previous = old;
+    }
+    ~ExpectQmlWarnings() {
+        QmlWarningGuard::Hub& hub = QmlWarningGuard::Hub::instance();
+        const QMutexLocker lock(&hub.mutex);
+        hub.expected.erase(std::remove(hub.expected.begin(), hub.expected.end(), &lines_), hub.expected.end());
+    }
+    ExpectQmlWarnings(const ExpectQmlWarnings&) = delete;
+    ExpectQmlWarnings& operator=(const ExpectQmlWarnings&) = delete;
+
+    QStringList lines() const {
+        const QMutexLocker lock(&QmlWarningGuard::Hub::instance().mutex);
+        return lines_;
+    }
+
+private:
     QStringList lines_;
 };
 

@@ -40,7 +40,8 @@ public:
     std::vector<protocol::SetQueueItemSpacerFields> spacers;
     std::vector<QueueDefaultsChange> defaults;
     std::vector<std::vector<protocol::RandomPoolTrack>> pools;
-    // What the adds answer: false as on a closed socket, where nothing goes out.
+    // What every request answers: false as on a closed socket, where nothing
+    // goes out.
     bool connected = true;
 
     // The names of the calls so far, in order.
@@ -58,97 +59,95 @@ public:
     }
 
     // --- room and membership ------------------------------------------
-    void createRoom(const std::string& name) override { record("createRoom", {name}); }
-    void joinRoom(const std::string& roomId) override { record("joinRoom", {roomId}); }
-    void leaveRoom() override { record("leaveRoom", {}); }
-    void closeRoom(std::optional<std::string> roomId) override { record("closeRoom", {text(roomId)}); }
-    void disconnectMember(const std::string& connId) override { record("disconnectMember", {connId}); }
-    void disconnectOthers() override { record("disconnectOthers", {}); }
-    void promoteMaster(const std::string& deviceId) override { record("promoteMaster", {deviceId}); }
+    bool createRoom(const std::string& name) override { return record("createRoom", {name}); }
+    bool joinRoom(const std::string& roomId) override { return record("joinRoom", {roomId}); }
+    bool leaveRoom() override { return record("leaveRoom", {}); }
+    bool closeRoom(std::optional<std::string> roomId) override { return record("closeRoom", {text(roomId)}); }
+    bool disconnectMember(const std::string& connId) override { return record("disconnectMember", {connId}); }
+    bool disconnectOthers() override { return record("disconnectOthers", {}); }
+    bool promoteMaster(const std::string& deviceId) override { return record("promoteMaster", {deviceId}); }
 
     // --- queue content --------------------------------------------------
-    bool addToQueue(const std::string& trackId) override {
-        record("addToQueue", {trackId});
-        return connected;
-    }
+    bool addToQueue(const std::string& trackId) override { return record("addToQueue", {trackId}); }
     bool addRandomFromFolder(std::optional<std::string> folderId, std::optional<std::string> label,
                              std::optional<std::string> ownerId) override {
-        record("addRandomFromFolder", {text(folderId), text(label), text(ownerId)});
-        return connected;
+        return record("addRandomFromFolder", {text(folderId), text(label), text(ownerId)});
     }
     bool addRandomFromPlaylist(const std::string& label, const std::string& playlistId) override {
-        record("addRandomFromPlaylist", {label, playlistId});
-        return connected;
+        return record("addRandomFromPlaylist", {label, playlistId});
     }
     bool addRandomFromTrackPool(const std::string& label,
                                 const std::vector<protocol::RandomPoolTrack>& pool) override {
-        record("addRandomFromTrackPool", {label, std::to_string(pool.size())});
         pools.push_back(pool);
-        return connected;
+        return record("addRandomFromTrackPool", {label, std::to_string(pool.size())});
     }
-    void rerollRandomItem(const std::string& itemId) override { record("rerollRandomItem", {itemId}); }
-    void addSpacerToQueue(std::optional<std::int64_t> durationMs,
+    bool rerollRandomItem(const std::string& itemId) override { return record("rerollRandomItem", {itemId}); }
+    bool addSpacerToQueue(std::optional<std::int64_t> durationMs,
                           std::optional<protocol::SpacerMode> mode) override {
-        record("addSpacerToQueue", {text(durationMs), text(mode)});
+        return record("addSpacerToQueue", {text(durationMs), text(mode)});
     }
-    bool removeFromQueue(const std::string& itemId) override {
-        record("removeFromQueue", {itemId});
-        return connected;
+    bool removeFromQueue(const std::string& itemId) override { return record("removeFromQueue", {itemId}); }
+    bool clearQueue() override { return record("clearQueue", {}); }
+    bool removeRoundFromQueue(const std::string& id) override { return record("removeRoundFromQueue", {id}); }
+    bool removeHeatFromQueue(const std::string& id) override { return record("removeHeatFromQueue", {id}); }
+    bool removeSocialFromQueue(const std::string& id) override {
+        return record("removeSocialFromQueue", {id});
     }
-    void clearQueue() override { record("clearQueue", {}); }
-    void removeRoundFromQueue(const std::string& id) override { record("removeRoundFromQueue", {id}); }
-    void removeHeatFromQueue(const std::string& id) override { record("removeHeatFromQueue", {id}); }
-    void removeSocialFromQueue(const std::string& id) override { record("removeSocialFromQueue", {id}); }
-    void stopSocial(bool removeUpcoming) override { record("stopSocial", {text(removeUpcoming)}); }
-    void reshuffleRound(const std::string& id) override { record("reshuffleRound", {id}); }
-    void updateRound(const std::string& id, std::optional<std::int64_t> breakMs,
+    bool stopSocial(bool removeUpcoming) override { return record("stopSocial", {text(removeUpcoming)}); }
+    bool reshuffleRound(const std::string& id) override { return record("reshuffleRound", {id}); }
+    bool updateRound(const std::string& id, std::optional<std::int64_t> breakMs,
                      std::optional<std::int64_t> musicMs) override {
-        record("updateRound", {id, text(breakMs), text(musicMs)});
+        return record("updateRound", {id, text(breakMs), text(musicMs)});
     }
-    void reorderQueue(const std::string& itemId, std::int64_t toIndex) override {
-        record("reorderQueue", {itemId, std::to_string(toIndex)});
+    bool reorderQueue(const std::string& itemId, std::int64_t toIndex) override {
+        return record("reorderQueue", {itemId, std::to_string(toIndex)});
     }
-    void selectQueueItem(const std::string& itemId) override { record("selectQueueItem", {itemId}); }
+    bool selectQueueItem(const std::string& itemId) override { return record("selectQueueItem", {itemId}); }
 
     // --- item and queue settings ---------------------------------------
-    void setQueueItemFade(protocol::SetQueueItemFadeFields fields) override {
-        record("setQueueItemFade", {fields.itemId});
+    bool setQueueItemFade(protocol::SetQueueItemFadeFields fields) override {
+        const std::string itemId = fields.itemId;
         fades.push_back(std::move(fields));
+        return record("setQueueItemFade", {itemId});
     }
-    void setQueueItemSpeed(const std::string& itemId, double speedMultiplier) override {
-        record("setQueueItemSpeed", {itemId, std::to_string(speedMultiplier)});
+    bool setQueueItemSpeed(const std::string& itemId, double speedMultiplier) override {
+        return record("setQueueItemSpeed", {itemId, std::to_string(speedMultiplier)});
     }
-    void setQueueItemSpacer(protocol::SetQueueItemSpacerFields fields) override {
-        record("setQueueItemSpacer", {fields.itemId});
+    bool setQueueItemSpacer(protocol::SetQueueItemSpacerFields fields) override {
+        const std::string itemId = fields.itemId;
         spacers.push_back(std::move(fields));
+        return record("setQueueItemSpacer", {itemId});
     }
-    void setQueueDefaults(QueueDefaultsChange change) override {
-        record("setQueueDefaults", {});
+    bool setQueueDefaults(QueueDefaultsChange change) override {
         defaults.push_back(std::move(change));
+        return record("setQueueDefaults", {});
     }
-    void setPlaybackMode(protocol::PlaybackMode mode) override { record("setPlaybackMode", {text(mode)}); }
+    bool setPlaybackMode(protocol::PlaybackMode mode) override {
+        return record("setPlaybackMode", {text(mode)});
+    }
 
     // --- playback --------------------------------------------------------
-    void setPlaying(bool playing) override { record("setPlaying", {text(playing)}); }
-    void playbackPlay() override { record("playbackPlay", {}); }
-    void playbackPause() override { record("playbackPause", {}); }
-    void playbackSeek(std::int64_t positionMs) override {
-        record("playbackSeek", {std::to_string(positionMs)});
+    bool setPlaying(bool playing) override { return record("setPlaying", {text(playing)}); }
+    bool playbackPlay() override { return record("playbackPlay", {}); }
+    bool playbackPause() override { return record("playbackPause", {}); }
+    bool playbackSeek(std::int64_t positionMs) override {
+        return record("playbackSeek", {std::to_string(positionMs)});
     }
-    void playbackNext() override { record("playbackNext", {}); }
-    void pushPlaybackState(bool playing, std::chrono::microseconds position,
+    bool playbackNext() override { return record("playbackNext", {}); }
+    bool pushPlaybackState(bool playing, std::chrono::microseconds position,
                            std::optional<std::chrono::microseconds> duration,
                            std::optional<std::string> error, std::optional<bool> stalled,
                            std::optional<std::string> degraded, std::optional<bool> loading) override {
         std::optional<std::int64_t> durationUs;
         if (duration) durationUs = duration->count();
-        record("pushPlaybackState", {text(playing), std::to_string(position.count()), text(durationUs),
-                                     text(error), text(stalled), text(degraded), text(loading)});
+        return record("pushPlaybackState", {text(playing), std::to_string(position.count()), text(durationUs),
+                                            text(error), text(stalled), text(degraded), text(loading)});
     }
 
 private:
-    void record(std::string name, std::vector<std::string> args) {
+    bool record(std::string name, std::vector<std::string> args) {
         calls.push_back({std::move(name), std::move(args)});
+        return connected;
     }
     static std::string text(const std::string& value) { return value; }
     static std::string text(std::int64_t value) { return std::to_string(value); }

@@ -6,13 +6,13 @@
 // with its initial properties (the home screen as the root view places it,
 // or any view on its own), found in the window's visual tree by object name,
 // and saved as a screenshot. A QML warning from loading to teardown fails
-// the test.
+// the test (the test programs' main checks every test).
 
-#include "qml_warnings.h"
 #include "screenshot.h"
 #include "ui/app_fonts.h"
 #include "ui/app_shell.h"
 #include "ui/dialog_host.h"
+#include "ui/keyboard_keeper.h"
 #include "ui/route_stack.h"
 #include "wait_until.h"
 
@@ -111,8 +111,9 @@ inline QStringList overlayResidentsIn(QQuickWindow& window) {
     for (QQuickItem* layer : layers) {
         if (!layer->inherits("QQuickOverlay")) continue;
         for (QQuickItem* resident : layer->childItems())
-            found << (resident->objectName().isEmpty() ? QString::fromLatin1(resident->metaObject()->className())
-                                                        : resident->objectName());
+            found << (resident->objectName().isEmpty()
+                          ? QString::fromLatin1(resident->metaObject()->className())
+                          : resident->objectName());
     }
     return found;
 }
@@ -156,12 +157,35 @@ inline int tabStopsScrolledIntoView(QQuickWindow& window, QQuickItem* view, int 
     return stops;
 }
 
+// A popup's item sits in the window's overlay while it shows; it is
+// "opened" once its entry transition has run.
+inline bool settledUnder(QQuickItem* item) {
+    if (item->inherits("QQuickLoader") && item->property("status").toInt() == QQmlComponent::Loading) return false;
+    QObject* owner = item->parent();
+    if (owner && owner->inherits("QQuickPopup") && owner->property("visible").toBool() &&
+        !owner->property("opened").toBool())
+        return false;
+    for (QQuickItem* child : item->childItems())
+        if (!settledUnder(child)) return false;
+    return true;
+}
+
+// The one way a view test saves its picture: under the build's screenshot
+// folder once the view has settled (no loader still loading, no popup half
+// way in or out) and the grab is more than the bare window; a picture of a
+// single colour is reported.
+inline void screenshot(QQuickWindow& window, const QString& name) {
+    QQuickItem* content = window.contentItem();
+    QQuickItem* top = content->parentItem() ? content->parentItem() : content;
+    (void)testing::waitUntil([&] { return settledUnder(top) && !isOneColour(window.grabWindow()); }, 3000);
+    saveScreenshot(window, name, QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
+}
+
 // What the home screen is handed, as the root view hands it.
 struct HomeWindowOptions {
     AppShell* shell = nullptr;
     QObject* viewModels = nullptr;
-    QObject* queuePanels = nullptr;  // none: the queue's places show their names
-    bool withPageStack = false;      // the screen as the first page of a StackView
+    bool withPageStack = false;  // the screen as the first page of a StackView
 };
 
 class ScreenHarness {
@@ -194,6 +218,7 @@ public:
         window_.reset(qobject_cast<QQuickWindow*>(windowComponent.create()));
         EXPECT_NE(window_, nullptr) << windowComponent.errorString().toStdString();
         dialogs_.setWindow(window_.get());
+        keeper_ = std::make_unique<KeyboardKeeper>(window_.get());
         if (window_) {
             window_->resize(width, height);
             EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
@@ -208,12 +233,14 @@ public:
     ~ScreenHarness() {
         if (window_) {
             const QStringList ripples = materialRipplesIn(window_->contentItem());
-            EXPECT_TRUE(ripples.isEmpty()) << "Material ripples under: " << ripples.join(QStringLiteral(", ")).toStdString();
+            EXPECT_TRUE(ripples.isEmpty())
+                << "Material ripples under: " << ripples.join(QStringLiteral(", ")).toStdString();
             const QStringList hairlines = opaqueHairlinesIn(window_->contentItem());
-            EXPECT_TRUE(hairlines.isEmpty())
-                << "opaque one-pixel rectangles (use Hairline) under: " << hairlines.join(QStringLiteral(", ")).toStdString();
+            EXPECT_TRUE(hairlines.isEmpty()) << "opaque one-pixel rectangles (use Hairline) under: "
+                                             << hairlines.join(QStringLiteral(", ")).toStdString();
         }
         for (auto view = loaded_.rbegin(); view != loaded_.rend(); ++view) delete view->data();
+        keeper_.reset();
         window_.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
@@ -250,8 +277,7 @@ public:
     // The real home screen filling the window, as the root view shows it.
     QQuickItem* loadHome(const HomeWindowOptions& options) {
         const QVariantMap handed{{QStringLiteral("shell"), QVariant::fromValue(options.shell)},
-                                 {QStringLiteral("viewModels"), QVariant::fromValue(options.viewModels)},
-                                 {QStringLiteral("queuePanels"), QVariant::fromValue(options.queuePanels)}};
+                                 {QStringLiteral("viewModels"), QVariant::fromValue(options.viewModels)}};
         if (!options.withPageStack) {
             return load(QStringLiteral(R"(
                 import Korvanta.Home
@@ -266,12 +292,8 @@ public:
                 id: pages
                 required property AppShell shell
                 required property var viewModels
-                required property var queuePanels
                 anchors.fill: parent
-                initialItem: HomeScreen {
-                    shell: pages.shell; viewModels: pages.viewModels; pageStack: pages
-                    queuePanels: pages.queuePanels
-                }
+                initialItem: HomeScreen { shell: pages.shell; viewModels: pages.viewModels; pageStack: pages }
             })"),
                     handed);
     }
@@ -308,6 +330,20 @@ public:
         click(*window_, target);
     }
     void click(const char* name) { click(QString::fromLatin1(name)); }
+    // The one drag of the view tests, as the mouse does it: a press at
+    // `from`, `steps` even moves to `to` (a list or a handle sees the
+    // gesture grow), then the release there, or none when the test still
+    // holds the drag (it releases it with QTest::mouseRelease).
+    enum class DragEnd { release, hold };
+    static void drag(QQuickWindow& window, QPoint from, QPoint to, int steps = 10,
+                     DragEnd end = DragEnd::release) {
+        QTest::mousePress(&window, Qt::LeftButton, {}, from);
+        for (int step = 1; step <= steps; ++step) QTest::mouseMove(&window, from + (to - from) * step / steps);
+        if (end == DragEnd::release) QTest::mouseRelease(&window, Qt::LeftButton, {}, to);
+    }
+    void drag(QPoint from, QPoint to, int steps = 10, DragEnd end = DragEnd::release) {
+        drag(*window_, from, to, steps, end);
+    }
     // A click where nothing of the view is: the barrier of an open popup.
     void clickAt(QPoint at) { QTest::mouseClick(window_.get(), Qt::LeftButton, {}, at); }
     void key(int key, Qt::KeyboardModifiers modifiers = {}) {
@@ -318,39 +354,16 @@ public:
         for (const QChar c : text) QTest::keyClick(window_.get(), c.toLatin1());
     }
 
-    // Saved under the build's screenshot folder once the view has settled:
-    // no loader still loading, no popup half way in or out, and a grab that
-    // is more than the bare window (a single colour is reported).
-    void screenshot(const QString& name) {
-        (void)testing::waitUntil([this] { return settled() && !isOneColour(window_->grabWindow()); }, 3000);
-        saveScreenshot(*window_, name, QStringLiteral(KORVANTA_TEST_OUTPUT_DIR));
-    }
+    // Saved as every view test saves its pictures (see test::screenshot).
+    void screenshot(const QString& name) { test::screenshot(*window_, name); }
     void screenshot(const char* name) { screenshot(QString::fromLatin1(name)); }
 
 private:
-    bool settled() const {
-        QQuickItem* content = window_->contentItem();
-        return settled(content->parentItem() ? content->parentItem() : content);
-    }
-    // A popup's item sits in the window's overlay while it shows; it is
-    // "opened" once its entry transition has run.
-    static bool settled(QQuickItem* item) {
-        if (item->inherits("QQuickLoader") && item->property("status").toInt() == QQmlComponent::Loading)
-            return false;
-        QObject* owner = item->parent();
-        if (owner && owner->inherits("QQuickPopup") && owner->property("visible").toBool() &&
-            !owner->property("opened").toBool())
-            return false;
-        for (QQuickItem* child : item->childItems())
-            if (!settled(child)) return false;
-        return true;
-    }
-
-    // First, so that it outlives the window and sees its teardown too.
-    QmlWarningGuard warnings_;
     QQmlEngine engine_;
     RouteStack routes_;
     DialogHost dialogs_{&routes_};
+    // The window's keyboard keeper, as start-up makes one for the app's.
+    std::unique_ptr<KeyboardKeeper> keeper_;
     std::unique_ptr<QQmlComponent> component_;
     std::unique_ptr<QQuickWindow> window_;
     std::vector<QPointer<QObject>> loaded_;

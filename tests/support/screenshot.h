@@ -39,7 +39,3 @@ inline QImage saveScreenshot(QQuickWindow& window, const QString& name, const QS
 }
 
 }  // namespace korvanta::test
-
-// Tests pass their area's output folder, set by the build.
-#define KORVANTA_SAVE_SCREENSHOT(window, name) \
-    ::korvanta::test::saveScreenshot((window), QStringLiteral(name), QStringLiteral(KORVANTA_TEST_OUTPUT_DIR))

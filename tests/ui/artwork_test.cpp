@@ -11,7 +11,9 @@
 #include <QBuffer>
 #include <QImage>
 #include <QSignalSpy>
+#include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -54,7 +56,15 @@ TEST(CoverUrlTest, ResolvesBucketsAndAsksTheServerForAWidth) {
         {"/api/blobs/abc/cover", "", 40, 1, ""},
         {"", "http://h:1", 40, 1, ""},
         {std::nullopt, "http://h:1", 40, 1, ""},
+        // Only the web: never a file, data, a resource or an image provider.
+        {"file:///etc/passwd", "http://h:1", 40, 1, ""},
+        {"qrc:/fonts/Inter.ttf", "http://h:1", 40, 1, ""},
+        {"image://cover/x", "http://h:1", 40, 1, ""},
+        {"data:image/png;base64,AAAA", "http://h:1", 40, 1, ""},
     };
+    for (const auto& url : {"https://a/b.jpg", "http://a/b.png"}) EXPECT_EQ(allowedImageSource(url), url);
+    for (const auto& url : {"image://cover/x", "qrc:/a.png", "file:///a.png", "data:,x", "ftp://a/b.png", ""})
+        EXPECT_EQ(allowedImageSource(url), QString()) << url;
     for (const auto& c : cases) {
         const auto resolved = resolveCoverUrl(c.url, c.base);
         const QString got =
@@ -172,6 +182,37 @@ TEST_F(ArtworkServicesTest, ACoverIsDecodedOffTheThreadThatAskedAndComesBackToIt
     ASSERT_TRUE(waitUntil([&] { return !got.isNull(); }));
     EXPECT_EQ(got.width(), 320);
     EXPECT_EQ(answeredOn, QThread::currentThread());
+}
+
+// The audio cache's work runs on the shared pool; covers have threads of
+// their own, so a busy shared pool holds up no cover, and none of them
+// holds it up.
+TEST_F(ArtworkServicesTest, CoversDecodeWhileTheSharedPoolIsBusy) {
+    QThreadPool* shared = QThreadPool::globalInstance();
+    const int busy = shared->maxThreadCount();
+    QSemaphore finish;
+    for (int i = 0; i < busy; ++i) shared->start([&finish] { finish.acquire(); });
+    http.reply(200, solidPng(Qt::red, 64));
+    QImage got;
+    services.covers().load(services.covers().provider("http://h/api/blobs/a/cover", 80),
+                           [&](const QImage& image) { got = image; });
+    const bool decoded = waitUntil([&] { return !got.isNull(); }, 3000);
+    finish.release(busy);
+    shared->waitForDone();
+    EXPECT_TRUE(decoded);
+}
+
+// A picture that declares more pixels than any cover needs is refused
+// before it is decoded, even when its decoded size would fit the memory.
+TEST(CoverDecodeTest, APictureDeclaringTooManyPixelsIsNotDecoded) {
+    QImage grey(6100, 6100, QImage::Format_Grayscale8);
+    grey.fill(128);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(grey.save(&buffer, "PNG"));
+    EXPECT_TRUE(decodeCover(png, 80).isNull());
+    EXPECT_FALSE(decodeCover(solidPng(Qt::red, 3000), 80).isNull());
 }
 
 TEST_F(ArtworkServicesTest, AFailedCoverGivesNoPictureAndIsNotFetchedAgain) {

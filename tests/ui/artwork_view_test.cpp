@@ -114,7 +114,7 @@ TEST_F(ArtworkViewTest, CoversShareOneRequestAndAMissingOneShowsItsMonogram) {
         findVisualItem(findVisualItem(window->contentItem(), "first"), "coverMonogram")->isVisible());
     // No URL: no request at all.
     EXPECT_EQ(artwork.requests().size(), 3);
-    KORVANTA_SAVE_SCREENSHOT(*window, "artwork-covers");
+    test::screenshot(*window, QStringLiteral("artwork-covers"));
 }
 
 TEST_F(ArtworkViewTest, ANewCoverKeepsTheOldPictureUntilItIsReady) {
@@ -181,7 +181,7 @@ TEST_F(ArtworkViewTest, AFolderMosaicShowsFourCoversDecodedAtItsOwnSize) {
         return services.covers().provider(base + "/api/blobs/photo/cover", 80)->state() ==
                CoverSource::State::ready;
     }));
-    KORVANTA_SAVE_SCREENSHOT(*window, "artwork-mosaic");
+    test::screenshot(*window, QStringLiteral("artwork-mosaic"));
 }
 
 TEST_F(ArtworkViewTest, TintAndWaveformFromTheServer) {
@@ -221,7 +221,7 @@ TEST_F(ArtworkViewTest, TintAndWaveformFromTheServer) {
     EXPECT_EQ(peaks->property("peaks").value<QList<qreal>>().size(), 200);
     // The tint takes the bare cover: no width is asked for.
     EXPECT_EQ(artwork.requestCount("/api/blobs/blocks/cover"), 1);
-    KORVANTA_SAVE_SCREENSHOT(*window, "artwork-tint-waveform");
+    test::screenshot(*window, QStringLiteral("artwork-tint-waveform"));
 }
 
 TEST_F(ArtworkViewTest, AFailedPeaksUrlIsNotAskedAgainAndAHeldOneTimesOut) {
@@ -289,7 +289,7 @@ TEST_F(ArtworkViewTest, AnAvatarFetchesItsPictureFromTheWebOnly) {
     // loopback, and shown by the next frame.
     ASSERT_TRUE(test::waitForFrame(*window));
     EXPECT_TRUE(findVisualItem(file, "avatarInitials")->isVisible());
-    KORVANTA_SAVE_SCREENSHOT(*window, "artwork-avatars");
+    test::screenshot(*window, QStringLiteral("artwork-avatars"));
 }
 
 TEST(WaveformScrubTest, DragsReportFractionsAndLetGoReportsTheLastOne) {

@@ -1,6 +1,5 @@
 #include "ui/beat_pulse.h"
 #include "fake_clock.h"
-#include "qml_warnings.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -181,7 +180,6 @@ TEST(BeatPulseDriverTest, ABeatAsksAFewFramesNotOneAPixelOfTheFaintestRing) {
 // The view binds its content's scale to the driver; with no tempo it stays
 // still although active.
 TEST(BeatPulseView, LoadsAndStaysStillWithoutATempo) {
-    test::QmlWarningGuard warnings;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
@@ -206,7 +204,6 @@ TEST(BeatPulseView, LoadsAndStaysStillWithoutATempo) {
 // A pulse out of sight runs no ticker and rests, so it asks for no frames;
 // shown again, it runs on.
 TEST(BeatPulseView, RestsWhileHiddenAndRunsAgainWhenShown) {
-    test::QmlWarningGuard warnings;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
@@ -242,7 +239,6 @@ QQuickItem* findVisualItem(QQuickItem* item, const QString& name) {
 }
 
 TEST(MotionWidgets, SkeletonRowsPopRestartAndTheGlassButtonShines) {
-    test::QmlWarningGuard warnings;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);

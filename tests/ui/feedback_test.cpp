@@ -109,8 +109,7 @@ QQuickItem* findItem(QObject* root, const char* name) {
 }
 
 void clickItem(QQuickWindow* window, QQuickItem* item) {
-    QTest::mouseClick(window, Qt::LeftButton, {},
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    test::ScreenHarness::click(*window, item);
 }
 
 TEST(SnackBarHostTest, LaysOutByWindowWidthAndItsActionButtonCallsTheAction) {

@@ -65,7 +65,7 @@ TEST(FillerViewTest, TheSummaryCardAndTheSameSongToggle) {
     QQuickItem* fresh = findVisualItem(toggle, "fillerFreshEachBreak");
     ASSERT_TRUE(same && fresh);
     EXPECT_TRUE(fresh->property("selected").toBool());
-    KORVANTA_SAVE_SCREENSHOT(*window, "filler-summaries");
+    test::screenshot(*window, QStringLiteral("filler-summaries"));
 
     QTest::mouseClick(window, Qt::LeftButton, {}, same->mapToScene(QPointF(10, 10)).toPoint());
     const QVariantList chosen = root->property("chosenLog").toList();

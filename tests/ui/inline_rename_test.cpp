@@ -3,7 +3,6 @@
 #include "fake_window.h"
 #include "platform/full_screen_controller.h"
 #include "platform/gui/global_key_filter.h"
-#include "qml_warnings.h"
 #include "wait_until.h"
 
 #include <QGuiApplication>
@@ -86,7 +85,6 @@ protected:
     testing::FakeWindow fakeWindow;
     FullScreenController fullScreen{fakeWindow, clock};
     GlobalKeyFilter keys{fullScreen};
-    test::QmlWarningGuard warnings;
     QQmlEngine engine;
     QQmlComponent component{&engine};
     std::unique_ptr<QObject> root;

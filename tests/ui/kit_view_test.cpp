@@ -47,8 +47,8 @@ public:
     }
     void click(const char* name, Qt::MouseButton button = Qt::LeftButton) {
         QQuickItem* target = item(name);
-        ASSERT_TRUE(target && target->isVisible()) << name;
-        QTest::mouseClick(window, button, {}, centreOf(target));
+        ASSERT_TRUE(target) << name;
+        test::ScreenHarness::click(*window, target, button);
     }
     Theme* theme() {
         return view->engine().singletonInstance<Theme*>(qmlTypeId("Korvanta.Ui", 1, 0, "Theme"));
@@ -205,7 +205,8 @@ TEST_F(KitViewTest, ADisabledButtonIgnoresClicks) {
     QSignalSpy onClicks(item("on"), SIGNAL(clicked()));
     QSignalSpy offClicks(item("off"), SIGNAL(clicked()));
     click("on");
-    click("off");
+    // The harness's click refuses a disabled target; the mouse does not.
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(item("off")));
     EXPECT_EQ(onClicks.count(), 1);
     EXPECT_EQ(offClicks.count(), 0);
 }
@@ -543,6 +544,12 @@ TEST_F(KitViewTest, TooltipsAreOpaqueAndThemed) {
     QTest::mouseMove(window, QPoint(5, 5));
     QTest::mouseMove(window, centreOf(button));
     EXPECT_TRUE(waitUntil([&] { return own->property("opened").toBool(); }));
+
+    // A resize moves what lies under a resting pointer, which Qt tells the
+    // button only when the pointer next moves: the tip goes at once, not to
+    // stay over what the new layout put there (a dialog).
+    window->resize(window->width() + 40, window->height());
+    EXPECT_TRUE(waitUntil([&] { return !own->property("visible").toBool(); }));
 }
 
 // The kit's dialog owns its frame: whatever a dialog holds, its footer

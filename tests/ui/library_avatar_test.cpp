@@ -1,5 +1,4 @@
 #include "ui/library_avatar.h"
-#include "qml_warnings.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -122,7 +121,6 @@ TEST_F(AvatarDropRegistryTest, HitTestTakesOnlyShownAvatarsThatAcceptDrops) {
 }
 
 TEST(LibraryAvatarView, ShowsTheWriteBadgeForWritingMembersOnly) {
-    test::QmlWarningGuard warnings;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);

@@ -40,8 +40,7 @@ QQuickItem* findItem(QQuickWindow* window, const QString& name) {
 }
 
 void click(QQuickWindow* window, QQuickItem* item) {
-    QTest::mouseClick(window, Qt::LeftButton, {},
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    test::ScreenHarness::click(*window, item);
 }
 
 // A window whose content item hosts the sheet, and the library it browses.
@@ -79,7 +78,7 @@ TEST_F(PickerSheetTest, BrowsesFollowsAPushAndEndsWithTheTappedFolder) {
     auto outcome =
         start(showLibrarySourcePicker(host, library, playlists, LibrarySourcePickerConfig::addSong()));
     ASSERT_TRUE(sheetOpen("pickerFolder0"));
-    KORVANTA_SAVE_SCREENSHOT(*window, "picker-sheet");
+    test::screenshot(*window, QStringLiteral("picker-sheet"));
 
     // A push while the sheet is open adds a folder at the top.
     auto pushed = test::pickerLibrary();
@@ -123,7 +122,7 @@ TEST_F(PickerSheetTest, TheFillerPickerKeepsSameSongForTheSameFolderAndEscapeKee
     auto picked = start(showFillerPicker(host, library, playlists, current));
     // It opens inside the filler's folder, with the silent-gap row.
     ASSERT_TRUE(sheetOpen("pickerNoneRow"));
-    KORVANTA_SAVE_SCREENSHOT(*window, "picker-filler");
+    test::screenshot(*window, QStringLiteral("picker-filler"));
     click(window, findItem(window, QStringLiteral("pickerFolderButton")));
     ASSERT_TRUE(waitUntil([&] { return picked->done; }));
     ASSERT_TRUE(picked->value->has_value());
@@ -164,9 +163,7 @@ TEST_F(PickerSheetTest, TheHandleDragsTheSheetBetweenFortyAndNinetyFivePercent) 
     QQuickItem* handle = findItem(window, QStringLiteral("pickerDragHandle"));
     auto drag = [&](int dy) {
         const QPoint from = handle->mapToScene(QPointF(handle->width() / 2, handle->height() / 2)).toPoint();
-        QTest::mousePress(window, Qt::LeftButton, {}, from);
-        for (int step = 1; step <= 4; ++step) QTest::mouseMove(window, from + QPoint(0, dy * step / 4));
-        QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(0, dy));
+        view.drag(from, from + QPoint(0, dy), 4);
     };
     drag(-window->height());
     EXPECT_NEAR(sheet->property("heightFraction").toReal(), 0.95, 1e-9);
@@ -204,7 +201,7 @@ TEST_F(PickerSheetTest, TheKeyboardWalksTheRowsOpensAFolderAndPicksIt) {
     EXPECT_TRUE(ringed("pickerFolder1"));
     QQuickItem* first = findItem(window, QStringLiteral("pickerFolder0"));
     EXPECT_FALSE(findVisualItem(first, QStringLiteral("pickerRowFocusRing"))->isVisible());
-    KORVANTA_SAVE_SCREENSHOT(*window, "picker-sheet-keyboard");
+    test::screenshot(*window, QStringLiteral("picker-sheet-keyboard"));
     // Latin comes second.
     ASSERT_EQ(findItem(window, QStringLiteral("pickerFolder1"))->property("name"), QStringLiteral("Latin"));
     QTest::keyClick(window, Qt::Key_Return);
@@ -269,7 +266,7 @@ TEST_F(PickerSheetTest, InAShortWindowTheKeyboardBrowsesAndPicksAndTheWheelScrol
     const QRectF shown = browser->mapRectToScene(QRectF(0, 0, browser->width(), browser->height()));
     EXPECT_TRUE(shown.contains(latin->mapRectToScene(QRectF(0, 0, latin->width(), latin->height()))))
         << "the list follows the marked row";
-    KORVANTA_SAVE_SCREENSHOT(*window, "picker-short-window-keyboard");
+    test::screenshot(*window, QStringLiteral("picker-short-window-keyboard"));
     QTest::keyClick(window, Qt::Key_Return);
     // The folder opened, its rows in, the keyboard still in the list.
     ASSERT_TRUE(waitUntil([&] {

@@ -1,6 +1,5 @@
 #include "ui/playback_shortcuts.h"
 
-#include "qml_warnings.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -131,7 +130,6 @@ protected:
 
     QQuickItem* item(const char* name) { return root->findChild<QQuickItem*>(QString::fromLatin1(name)); }
 
-    test::QmlWarningGuard warnings;
     QQmlEngine engine;
     QQmlComponent component{&engine};
     std::unique_ptr<QObject> root;

@@ -159,6 +159,28 @@ TEST(GridReorderRules, TilesBetweenTheSlotsSlideIntoTheirNeighbours) {
     }
 }
 
+TEST(ListReorderRules, OnlyThePointerMovedTowardAnEdgeScrollsTheList) {
+    struct Case {
+        const char* what;
+        double pointer, lift, speed;
+    };
+    // A view from 100 to 500 with its 24 px bands.
+    const Case cases[] = {
+        {"still where the handle was pressed, near the top", 110, 110, 0},
+        {"moved down from a press near the top", 120, 110, 0},
+        {"moved up into the top band", 112, 130, -0.5},
+        {"moved up onto the top edge", 100, 130, -1},
+        {"moved up past the top edge", 60, 130, -1},
+        {"in the middle", 300, 200, 0},
+        {"moved down into the bottom band", 488, 300, 0.5},
+        {"moved down past the bottom edge", 540, 300, 1},
+        {"pressed in the bottom band, moved up", 480, 490, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(listAutoScrollSpeed(c.pointer, c.lift, 100, 500), c.speed) << c.what;
+    }
+}
+
 TEST(GridReorderRules, AutoScrollStepsAtMostFivePixelsTowardTheEdge) {
     struct Case {
         const char* what;

@@ -1,4 +1,3 @@
-#include "qml_warnings.h"
 #include "screen_harness.h"
 #include "screenshot.h"
 #include "wait_until.h"
@@ -37,15 +36,7 @@ protected:
     QStringList moves() { return root->property("moves").toStringList(); }
 
     // A press, small steps to `to` and a release, as a hand would drag.
-    void drag(QPoint from, QPoint to) {
-        QTest::mousePress(window, Qt::LeftButton, {}, from);
-        const int steps = 12;
-        for (int i = 1; i <= steps; ++i) {
-            const QPoint at = from + (to - from) * i / steps;
-            QTest::mouseMove(window, at);
-        }
-        QTest::mouseRelease(window, Qt::LeftButton, {}, to);
-    }
+    void drag(QPoint from, QPoint to) { test::ScreenHarness::drag(*window, from, to, 12); }
 
     QQmlEngine engine;
     std::unique_ptr<QQmlComponent> component;
@@ -84,6 +75,39 @@ TEST_F(ReorderViewTest, DraggingRowTwoPastRowThreesMiddleMovesItThere) {
     // Row 2 spans 100..150; holding it at 110 and moving 26 px down puts the
     // lifted row's end at 176, past row 3's middle (175).
     drag(QPoint(20, 110), QPoint(20, 136));
+    ASSERT_TRUE(waitUntil([&] { return moves().size() == 2; }, 3000)) << moves().join(", ").toStdString();
+    EXPECT_EQ(moves(), (QStringList{"end 4", "2 to 3"}));
+}
+
+// A row drawn under its group's header (row 2 here, 40 px of header above
+// its 50 px line), scrolled so that the header is partly above the list's
+// top: lifting the row by its handle must not run the list away upward, and
+// a row carried one place down lands one place down.
+TEST_F(ReorderViewTest, ARowUnderAClippedHeaderLandsWhereItWasCarried) {
+    QByteArray qml = kList;
+    qml.replace("width: 320; height: 300", "width: 320; height: 200");
+    qml.replace(R"(model: ["Waltz", "Tango", "Foxtrot", "Quickstep", "Viennese"])",
+                R"(model: ["Waltz", "Tango", "Foxtrot", "Quickstep", "Viennese", "Samba", "Rumba", "Jive"])");
+    qml.replace("implicitHeight: 50", "implicitHeight: index === 2 ? 90 : 50");
+    qml.replace("width: 48; height: parent.height", "width: 48; height: 50; anchors.bottom: parent.bottom");
+    load(qml);
+    auto* view = qvariant_cast<QQuickItem*>(item("list")->property("view"));
+    ASSERT_NE(view, nullptr);
+    // Rows 0 and 1 take 100 px: at 120 the header's top 20 px are clipped.
+    view->setProperty("contentY", 120);
+    QCoreApplication::processEvents();
+    QObject* edgeScroll = item("list")->findChild<QObject*>(QStringLiteral("edgeScroll"));
+    ASSERT_NE(edgeScroll, nullptr);
+    // Row 2's line spans 20..70 in the view, row 3 70..120 (its middle at
+    // 95): the lifted row (header included) reaches past it when the
+    // pointer, held at 45, is at 75.
+    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(20, 45));
+    for (int y = 46; y <= 75; y += 3) QTest::mouseMove(window, QPoint(20, y));
+    QTest::mouseMove(window, QPoint(20, 75));
+    // Half a second of the edge scroller's steps while the row is held there.
+    for (int step = 0; step < 30; ++step) QMetaObject::invokeMethod(edgeScroll, "triggered");
+    EXPECT_EQ(view->property("contentY").toDouble(), 120) << "the list scrolled by itself";
+    QTest::mouseRelease(window, Qt::LeftButton, {}, QPoint(20, 75));
     ASSERT_TRUE(waitUntil([&] { return moves().size() == 2; }, 3000)) << moves().join(", ").toStdString();
     EXPECT_EQ(moves(), (QStringList{"end 4", "2 to 3"}));
 }
@@ -402,7 +426,6 @@ const QByteArray kLongList = R"(
     })";
 
 TEST(ReorderListTeardown, AListTakenAwayMidDragLeavesNoRowSlidingAfterItsEngine) {
-    test::QmlWarningGuard warnings;
     auto engine = std::make_unique<QQmlEngine>();
     engine->addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(engine.get());

@@ -181,9 +181,6 @@ protected:
     FullScreenController fullScreen{fakeWindow, clock};
     AppContainer container{fakes()};
     AppRoot root{container, {&fullScreen, 1.0}};
-    // Before the engine: a warning of the root view (a TypeError in a
-    // binding) fails the test, teardown included.
-    test::QmlWarningGuard warnings;
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
 };
@@ -368,7 +365,6 @@ TEST(HomeScreenTest, ShowsAndDrivesTheShellsFullScreenState) {
     QQuickWindow window;
     window.resize(640, 400);
 
-    test::QmlWarningGuard warnings;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine, QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Home/HomeScreen.qml")));
@@ -430,6 +426,7 @@ TEST(GlobalKeys, EscapeWhileWindowedReachesTheFocusedView) {
 
 TEST(QmlErrorHook, ReportsBindingErrorsWithTheirLocation) {
     CrashReporter::instance().clearForTesting();
+    const test::ExpectQmlWarnings brokenOnPurpose;
     QQmlEngine engine;
     installQmlErrorHook(engine);
     QQmlComponent component(&engine);
@@ -461,6 +458,7 @@ TEST(GuardedLoaderTest, BrokenViewShowsTheFallbackWhileTheRestWorks) {
     good.close();
 
     CrashReporter::instance().clearForTesting();
+    const test::ExpectQmlWarnings brokenOnPurpose;
     QQmlEngine engine;
     // Qt 6.4 does not yet look for modules under the resource root by itself.
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -529,6 +527,7 @@ TEST(GuardedLoaderTest, APageHandedNoModelShowsTheFallback) {
     page.close();
 
     CrashReporter::instance().clearForTesting();
+    const test::ExpectQmlWarnings unwired;
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);

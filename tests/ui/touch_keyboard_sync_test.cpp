@@ -1,7 +1,6 @@
 #include "ui/touch_keyboard_sync.h"
 #include "fake_clock.h"
 #include "platform/touch_keyboard.h"
-#include "qml_warnings.h"
 #include "ui/playback_shortcuts.h"
 #include "wait_until.h"
 
@@ -60,7 +59,6 @@ protected:
     testing::FakeClock clock;
     RecordingTouchKeyboard keyboard;
     TouchKeyboardSync sync{clock, keyboard, true};
-    test::QmlWarningGuard warnings;
     QQmlEngine engine;
     QQmlComponent component{&engine};
     std::unique_ptr<QObject> root;

@@ -281,7 +281,7 @@ TEST_F(YouTubeWebViewsTest, EarlySignInOpensTheAccountPageInTheOverlay) {
         [&] { return !view->property("loading").toBool() && view->property("loadProgress").toInt() == 100; },
         10000));
     ASSERT_TRUE(test::waitForFrame(*window));
-    KORVANTA_SAVE_SCREENSHOT(*window, "youtube_signin_overlay");
+    test::screenshot(*window, QStringLiteral("youtube_signin_overlay"));
     // The keyboard is in the page: what is typed goes to its sign-in form,
     // not to the app hidden under the barrier.
     EXPECT_TRUE(waitUntil([&] {

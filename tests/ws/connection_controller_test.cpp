@@ -1,3 +1,4 @@
+#include "core/crash_reporter.h"
 #include "fake_http_transport.h"
 #include "run_task.h"
 #include "services/account/theme_seed.h"
@@ -162,6 +163,34 @@ TEST_F(SessionTest, UndecodableFrameIsSkippedAndTheConnectionStays) {
     EXPECT_EQ(sizes, (std::vector<std::size_t>{0, 1}));
     EXPECT_EQ(client->status(), Status::ready);
     EXPECT_EQ(server->connectionCount(), 1);
+}
+
+// A server's odd frames are the server's fault, not crashes of this app:
+// a binary frame that is not text is skipped and never reported as a crash.
+TEST_F(SessionTest, ABinaryFrameThatIsNotTextIsNoCrash) {
+    auto client = readyClient();
+    CrashReporter::instance().clearForTesting();
+    std::vector<std::size_t> sizes;
+    QObject::connect(&client->app->roomList(), &Notifier::changed,
+                     [&] { sizes.push_back(client->app->roomList().value().size()); });
+    server->pushBinary(0, QByteArray("\xff\xfe{\"type\":\"room_list\"}", 20));
+    server->pushRaw(0, QStringLiteral(R"({"type":"room_list","rooms":[]})"));
+    ASSERT_TRUE(waitUntil([&] { return sizes.size() == 1; }));
+    EXPECT_EQ(client->status(), Status::ready);
+    EXPECT_TRUE(CrashReporter::instance().lines().isEmpty())
+        << CrashReporter::instance().lines().join(QLatin1Char('\n')).toStdString();
+}
+
+// A message over the app's limit ends the connection; the user is told why,
+// also in a session that had been welcomed (whose drops are retried unsaid).
+TEST_F(SessionTest, AMessageOverTheLimitSaysWhyTheConnectionEnded) {
+    auto client = readyClient();
+    const QString padding(33 * 1024 * 1024, QLatin1Char('x'));
+    server->pushRaw(
+        0, QStringLiteral(R"({"type":"room_list","rooms":[],"pad":")") + padding + QStringLiteral(R"("})"));
+    ASSERT_TRUE(waitUntil([&] { return client->state().lastError.has_value(); }, 20'000));
+    EXPECT_EQ(client->state().lastError,
+              QStringLiteral("The server sent a message larger than the app accepts (32 MB)."));
 }
 
 // Each push reaches exactly its notifier.
@@ -514,6 +543,8 @@ TEST_F(SessionWiringTest, TheTokenGoesOnlyToTheServerThatIssuedIt) {
         ASSERT_TRUE(waitUntil([&] { return !client.store->get(QStringLiteral("session_token")); }));
         client.clock->advance(60'000);
         EXPECT_EQ(client.status(), Status::idle);
+        EXPECT_EQ(client.state().lastError, QString::fromLatin1(kForeignSessionNotice))
+            << "the user learns why they are signed out";
         noTokenReached(*client.app);
         EXPECT_EQ(other.connectionCount(), 0);
     }

@@ -231,10 +231,11 @@ TEST_F(SessionRoomCommandsTest, QueueRequestsAnswerWhetherTheyWentOut) {
     EXPECT_TRUE(framesWithoutIds().empty());
 }
 
-// A drop keeps the room to rejoin; leaving or closing it in the gap forgets
-// it, for the rejoin and for the next start. Closing another room, or asking
-// anything else of the room, keeps it.
-TEST_F(SessionRoomCommandsTest, LeavingOrClosingDuringADropForgetsTheRoomToRejoin) {
+// A drop keeps the room to rejoin; leaving it in the gap forgets it, for the
+// rejoin and for the next start. Closing it in the gap is not sent (the
+// user is told), so the room, open on the server, is kept and joined again;
+// closing another room, or asking anything else of the room, keeps it too.
+TEST_F(SessionRoomCommandsTest, LeavingDuringADropForgetsTheRoomToRejoin) {
     struct Case {
         const char* name;
         std::function<void(RoomCommands&)> act;
@@ -242,7 +243,7 @@ TEST_F(SessionRoomCommandsTest, LeavingOrClosingDuringADropForgetsTheRoomToRejoi
     };
     const Case cases[] = {
         {"leave", [](RoomCommands& c) { c.leaveRoom(); }, false},
-        {"close", [](RoomCommands& c) { c.closeRoom(); }, false},
+        {"close", [](RoomCommands& c) { c.closeRoom(); }, true},
         {"close another room", [](RoomCommands& c) { c.closeRoom("another-room"); }, true},
         {"another request", [](RoomCommands& c) { c.addToQueue("t1"); }, true},
     };

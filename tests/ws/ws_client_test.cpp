@@ -69,6 +69,7 @@ struct Reports {
             },
             [this](const QString&) { events.push_back("socket-error"); },
             [this] { events.push_back("done"); },
+            {},
         };
     }
 };

@@ -33,7 +33,7 @@ AppPage {
     // Below this width a folder's levels go under its name, which keeps
     // the row's width.
     readonly property bool stackedRows: pageList.width < 480
-    ListView {
+    AppListView {
         id: pageList
         objectName: "sharingList"
         anchors.top: parent.top
@@ -189,7 +189,7 @@ AppPage {
             Icon { glyph: "\ue2cc"; size: 20; color: Theme.onSurfaceVariant }
             AppText { text: "You have no folders yet — create one in the library."; color: Theme.onSurfaceVariant }
         }
-        ListView {
+        AppListView {
             id: list
             visible: grants.hasFolders
             width: parent.width

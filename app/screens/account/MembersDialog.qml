@@ -22,7 +22,7 @@ AppDialog {
     // content width, which follows the list's width, which follows the
     // popup's, and Qt reports the loop on implicitWidth.
     contentWidth: boxWidth
-    contentItem: ListView {
+    contentItem: AppListView {
         id: memberList
         implicitHeight: contentHeight
         // As tall as its rows; where the window is shorter (a busy room),

@@ -19,28 +19,10 @@ Item {
 
     Binding { target: pane.vm; property: "windowWidth"; value: pane.windowWidth }
 
-    // The member whose row last held the keyboard.
-    property string keyboardConn: ""
-    readonly property Item keyboardItem: Window.activeFocusItem
-    onKeyboardItemChanged: {
-        let top = null
-        for (let up = keyboardItem; up; up = up.parent) {
-            if (up.parent === memberColumn) { keyboardConn = up.connId; return }
-            top = up
-        }
-        // Only the keyboard gone on to another control forgets the row: a
-        // removed row leaves it on the pane's scroller, or on its own
-        // button as the row is taken off the window.
-        if (keyboardItem && keyboardItem.visible && top === pane.Window.contentItem && !fellBack(keyboardItem))
-            keyboardConn = ""
-    }
-    // The keyboard fell back from a control that went, to one of the
-    // scopes that hold the pane.
-    function fellBack(item) {
-        if (item === scroller || item === scroller.contentItem) return true
-        for (let up = pane; up; up = up.parent) if (up === item) return true
-        return false
-    }
+    // A member leaving while their row holds the keyboard hands it on to the
+    // row that takes their place (or the one before it, at the end), not to
+    // the window.
+    KeyboardList { view: memberRows; idRole: "connId" }
 
     AppText {
         anchors.centerIn: parent
@@ -159,22 +141,6 @@ Item {
                 Repeater {
                     id: memberRows
                     model: pane.vm.members
-                    // A member leaving while their row holds the keyboard
-                    // hands it on to the row that takes their place (or the
-                    // one before it, at the end), not to the window.
-                    onItemRemoved: (index, row) => {
-                        const gone = row.connId
-                        if (gone !== pane.keyboardConn) return
-                        Qt.callLater(() => {
-                            const now = pane.Window.activeFocusItem
-                            let lost = !now || !now.visible || !now.parent || pane.fellBack(now)
-                            // Or still on the row that is going.
-                            for (let up = now; up && !lost; up = up.parent) lost = up === row
-                            if (!lost || pane.keyboardConn !== gone) return
-                            const next = memberRows.itemAt(Math.min(index, memberRows.count - 1))
-                            if (next) next.takeKeyboard(Qt.TabFocusReason)
-                        })
-                    }
                     MemberRow {
                         width: memberColumn.width
                         members: pane.vm.members

@@ -5,6 +5,7 @@
 
 #include <QQmlEngine>
 
+#include <algorithm>
 #include <utility>
 
 namespace korvanta::account {
@@ -31,25 +32,33 @@ std::vector<MemberRowView> rowsOf(const protocol::Room* room, const std::optiona
     return rows;
 }
 
+// Runs one member-menu choice on `member`; true when it was made master.
+bool runMemberChoice(const protocol::Member& member, const QString& value, AccountCommands& commands) {
+    if (value == QLatin1String("copy-details")) {
+        commands.copyText(QString::fromStdString(protocol::memberDebugDetails(member)));
+    } else if (value == QLatin1String("master")) {
+        commands.promoteMaster(member.deviceId);
+        return true;
+    } else if (value == QLatin1String("disconnect")) {
+        commands.disconnectMember(member.connId);
+    }
+    return false;
+}
+
+const protocol::Member* memberWithConnId(const protocol::Room* room, const QString& connId) {
+    if (!room) return nullptr;
+    const std::string id = connId.toStdString();
+    for (const auto& member : room->members)
+        if (member.connId == id) return &member;
+    return nullptr;
+}
+
 // Runs one member-menu choice against the member in `room`; true when the
 // member was made master.
 bool runMemberAction(const protocol::Room* room, const QString& connId, const QString& value,
                      AccountCommands& commands) {
-    if (!room) return false;
-    const std::string id = connId.toStdString();
-    for (const auto& member : room->members) {
-        if (member.connId != id) continue;
-        if (value == QLatin1String("copy-details")) {
-            commands.copyText(QString::fromStdString(protocol::memberDebugDetails(member)));
-        } else if (value == QLatin1String("master")) {
-            commands.promoteMaster(member.deviceId);
-            return true;
-        } else if (value == QLatin1String("disconnect")) {
-            commands.disconnectMember(member.connId);
-        }
-        return false;
-    }
-    return false;
+    const protocol::Member* member = memberWithConnId(room, connId);
+    return member && runMemberChoice(*member, value, commands);
 }
 
 }  // namespace
@@ -244,10 +253,32 @@ MembersDialogViewModel::MembersDialogViewModel(RoomPaneInputs inputs, AccountCom
       commands_(commands),
       clock_(clock),
       snapshot_(in_.room()),
+      shownConnId_(in_.connId()),
       members_([this](const QString& connId, const QString& value) { act(connId, value); }, routes) {
     rebuildRows();
     if (in_.connId.changes)
-        connect(in_.connId.changes, &Notifier::changed, this, &MembersDialogViewModel::rebuildRows);
+        connect(in_.connId.changes, &Notifier::changed, this, &MembersDialogViewModel::followConnection);
+    if (in_.room.changes)
+        connect(in_.room.changes, &Notifier::changed, this, &MembersDialogViewModel::followConnection);
+}
+
+// The room shown stays as it was when the dialog opened; its rows follow
+// this device's connection. A rejoin gives the device a new connection id
+// that the room shown does not hold: while the room is away the rows keep
+// the id they were made with (this device stays itself, not a stranger to
+// disconnect), and once the same room is back on the new connection the
+// rows are those of the room as it is now, each with an id the server knows.
+void MembersDialogViewModel::followConnection() {
+    const auto connId = in_.connId();
+    if (connId == shownConnId_) return;
+    const auto current = in_.room();
+    const bool back = current && snapshot_ && current->id == snapshot_->id && connId &&
+                      memberWithConnId(current.get(), QString::fromStdString(*connId));
+    if (!back && !current && in_.rejoining()) return;
+    shownConnId_ = connId;
+    if (back) snapshot_ = current;
+    rebuildRows();
+    if (back) Q_EMIT roomChanged();
 }
 
 QString MembersDialogViewModel::title() const {
@@ -255,14 +286,39 @@ QString MembersDialogViewModel::title() const {
 }
 
 void MembersDialogViewModel::rebuildRows() {
-    members_.setRows(rowsOf(snapshot_.get(), in_.connId(), clock_.epochMs()));
+    members_.setRows(rowsOf(snapshot_.get(), shownConnId_, clock_.epochMs()));
 }
 
 void MembersDialogViewModel::act(const QString& connId, const QString& value) {
-    // The room shown is gone (left, closed, another joined): nothing to act on.
+    const protocol::Member* shown = memberWithConnId(snapshot_.get(), connId);
+    if (!shown) return;
+    if (value == QLatin1String("copy-details")) {
+        runMemberChoice(*shown, value, commands_);
+        return;
+    }
     const auto current = in_.room();
-    if (!snapshot_ || !current || current->id != snapshot_->id) return;
-    if (!runMemberAction(snapshot_.get(), connId, value, commands_)) return;
+    const bool sameRoom = current && current->id == snapshot_->id;
+    // The room shown is gone (left, closed, another joined): nothing to act
+    // on. Away for a rejoin, the request is made, and not sent (and said).
+    if (!sameRoom && !in_.rejoining()) return;
+    const protocol::Member* member = shown;
+    if (sameRoom) {
+        // The member as the room holds it now: a device that came back holds
+        // a new connection id, and the one shown would name nobody.
+        const auto now =
+            std::find_if(current->members.begin(), current->members.end(), [&](const protocol::Member& m) {
+                return m.connId == shown->connId ||
+                       (m.deviceId == shown->deviceId && m.userId == shown->userId);
+            });
+        if (now == current->members.end()) return;
+        member = &*now;
+    }
+    // This device is never sent away from here, under any id it had.
+    const auto self = in_.connId();
+    if (value == QLatin1String("disconnect") &&
+        (shown->connId == shownConnId_ || (self && member->connId == *self)))
+        return;
+    if (!runMemberChoice(*member, value, commands_)) return;
     // After the menu that carried the choice has closed: then this dialog
     // is the top route unless something opened above it.
     QMetaObject::invokeMethod(

@@ -32,6 +32,8 @@ struct RoomPaneInputs {
     Watched<QString> httpBase;
     // The server's LAN origin once known; none while loading or after an error.
     Watched<std::optional<QString>> lanOrigin;
+    // The session is on its way back into its room (the room is away).
+    Watched<bool> rejoining = {};
 };
 
 // One row's menu entries, keyed by their value: when the member's state
@@ -165,8 +167,8 @@ class MembersDialogViewModel : public DialogRoute {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by the view-model factory")
-    Q_PROPERTY(QString title READ title CONSTANT)
-    Q_PROPERTY(bool showDisconnectOthers READ showDisconnectOthers CONSTANT)
+    Q_PROPERTY(QString title READ title NOTIFY roomChanged)
+    Q_PROPERTY(bool showDisconnectOthers READ showDisconnectOthers NOTIFY roomChanged)
     Q_PROPERTY(korvanta::account::MemberListModel* members READ members CONSTANT)
 public:
     MembersDialogViewModel(RoomPaneInputs inputs, AccountCommands& commands, Clock& clock, RouteStack* routes,
@@ -175,7 +177,11 @@ public:
     bool showDisconnectOthers() const { return snapshot_ && snapshot_->members.size() >= 2; }
     MemberListModel* members() { return &members_; }
 
+Q_SIGNALS:
+    void roomChanged();
+
 private:
+    void followConnection();
     void rebuildRows();
     void act(const QString& connId, const QString& value);
 
@@ -183,6 +189,10 @@ private:
     AccountCommands& commands_;
     Clock& clock_;
     std::shared_ptr<const protocol::Room> snapshot_;
+    // This device's connection id as the shown room knows it. A rejoin gives
+    // the device a new one; the shown room's rows keep the id they were made
+    // with until the room is back, and then the room as it is now is shown.
+    std::optional<std::string> shownConnId_;
     MemberListModel members_;
 };
 

@@ -52,26 +52,25 @@ void ServiceAccountCommands::leaveRoom() {
     services_.room.leaveRoom();
 }
 // The members dialog and the voice command's plan stay open while a dropped
-// connection comes back; a request made from them then is said to be lost.
-// Closing the room keeps it too: unsent, the room stays open on the server
-// and this device joins it again.
+// connection comes back; a request made from them then is not sent, and the
+// room's requests say so.
 void ServiceAccountCommands::closeRoom() {
-    if (sendable()) services_.room.closeRoom();
+    services_.room.closeRoom();
 }
 void ServiceAccountCommands::disconnectOthers() {
-    if (sendable()) services_.room.disconnectOthers();
+    services_.room.disconnectOthers();
 }
 void ServiceAccountCommands::disconnectMember(const std::string& connId) {
-    if (sendable()) services_.room.disconnectMember(connId);
+    services_.room.disconnectMember(connId);
 }
 void ServiceAccountCommands::promoteMaster(const std::string& deviceId) {
-    if (sendable()) services_.room.promoteMaster(deviceId);
+    services_.room.promoteMaster(deviceId);
 }
 void ServiceAccountCommands::setPlaying(bool playing) {
-    if (sendable()) services_.room.setPlaying(playing);
+    services_.room.setPlaying(playing);
 }
 void ServiceAccountCommands::addToQueue(const std::string& trackId) {
-    if (sendable()) services_.room.addToQueue(trackId);
+    services_.room.addToQueue(trackId);
 }
 
 void ServiceAccountCommands::nextTrack() {

@@ -28,9 +28,6 @@ public:
         SessionController& session;
         // Opens an address in the system browser; reports whether it could.
         std::function<bool(const QUrl&)> openBrowser;
-        // Whether a room request can go out now; when it cannot, it tells the
-        // user so and the request is dropped. None: every request is sent.
-        std::function<bool()> sendable = {};
     };
 
     explicit ServiceAccountCommands(Services services);
@@ -69,8 +66,6 @@ public:
     bool openBrowser(const QUrl& url) override;
 
 private:
-    bool sendable() const { return !services_.sendable || services_.sendable(); }
-
     Services services_;
 };
 

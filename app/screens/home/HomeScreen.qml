@@ -13,13 +13,11 @@ Page {
     id: root
 
     required property AppShell shell
-    // The view-model factory: each view below asks it for its own model.
-    // Its type is the composition's, above this module.
-    required property QtObject viewModels
+    // Each view below asks it for its own model; the room's views are
+    // handed the models of its room scope.
+    required property HomeViewModels viewModels
     // The window's page stack, where the sharing and linked-accounts pages go.
     property StackView pageStack: null
-    // The queue panel factory the room's queue places use.
-    property QtObject queuePanels: null
     readonly property HomeViewModel home: viewModels.home(root)
     // The library page lies over everything once it has slid in: what it
     // covers takes no keyboard (Tab would walk controls out of sight).
@@ -227,13 +225,21 @@ Page {
             Component.onCompleted: setSource(Qt.resolvedUrl("LobbyBody.qml"), { viewModels: root.viewModels })
         }
     }
+    // On the room's scope, and on the next room's once this one is left.
     Component {
         id: roomBody
         Loader {
             objectName: "roomBodyLoader"
-            Component.onCompleted: setSource(Qt.resolvedUrl("RoomBody.qml"),
-                                             { viewModels: root.viewModels, queuePanels: root.queuePanels,
-                                               dialogs: roomDialogs, footerSlot: footerSlot })
+            readonly property RoomScope scope: root.viewModels.roomScope
+            onScopeChanged: show()
+            Component.onCompleted: show()
+            function show() {
+                // The same address again would not load anew.
+                source = ""
+                if (scope)
+                    setSource(Qt.resolvedUrl("RoomBody.qml"),
+                              { scope: scope, dialogs: roomDialogs, footerSlot: footerSlot })
+            }
         }
     }
 

@@ -1,12 +1,12 @@
 import QtQuick
+import Korvanta.Home
 
 // The lobby with its own view model. The home screen loads it by address
 // when first shown, so the sign-in form does not compile it.
 Item {
     id: lobbyScope
 
-    // The view-model factory; its type is the composition's.
-    required property QtObject viewModels
+    required property HomeViewModels viewModels
 
     LobbyView {
         id: lobbyView

@@ -150,7 +150,7 @@ Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
 
-            ListView {
+            AppListView {
                 id: roomList
                 objectName: "roomList"
                 anchors.left: parent.left

@@ -12,8 +12,7 @@ import Korvanta.Home
 Item {
     id: host
 
-    // The view-model factory; its type is the composition's, above this module.
-    required property QtObject viewModels
+    required property HomeViewModels viewModels
     required property HomeViewModel home
     // Where full pages are pushed; without one they open over the window.
     property StackView pageStack: null

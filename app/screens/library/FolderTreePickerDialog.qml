@@ -25,7 +25,7 @@ AppDialog {
         function onFinished() { dialog.close() }
     }
 
-    contentItem: ListView {
+    contentItem: AppListView {
         id: list
         objectName: "folderTreeList"
         implicitHeight: Math.max(240, Math.min(460, (Overlay.overlay ? Overlay.overlay.height : 600) * 0.6))

@@ -44,7 +44,7 @@ AppDrawer {
             font.pixelSize: Theme.titleMedium
             font.weight: Font.Bold
         }
-        ListView {
+        AppListView {
             id: list
             objectName: "importFolderList"
             Layout.fillWidth: true

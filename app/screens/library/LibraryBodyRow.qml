@@ -253,7 +253,7 @@ FocusScope {
     Loader {
         active: row.kind === "quickPick"
         anchors.fill: parent
-        sourceComponent: ListView {
+        sourceComponent: AppListView {
             id: quickPick
             objectName: "quickPickStrip"
             clip: true

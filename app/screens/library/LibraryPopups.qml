@@ -18,6 +18,15 @@ QtObject {
         anchors.centerIn: Overlay.overlay
         width: Math.min(400, (Overlay.overlay ? Overlay.overlay.width : 448) - 48)
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+        // The field that takes the keyboard as the dialog opens, so what is
+        // typed at once goes in; after a touch it waits for a tap, so the
+        // touch keyboard does not cover the dialog as it opens.
+        property Item keyboardField: null
+        onOpened: {
+            const host = keyboardField ? WindowDialogs.of(keyboardField) : null
+            if (keyboardField && !(host && host.touchInput))
+                keyboardField.forceActiveFocus()
+        }
     }
 
 
@@ -75,6 +84,7 @@ QtObject {
             onClosed: if (d.model) d.model.dismiss()
             required property LibraryCorrectBpmModel model
             objectName: "correctBpmDialog"
+            keyboardField: bpmField
             title: (d.model ? d.model.title : "")
             Connections { target: d.model; function onFinished() { d.close() } }
             ColumnLayout {
@@ -87,6 +97,7 @@ QtObject {
                     color: Theme.onSurfaceVariant
                 }
                 TextField {
+                    id: bpmField
                     objectName: "bpmField"
                     Layout.fillWidth: true
                     Layout.topMargin: 16
@@ -216,6 +227,7 @@ QtObject {
             onClosed: if (d.model) d.model.dismiss()
             required property LibraryEraseModel model
             objectName: "eraseDialog"
+            keyboardField: eraseField
             title: (d.model ? d.model.title : "")
             Connections { target: d.model; function onFinished() { d.close() } }
             ColumnLayout {
@@ -232,6 +244,7 @@ QtObject {
                     color: Theme.onSurfaceVariant
                 }
                 TextField {
+                    id: eraseField
                     objectName: "eraseField"
                     Layout.fillWidth: true
                     Layout.topMargin: 8

@@ -53,6 +53,9 @@ Item {
             controller.dialogHost.anchor = screen
         controller.importFlow.setActive(active)
     }
+    // The controller may outlive this view (the room keeps it across its
+    // layouts and reconnects).
+    Component.onDestruction: if (attached.done && controller) controller.detach()
     // The screen counts as shown once its first frame is out.
     Connections {
         target: screen.Window.window
@@ -224,7 +227,7 @@ Item {
     }
 
     // The members whose libraries can be shown, beside or above the pane.
-    ListView {
+    AppListView {
         id: rail
         objectName: "libraryRail"
         visible: screen.railShown
@@ -422,7 +425,7 @@ Item {
                 spacing: 2
                 // A list, not a repeater: actions that move between the buttons
                 // and the menu come and go at their places.
-                ListView {
+                AppListView {
                     id: toolbarButtons
                     objectName: "toolbarButtons"
                     Layout.preferredWidth: contentWidth
@@ -768,7 +771,7 @@ Item {
             controller: screen.controller
         }
 
-        ListView {
+        AppListView {
             id: body
             objectName: "libraryBody"
             visible: screen.libraryTab

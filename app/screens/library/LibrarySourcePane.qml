@@ -53,7 +53,7 @@ Item {
             playlistDialogs = panes.playlistViews.dialogs(pane)
     }
 
-    ListView {
+    AppListView {
         id: list
         objectName: "sourceList"
         visible: pane.listShown
@@ -67,54 +67,7 @@ Item {
         // A playlist deleted (here or elsewhere) while its row held the
         // keyboard: the keyboard goes on to the row in its place, or to "New
         // playlist" when none is left, not to the window's start.
-        readonly property Item keyboardItem: Window.activeFocusItem
-        property int keyboardRow: -1
-        property int keyboardRowsThen: 0
-        property bool keyboardByKeys: false
-        onKeyboardItemChanged: {
-            const now = keyboardItem
-            if (!now || now === list || now === list.contentItem || !now.parent || !now.visible) {
-                if (keyboardRow >= 0) Qt.callLater(list.handKeyboardOn)
-                return
-            }
-            let row = null
-            for (let up = now; up; up = up.parent) if (up.parent === list.contentItem) { row = up; break }
-            if (!row || row.rowIndex === undefined) {
-                // A menu or a dialog of the row holds it for a while.
-                for (let up = now; up; up = up.parent) if (up === Overlay.overlay) return
-                keyboardRow = -1
-                return
-            }
-            const then = keyboardRowsThen
-            const hadRing = keyboardRow >= 0 && keyboardByKeys
-            keyboardRow = row.rowIndex
-            keyboardRowsThen = list.count
-            keyboardByKeys = now.visualFocus === true || now.focusReason === Qt.TabFocusReason
-                             || now.focusReason === Qt.BacktabFocusReason
-            // The list itself moved it on to the next row, quietly.
-            if (hadRing && !keyboardByKeys && now === row) {
-                Qt.callLater(() => {
-                    if (list.count >= then || !row.activeFocus || row.visualFocus) return
-                    row.focusReason = Qt.TabFocusReason
-                    list.keyboardByKeys = true
-                })
-            }
-        }
-        function handKeyboardOn() {
-            const now = list.Window.activeFocusItem
-            if (now && now !== list && now !== list.contentItem && now.parent && now.visible) return
-            if (keyboardRow < 0 || list.count >= keyboardRowsThen) return
-            const reason = keyboardByKeys ? Qt.TabFocusReason : Qt.OtherFocusReason
-            const target = Math.min(keyboardRow, list.count - 1)
-            keyboardRow = -1
-            if (target < 0) {
-                if (emptyNewPlaylist.visible) emptyNewPlaylist.forceActiveFocus(reason)
-                return
-            }
-            list.positionViewAtIndex(target, ListView.Contain)
-            const row = list.itemAtIndex(target)
-            if (row) row.forceActiveFocus(reason)
-        }
+        KeyboardList { view: list; idRole: "rowId"; stop: emptyNewPlaylist }
         // Every row is made, in order: Tab and Shift+Tab go by the items
         // made, and would pass over a row scrolled far off or not yet made.
         cacheBuffer: 100000
@@ -173,18 +126,20 @@ Item {
                         anchors.fill: parent
                         radius: 6
                         color: Theme.surfaceContainerHigh
-                        visible: cover.status !== Image.Ready
+                        visible: !cover.hasPicture
                         Icon { anchors.centerIn: parent; glyph: "\ue03d"; size: 20; color: "white"; opacity: 0.7 }
                     }
-                    Image {
+                    // Through the covers' one pipeline: its size limits
+                    // hold for a service's pictures as for the server's.
+                    CoverPicture {
                         id: cover
+                        objectName: "appleMusicCover"
                         anchors.fill: parent
                         // A row of the list the tab leaves has no cover
                         // any more by the time the tab says Apple Music.
-                        source: pane.appleMusicTab && model.coverUrl ? model.coverUrl : ""
-                        sourceSize: Qt.size(40, 40)
-                        asynchronous: true
-                        fillMode: Image.PreserveAspectCrop
+                        coverUrl: pane.appleMusicTab && model.coverUrl ? model.coverUrl : ""
+                        edge: 40
+                        radius: 6
                     }
                     Rectangle {
                         width: 10
@@ -444,16 +399,19 @@ Item {
         }
     }
     Repeater {
-        model: pane.appleMusicOpen ? [pane.panes.openAppleMusicId + ":" + (pane.panes.openAppleMusicOwner || "self")] : []
+        // What the page is made for, fixed with it: the page's model is
+        // asked for once.
+        model: pane.appleMusicOpen ? [{ id: pane.panes.openAppleMusicId, name: pane.panes.openAppleMusicName,
+                                        owner: pane.panes.openAppleMusicOwner }] : []
         delegate: AppleMusicDetailPage {
             id: appleMusicPage
-            required property string modelData
+            required property var modelData
             width: pane.width
             height: pane.height
             viewModels: pane.panes.playlistViews
-            playlistId: pane.panes.openAppleMusicId
-            playlistName: pane.panes.openAppleMusicName
-            ownerUserId: pane.panes.openAppleMusicOwner
+            playlistId: modelData.id
+            playlistName: modelData.name
+            ownerUserId: modelData.owner
             httpBase: pane.httpBase
             onBack: pane.backToRow(appleMusicPage, playlistId, () => pane.panes.closeAppleMusic())
         }

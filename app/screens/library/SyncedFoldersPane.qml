@@ -12,7 +12,7 @@ Item {
     required property LibraryScreenController controller
     readonly property LibrarySyncFlow sync: controller.syncFlow
 
-    ListView {
+    AppListView {
         id: list
         objectName: "syncedFolderList"
         anchors.fill: parent

@@ -65,11 +65,12 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
     uploadTools.verbs = verbs_;
     uploadTools.owner = [this] { return shownOwner(); };
     uploadTools.userId = [this] { return in_.userId(); };
+    uploadTools.server = [this] { return in_.httpBase(); };
     uploadTools.currentFolder = [this] { return navigation_.currentFolderId(); };
     uploadTools.shownTracks = [this] { return shownTracks(); };
     uploadTools.shownLibrary = [this] { return cache_.library(); };
     uploadTools.tileSize = [this] { return layout_.tileSize(); };
-    uploadTools.showError = [this](QString text) { setError(std::move(text)); };
+    uploadTools.showError = [this](QString text) { sayFailure(std::move(text)); };
     uploadTools.queue = tools_.uploads;
     uploadTools.clock = tools_.clock;
     uploadTools.feedback = &tools_.feedback;
@@ -156,7 +157,7 @@ void LibraryScreenController::makeImportFlows() {
                              setBusy(false);
                              Q_EMIT busyChanged();
                          },
-                         [this](QString text) { setError(std::move(text)); }};
+                         [this](QString text) { sayFailure(std::move(text)); }};
     LibraryImportInputs imports{verbs_,
                                 tools_.apiChanges,
                                 in_.room,
@@ -180,22 +181,51 @@ LibraryDialogHost* LibraryScreenController::dialogHost() const {
 }
 
 LibraryScreenController::~LibraryScreenController() {
-    if (!attached_) return;
-    if (!tools_.view) return;
+    if (views_ == 0 || !tools_.view) return;
     tools_.view->setSearchActive(false);
     tools_.view->setMounted(false);
 }
 
 void LibraryScreenController::attach() {
-    if (attached_) return;
-    attached_ = true;
+    // The room's music pane is rebuilt by each layout change: the new view
+    // may come before the old one goes.
+    if (views_++ > 0) return;
     if (tools_.view) tools_.view->setMounted(true);
     import_->setMounted(true);
     publishSearchActive();
     if (tools_.searchFocus) {
-        connect(tools_.searchFocus, &LibrarySearchFocusSignal::requested, this,
-                &LibraryScreenController::focusSearch);
+        if (!searchFocusFollowed_) {
+            searchFocusFollowed_ = true;
+            // Asked while no view shows the screen, the request waits for
+            // the view that will.
+            connect(tools_.searchFocus, &LibrarySearchFocusSignal::requested, this, [this] {
+                if (views_ > 0) focusSearch();
+            });
+        }
         if (tools_.searchFocus->hasFreshRequest()) focusSearch();
+    }
+}
+
+void LibraryScreenController::detach() {
+    if (views_ == 0 || --views_ > 0) return;
+    // Without a view no link is taken: it waits for the next one shown.
+    import_->setActive(false);
+    import_->setMounted(false);
+    if (tools_.view) {
+        tools_.view->setSearchActive(false);
+        tools_.view->setMounted(false);
+    }
+    publishedSearchActive_.reset();
+}
+
+void LibraryScreenController::sayFailure(QString text) {
+    // Said where the user acted while a view shows the screen; with none
+    // (the room's body gone for a reconnect) once over the room now, never
+    // kept for a view that comes later.
+    if (views_ > 0) {
+        setError(std::move(text));
+    } else {
+        tools_.feedback.report(text, AppToast::error);
     }
 }
 
@@ -593,7 +623,7 @@ void LibraryScreenController::tapFoundTrack(const QString& trackId) {
 void LibraryScreenController::publishSearchActive() {
     // Not before the first frame: the room's panes follow this flag, and
     // the screen is made while they pick what to show.
-    if (!attached_) return;
+    if (views_ == 0) return;
     const bool active = navigation_.searchActive();
     if (publishedSearchActive_ == active) return;
     publishedSearchActive_ = active;
@@ -626,7 +656,7 @@ QCoro::Task<> LibraryScreenController::run(Action action) {
     if (failure) {
         const QString text = qs(protocol::humanizeError(failure));
         qCDebug(lcLibrary).noquote() << "[library] action failed:" << text;
-        setError(text);
+        sayFailure(text);
     }
     setBusy(false);
     // Refused as well: a refusal ("No such folder") says the view is behind.
@@ -662,7 +692,10 @@ std::set<std::string> LibraryScreenController::queueItemIds() const {
 std::vector<std::string> LibraryScreenController::sendAdds(const std::vector<protocol::Track>& tracks) {
     std::vector<std::string> sent;
     for (const auto& t : tracks) {
-        if (tools_.commands.addToQueue(t->id)) sent.push_back(t->id);
+        // One that found no connection: neither do the rest, and the user
+        // has been told once.
+        if (!tools_.commands.addToQueue(t->id)) break;
+        sent.push_back(t->id);
     }
     return sent;
 }
@@ -695,9 +728,8 @@ void LibraryScreenController::undoAdds(std::set<std::string> before, std::vector
 
 bool LibraryScreenController::queueTrack(const std::string& trackId) {
     if (!requireRoom()) return false;
-    if (tools_.commands.addToQueue(trackId)) return true;
-    setError(kNotConnected);
-    return false;
+    // Not sent: the room's requests have said so.
+    return tools_.commands.addToQueue(trackId);
 }
 
 QCoro::Task<> LibraryScreenController::addToQueue(std::string trackId) {
@@ -722,10 +754,7 @@ QCoro::Task<> LibraryScreenController::addFolderToQueue(std::string folderId) {
     }
     auto before = queueItemIds();
     auto sent = sendAdds(tracks);
-    if (sent.empty()) {
-        setError(kNotConnected);
-        co_return;
-    }
+    if (sent.empty()) co_return;
     const QString report = folderAddedReport(name, static_cast<std::int64_t>(sent.size()));
     reportAdds(report, std::move(before), std::move(sent));
     Q_EMIT folderQueued(qs(folderId));
@@ -739,10 +768,8 @@ QCoro::Task<> LibraryScreenController::addRandomFromCurrentFolder() {
     const std::optional<QString> name = folder ? std::optional<QString>(qs(folder->name)) : std::nullopt;
     if (!tools_.commands.addRandomFromFolder(folder ? open : std::nullopt,
                                              folder ? std::optional<std::string>(folder->name) : std::nullopt,
-                                             ownerIdForCommands())) {
-        setError(kNotConnected);
+                                             ownerIdForCommands()))
         co_return;
-    }
     tools_.feedback.report(randomSongReport(name), AppToast::info);
 }
 
@@ -752,11 +779,8 @@ QCoro::Task<> LibraryScreenController::bulkAddToQueue() {
     if (tracks.empty()) co_return;
     auto before = queueItemIds();
     auto sent = sendAdds(tracks);
-    if (sent.empty()) {
-        // Nothing reached the room: the selection stays for another try.
-        setError(kNotConnected);
-        co_return;
-    }
+    // Nothing reached the room: the selection stays for another try.
+    if (sent.empty()) co_return;
     selection_.exit();
     const QString report = bulkAddedReport(static_cast<std::int64_t>(sent.size()));
     reportAdds(report, std::move(before), std::move(sent));

@@ -207,9 +207,12 @@ public:
     LibraryScreenController(LibraryScreenInputs inputs, LibraryScreenTools tools, QObject* parent = nullptr);
     ~LibraryScreenController() override;
 
-    // After the screen's first frame: counts the screen as mounted, and
-    // takes a search-focus request made before the screen existed.
+    // After a view's first frame: counts the screen as mounted, and takes
+    // a search-focus request made before the view existed.
     Q_INVOKABLE void attach();
+    // A view that attached goes; with the last one the screen is no longer
+    // mounted (the controller may outlive its views: the room keeps it).
+    Q_INVOKABLE void detach();
 
     bool busy() const { return busy_; }
     QString busyLabel() const { return busyLabel_; }
@@ -385,7 +388,11 @@ private:
     LibrarySyncFlow* sync_ = nullptr;
     void makeImportFlows();
     std::optional<QString> error_;
-    bool attached_ = false;
+    // The views that show the screen (attached and not yet gone).
+    int views_ = 0;
+    bool searchFocusFollowed_ = false;
+    // A failure of what the user did, where the user is.
+    void sayFailure(QString text);
     std::optional<bool> publishedSearchActive_;
     // Tells the app whether the narrow search is open (the now-playing bar
     // makes room for it), when that changed.

@@ -4,12 +4,20 @@
 // track by title, artist, source, rounded tempos and the path of its
 // folder. The lower-cased texts are worked out once per library, so each
 // keystroke is one pass of substring tests over ten thousand tracks.
+//
+// Full paths are never stored: a chain of folders twenty thousand deep
+// would hold paths of every length up to the whole chain. Each folder keeps
+// its name and its parent; a query walks the folders parents first and
+// carries, from each folder to its children, whether its path matched and
+// the few characters at its path's end that a match can still begin in.
+// Building and searching take time and memory in proportion to the library.
 
 #include "protocol/library.h"
 
 #include <QString>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,7 +39,7 @@ QString searchTrackSubtitle(const protocol::Library& library, const protocol::Tr
 
 struct SearchFolderHit {
     const protocol::Folder* folder = nullptr;
-    QString path;  // the full path, the folder included
+    QString path;  // the full path, the folder included; a very long one ends in "…"
 };
 struct SearchTrackHit {
     const protocol::Track* track = nullptr;
@@ -54,11 +62,15 @@ public:
     // The query is trimmed here; a blank one finds nothing.
     SearchResults search(const QString& query) const;
 
+    // A shown path stops after this many characters: the row shows one
+    // line of it, cut at the end.
+    static constexpr qsizetype kMaxShownPath = 400;
+
 private:
+    static constexpr std::int32_t kNone = -1;
     struct FolderEntry {
         QString lowerName;
-        QString lowerPath;
-        QString path;
+        std::int32_t parent = kNone;  // the folder entry of the parent id; none at the top
     };
     struct TrackEntry {
         QString lowerTitle;
@@ -66,13 +78,20 @@ private:
         QString source;
         QString sourceTempo;  // empty when unknown
         QString targetTempo;
-        const QString* lowerFolderPath = nullptr;  // shared by the tracks of one folder
+        std::int32_t folder = kNone;  // none for the root and for a folder not in the library
     };
 
+    // Which folders' full paths contain `q`, by folder entry.
+    std::vector<bool> pathMatches(const QString& q) const;
+    // The path from the top down to `folder`, cut after kMaxShownPath
+    // characters; "Library root" for none.
+    QString shownPath(std::int32_t folder) const;
+
     std::shared_ptr<const protocol::Library> library_;
-    std::vector<FolderEntry> folders_;
+    std::vector<FolderEntry> folders_;        // one per folder of the library, in its order
+    std::vector<std::int32_t> parentsFirst_;  // folder entries, each after its parent
     std::vector<TrackEntry> tracks_;
-    std::vector<QString> folderPaths_;  // lower-cased, one per folder, then the root's
+    bool rootMatches(const QString& q) const;
 };
 
 }  // namespace korvanta::library

@@ -45,8 +45,5 @@ QString reanalyzeFolderReport(std::optional<std::int64_t> queued);
 QString reanalyzeLibraryReport(std::optional<std::int64_t> queued);
 
 inline const QString kNeedsRoom = QStringLiteral("Start or join a room to queue songs.");
-// A queue add that found no open socket sent nothing: saying so, instead of
-// reporting songs that never reached the room.
-inline const QString kNotConnected = QStringLiteral("Not connected — no songs were added to the queue.");
 
 }  // namespace korvanta::library

@@ -199,7 +199,8 @@ std::optional<LibraryUploadFlow::Destination> LibraryUploadFlow::destination() c
     const std::optional<LibraryOwner> owner = tools_.owner();
     if (!owner) return std::nullopt;
     const QString user = tools_.userId ? tools_.userId() : QString();
-    return Destination{*owner, UploadTarget{user, *owner}, tools_.currentFolder()};
+    const QString server = tools_.server ? tools_.server() : QString();
+    return Destination{*owner, UploadTarget{user, *owner, server}, tools_.currentFolder()};
 }
 
 QCoro::Task<> LibraryUploadFlow::uploadDropped(QStringList paths, std::optional<int> index) {

@@ -91,8 +91,9 @@ struct LibraryUploadTools {
     // can be sent to it (signed out, or a member's outside a room).
     std::shared_ptr<LibraryCommands> verbs;
     std::function<std::optional<LibraryOwner>()> owner;
-    // The signed-in user the uploads go out as.
+    // The signed-in user the uploads go out as, and the server they go to.
     std::function<QString()> userId;
+    std::function<QString()> server;
     // The open folder, its tracks as shown, and the library shown.
     std::function<std::optional<std::string>()> currentFolder;
     std::function<std::vector<protocol::Track>()> shownTracks;

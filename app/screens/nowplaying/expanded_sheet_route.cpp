@@ -7,18 +7,19 @@ namespace korvanta::nowplaying {
 
 ExpandedSheetRoute::ExpandedSheetRoute(NowPlayingViewModel* player, RouteStack* routes, QObject* parent)
     : DialogRoute(routes, QString::fromLatin1(kKind), OwnedBy{parent}), player_(player) {
-    player_->setParent(this);
     connect(player_, &NowPlayingViewModel::itemGone, this, [this] { closeIfTop(); });
+    // The room it played in is left: nothing of it stays on screen.
+    connect(player_, &QObject::destroyed, this, &ExpandedSheetRoute::closeRequested);
 }
 
-void ExpandedSheetRoute::addKind(DialogHost& dialogs, RouteStack* routes,
-                                 std::function<NowPlayingViewModel*()> makePlayer) {
+void ExpandedSheetRoute::addKind(DialogHost& dialogs, RouteStack* routes) {
     dialogs.addKind(QString::fromLatin1(kKind),
                     {QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/NowPlaying/ExpandedPlayerPopup.qml")),
                      {},
                      DialogHost::Keep::withModel,
-                     [routes, makePlayer = std::move(makePlayer)](const QVariantMap&) -> QObject* {
-                         NowPlayingViewModel* player = makePlayer();
+                     [routes](const QVariantMap& args) -> QObject* {
+                         auto* player = qobject_cast<NowPlayingViewModel*>(
+                             args.value(QStringLiteral("player")).value<QObject*>());
                          return player ? new ExpandedSheetRoute(player, routes) : nullptr;
                      }});
 }

@@ -4,8 +4,7 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
-
-#include <functional>
+#include <QPointer>
 
 namespace korvanta {
 
@@ -17,11 +16,11 @@ namespace nowplaying {
 class NowPlayingViewModel;
 
 // The expanded player's model on the dialog host: its place on the route
-// stack and a player view model of its own, so the sheet outlives the bar
+// stack and the room's player view model, so the sheet outlives the bar
 // that opened it (a resize across the room's breakpoint or a reconnect
-// rebuilds that bar). When the player loses its item the sheet closes
-// itself, but only while it is the top route: a dialog opened over it
-// keeps it open.
+// rebuilds that bar) and goes with the room. When the player loses its item
+// the sheet closes itself, but only while it is the top route: a dialog
+// opened over it keeps it open.
 class ExpandedSheetRoute : public DialogRoute {
     Q_OBJECT
     QML_ELEMENT
@@ -31,17 +30,16 @@ public:
     // The dialog host's kind of the sheet.
     static constexpr const char* kKind = "expanded-player";
 
-    // Takes `player` as its own.
+    // Shows `player` (its owner's) and closes when it goes.
     ExpandedSheetRoute(NowPlayingViewModel* player, RouteStack* routes, QObject* parent = nullptr);
     NowPlayingViewModel* player() const { return player_; }
 
-    // Adds the sheet's kind to `dialogs`: each sheet gets a player view
-    // model from `makePlayer` (without a parent) and lives while it does.
-    static void addKind(DialogHost& dialogs, RouteStack* routes,
-                        std::function<NowPlayingViewModel*()> makePlayer);
+    // Adds the sheet's kind to `dialogs`: opened with a player view model
+    // (the argument `player`), it lives while that model does.
+    static void addKind(DialogHost& dialogs, RouteStack* routes);
 
 private:
-    NowPlayingViewModel* player_;
+    QPointer<NowPlayingViewModel> player_;
 };
 
 }  // namespace nowplaying

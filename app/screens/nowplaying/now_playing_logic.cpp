@@ -193,9 +193,10 @@ bool speedFlag(const PlayerState& state) {
 
 namespace {
 // Speeds travel as hundredths so that 1.005 and friends never show as a
-// readout the slider cannot reach.
+// readout the slider cannot reach; nothing outside the slider's range is
+// ever formatted (a huge double has no integer to round to).
 long hundredths(double speed) {
-    return std::lround(speed * 100.0);
+    return std::lround(sliderSpeed(speed) * 100.0);
 }
 }  // namespace
 
@@ -218,7 +219,7 @@ double steppedSpeed(double speed, int direction) {
 }
 
 double sliderSpeed(double speed) {
-    return std::clamp(speed, kMinSpeed, kMaxSpeed);
+    return std::isfinite(speed) ? std::clamp(speed, kMinSpeed, kMaxSpeed) : 1.0;
 }
 
 bool isClapBreak(const QueueItem& item) {

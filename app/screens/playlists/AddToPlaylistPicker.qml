@@ -13,12 +13,11 @@ Page {
     required property PlaylistDialogs dialogs
     required property string trackId
     required property string trackTitle
-    property PlaylistPickerModel model: null
+    // Made with the picker, which owns it.
+    readonly property PlaylistPickerModel model: viewModels.picker(trackTitle, picker)
 
     // The picker is done: its host takes it away.
     signal closed()
-
-    Component.onCompleted: model = viewModels.picker(trackTitle, picker)
 
     function choose(playlistId, name) {
         picker.dialogs.addTo(picker.trackId, playlistId, name)
@@ -60,7 +59,7 @@ Page {
             route.finished.connect(answer => { if (answer && picker) picker.closed() })
     }
 
-    ListView {
+    AppListView {
         id: list
         objectName: "pickerList"
         anchors.fill: parent

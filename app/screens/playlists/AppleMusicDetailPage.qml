@@ -16,13 +16,13 @@ AppPage {
     // Empty for one's own library.
     property string ownerUserId: ""
     property string httpBase: ""
-    property AppleMusicPlaylistDetailModel model: null
+    // Made with the page, which owns it.
+    readonly property AppleMusicPlaylistDetailModel model: viewModels.appleMusicDetail(playlistId, playlistName,
+                                                                                      ownerUserId, page)
 
     readonly property bool loading: model !== null && model.status === AppleMusicPlaylistDetailModel.Loading
     readonly property bool failed: model !== null && model.status === AppleMusicPlaylistDetailModel.Failed
     readonly property bool loaded: model !== null && model.status === AppleMusicPlaylistDetailModel.Loaded
-
-    Component.onCompleted: model = viewModels.appleMusicDetail(playlistId, playlistName, ownerUserId, page)
 
     // While it loads, the skeleton alone shows.
     header: PlaylistDetailHeader {
@@ -83,7 +83,7 @@ AppPage {
         message: "This Apple Music playlist is empty."
     }
 
-    ListView {
+    AppListView {
         id: list
         objectName: "appleMusicTracks"
         visible: page.loaded && page.model.hasTracks

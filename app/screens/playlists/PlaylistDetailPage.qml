@@ -15,9 +15,7 @@ AppPage {
     // The server's HTTP base, for relative cover addresses.
     property string httpBase: ""
     // Made with the page, which owns it.
-    property PlaylistDetailModel model: null
-
-    Component.onCompleted: model = viewModels.playlistDetail(playlistId, page)
+    readonly property PlaylistDetailModel model: viewModels.playlistDetail(playlistId, page)
 
     header: PlaylistDetailHeader {
         title: page.model ? page.model.name : ""

@@ -180,8 +180,8 @@ void AppleMusicPlaylistDetailModel::addRandom() {
         entry.coverUrl = t.coverUrl;
         pool.push_back(std::move(entry));
     }
-    if (!commands_.room().addRandomFromTrackPool(summary_.name, pool))
-        commands_.showSnack(kNotConnected, AppToast::error);
+    // Not sent: the room's requests have said so.
+    commands_.room().addRandomFromTrackPool(summary_.name, pool);
 }
 
 void AppleMusicPlaylistDetailModel::enqueue(const QString& trackId) {

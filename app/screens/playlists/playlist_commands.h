@@ -98,9 +98,6 @@ private:
     QPointer<SnackBarController> snacks_;
 };
 
-// What an add says when no frame went out (the socket is closed).
-inline const QString kNotConnected = QStringLiteral("Not connected — no songs were added to the queue.");
-
 // One sentence for the user about the error; the clients' own texts name
 // the request, the status and the reply, which a user never sees.
 QString humanized(const std::exception_ptr& error);

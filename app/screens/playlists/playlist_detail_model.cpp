@@ -133,10 +133,8 @@ void PlaylistDetailModel::addToQueue(const QString& itemId) {
         commands_.showSnack(QStringLiteral("Join a room to add songs to the queue."), AppToast::info);
         return;
     }
-    if (!commands_.room().addToQueue(it->track->id)) {
-        commands_.showSnack(kNotConnected, AppToast::error);
-        return;
-    }
+    // Not sent: the room's requests have said so.
+    if (!commands_.room().addToQueue(it->track->id)) return;
     commands_.showSnack(QStringLiteral("Added \"%1\" to the queue").arg(embeddedName(it->track->title)),
                         AppToast::info);
 }
@@ -147,10 +145,7 @@ void PlaylistDetailModel::addRandom() {
         commands_.showSnack(QStringLiteral("Join a room to add songs to the queue."), AppToast::info);
         return;
     }
-    if (!commands_.room().addRandomFromPlaylist(pushed_->name, pushed_->id)) {
-        commands_.showSnack(kNotConnected, AppToast::error);
-        return;
-    }
+    if (!commands_.room().addRandomFromPlaylist(pushed_->name, pushed_->id)) return;
     commands_.showSnack(QStringLiteral("Adding a random song from \"%1\"…").arg(embeddedName(name())),
                         AppToast::info);
 }

@@ -16,13 +16,11 @@ Item {
     required property string heatId
     required property bool wide
     // Made with the editor, which owns it.
-    property HeatEditorModel model: null
+    readonly property HeatEditorModel model: viewModels.heatEditor(heatId, editor)
     readonly property bool twoColumns: width >= 720
     readonly property bool roomy: wide && width >= 900
     readonly property bool inspector: wide && width >= 1200
     property bool dropHover: false
-
-    Component.onCompleted: model = viewModels.heatEditor(heatId, editor)
 
     // Through the window's dialog host: the dialog outlives this editor.
     function openRefSettings(refId) {
@@ -236,7 +234,7 @@ Item {
                         visible: editor.model.roundTemplateCount > 0
                         spacing: 8
                         Caption { text: "AVAILABLE ROUNDS" }
-                        ListView {
+                        AppListView {
                             id: shelfList
                             objectName: "shelfList"
                             Layout.fillWidth: true

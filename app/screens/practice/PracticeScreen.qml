@@ -12,11 +12,9 @@ Item {
     objectName: "practiceScreen"
 
     required property PracticeViewModels viewModels
-    property PracticeScreenModel model: null
+    // The room's, kept across its layouts and reconnects.
+    required property PracticeScreenModel model
     readonly property bool wide: width >= 1200
-
-    // A model handed in (the room's, kept across its layouts) stays.
-    Component.onCompleted: if (!model) model = viewModels.screen(screen)
 
     readonly property var tabs: model ? [
         { glyph: "\ue425", label: "Rounds", count: model.roundCount, sub: model.roundsSubLabel },

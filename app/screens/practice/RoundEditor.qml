@@ -15,10 +15,8 @@ Item {
     required property string roundId
     required property bool wide
     // Made with the editor, which owns it.
-    property RoundEditorModel model: null
+    readonly property RoundEditorModel model: viewModels.roundEditor(roundId, editor)
     readonly property bool inspector: wide && width >= 900
-
-    Component.onCompleted: model = viewModels.roundEditor(roundId, editor)
 
     // The dialogs open through the window's dialog host and outlive this
     // editor: a resize or a reconnect that rebuilds it loses no edit.
@@ -165,7 +163,7 @@ Item {
                             onClicked: editor.addSlot()
                         }
                     }
-                    ListView {
+                    AppListView {
                         id: slotList
                         objectName: "slotList"
                         anchors.fill: parent

@@ -13,9 +13,7 @@ Item {
     required property PracticeViewModels viewModels
     required property string socialId
     // Made with the editor, which owns it.
-    property SocialEditorModel model: null
-
-    Component.onCompleted: model = viewModels.socialEditor(socialId, editor)
+    readonly property SocialEditorModel model: viewModels.socialEditor(socialId, editor)
 
     function addDance() { editor.viewModels.pickSlotSource(editor, editor.model) }
 
@@ -222,7 +220,7 @@ Item {
                         onClicked: editor.addDance()
                     }
                 }
-                ListView {
+                AppListView {
                     id: danceList
                     objectName: "danceList"
                     anchors.fill: parent

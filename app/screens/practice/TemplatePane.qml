@@ -138,7 +138,7 @@ Item {
                     }
                 }
             }
-            ListView {
+            AppListView {
                 id: rows
                 objectName: "templateRows"
                 anchors.fill: parent
@@ -150,54 +150,7 @@ Item {
                 // A template deleted (here or elsewhere) while its row held
                 // the keyboard: the keyboard goes on to the row in its place,
                 // or to "New" when none is left, not to the window's start.
-                readonly property Item keyboardItem: Window.activeFocusItem
-                property int keyboardRow: -1
-                property int keyboardRowsThen: 0
-                property bool keyboardByKeys: false
-                onKeyboardItemChanged: {
-                    const now = keyboardItem
-                    if (!now || now === rows || now === rows.contentItem || !now.parent || !now.visible) {
-                        if (keyboardRow >= 0) Qt.callLater(rows.handKeyboardOn)
-                        return
-                    }
-                    let row = null
-                    for (let up = now; up; up = up.parent) if (up.parent === rows.contentItem) { row = up; break }
-                    if (!row) {
-                        // A menu or a dialog of the row holds it for a while.
-                        for (let up = now; up; up = up.parent) if (up === Overlay.overlay) return
-                        keyboardRow = -1
-                        return
-                    }
-                    const then = keyboardRowsThen
-                    const hadRing = keyboardRow >= 0 && keyboardByKeys
-                    keyboardRow = row.index
-                    keyboardRowsThen = rows.count
-                    keyboardByKeys = now.visualFocus === true || now.focusReason === Qt.TabFocusReason
-                                     || now.focusReason === Qt.BacktabFocusReason
-                    // The list itself moved it on to the next row, quietly.
-                    if (hadRing && !keyboardByKeys && now === row) {
-                        Qt.callLater(() => {
-                            if (rows.count >= then || !row.activeFocus || row.visualFocus) return
-                            row.focusReason = Qt.TabFocusReason
-                            rows.keyboardByKeys = true
-                        })
-                    }
-                }
-                function handKeyboardOn() {
-                    const now = rows.Window.activeFocusItem
-                    if (now && now !== rows && now !== rows.contentItem && now.parent && now.visible) return
-                    if (keyboardRow < 0 || rows.count >= keyboardRowsThen) return
-                    const reason = keyboardByKeys ? Qt.TabFocusReason : Qt.OtherFocusReason
-                    const target = Math.min(keyboardRow, rows.count - 1)
-                    keyboardRow = -1
-                    if (target < 0) {
-                        if (newButton.visible && newButton.enabled) newButton.forceActiveFocus(reason)
-                        return
-                    }
-                    rows.positionViewAtIndex(target, ListView.Contain)
-                    const row = rows.itemAtIndex(target)
-                    if (row) row.forceActiveFocus(reason)
-                }
+                KeyboardList { view: rows; idRole: "templateId"; stop: newButton }
                 delegate: ItemDelegate {
                     id: row
                     required property string templateId

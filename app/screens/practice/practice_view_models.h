@@ -1,9 +1,10 @@
 #pragma once
 
 // Where the practice area's views get their view models. Each one belongs to
-// the view item that asked for it (`owner`) and goes with it. The app makes
-// one source over the container's notifiers; tests make one over plain
-// notifiers and a recording transport.
+// the view item that asked for it (`owner`) and goes with it, but for the
+// screen's own model, which the room keeps for as long as it lasts. The app
+// makes one source over the container's notifiers; tests make one over
+// plain notifiers and a recording transport.
 
 #include "heat_editor_model.h"
 #include "heat_ref_settings_model.h"

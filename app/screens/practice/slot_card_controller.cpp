@@ -205,19 +205,20 @@ void SlotCardController::setLocal(std::optional<std::int64_t> durationMs, std::i
     Q_EMIT changed();
 }
 
-void SlotCardController::sendSetting(const RoundSlotPatch& patch) {
-    if (!commands_.signedIn()) return;
+std::uint64_t SlotCardController::sendSetting(const RoundSlotPatch& patch) {
+    if (!commands_.signedIn()) return 0;
     const bool touchesDuration = patch.durationMs.has_value() || patch.clearDuration;
     const bool touchesBreak = patch.breakAfterMs.has_value();
     const std::uint64_t ticket = ++nextTicket_;
     if (touchesDuration) durationTicket_ = ticket;
     if (touchesBreak) breakTicket_ = ticket;
-    runUpdate(QPointer<SlotCardController>(this), text(round_.id), text(slot_.id), patch,
+    runUpdate(QPointer<SlotCardController>(this), text(round_.id), text(slot_.id), patch, ticket,
               touchesDuration ? ticket : 0, touchesBreak ? ticket : 0);
+    return ticket;
 }
 
 QCoro::Task<> SlotCardController::runUpdate(QPointer<SlotCardController> self, QString roundId,
-                                            QString slotId, RoundSlotPatch patch,
+                                            QString slotId, RoundSlotPatch patch, std::uint64_t ticket,
                                             std::uint64_t durationTicket, std::uint64_t breakTicket) {
     PracticeCommands& commands = self->commands_;
     std::exception_ptr failure;
@@ -226,7 +227,10 @@ QCoro::Task<> SlotCardController::runUpdate(QPointer<SlotCardController> self, Q
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!failure) co_return;
+    if (!failure) {
+        if (self) Q_EMIT self->settingSettled(ticket, false);
+        co_return;
+    }
     commands.showSnack(QStringLiteral("Update failed: ") + failureText(failure), AppToast::error);
     if (!self) co_return;
     // Back to what the server holds, unless something newer is on its way
@@ -241,6 +245,7 @@ QCoro::Task<> SlotCardController::runUpdate(QPointer<SlotCardController> self, Q
         reverted = true;
     }
     if (reverted) Q_EMIT self->changed();
+    Q_EMIT self->settingSettled(ticket, true);
 }
 
 }  // namespace korvanta::practice

@@ -105,11 +105,15 @@ public:
     // The settings dialog moves the card's own length and break.
     void setLocal(std::optional<std::int64_t> durationMs, std::int64_t breakMs);
     // A setting the dialog sends; the card tracks which fields are on their
-    // way so a failure reverts only what nothing newer has replaced.
-    void sendSetting(const RoundSlotPatch& patch);
+    // way so a failure reverts only what nothing newer has replaced. Answers
+    // the request's ticket (0: nothing sent), which settingSettled names.
+    std::uint64_t sendSetting(const RoundSlotPatch& patch);
 
 Q_SIGNALS:
     void changed();
+    // A setting sent through the card was taken or refused (after the card
+    // put its own fields back).
+    void settingSettled(quint64 ticket, bool refused);
     // The label field is to show this text (a push replaced a clean field).
     void labelReplaced(const QString& text);
 
@@ -120,7 +124,7 @@ private:
                                   QString roundId, QString slotId, QString label, std::uint64_t ticket);
     static QCoro::Task<> runRemove(QPointer<SlotCardController> self, QString roundId, QString slotId);
     static QCoro::Task<> runUpdate(QPointer<SlotCardController> self, QString roundId, QString slotId,
-                                   RoundSlotPatch patch, std::uint64_t durationTicket,
+                                   RoundSlotPatch patch, std::uint64_t ticket, std::uint64_t durationTicket,
                                    std::uint64_t breakTicket);
 
     protocol::RoundTemplate round_;

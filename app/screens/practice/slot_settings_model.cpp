@@ -2,6 +2,8 @@
 
 #include <QCoroTask>
 
+#include <utility>
+
 namespace korvanta::practice {
 
 namespace {
@@ -63,7 +65,9 @@ SlotSettingsModel::SlotSettingsModel(SlotCardController& card, SlotSettingsSecti
                   tempo_.refresh();
               },
               [this](double v) { apply(state_.releaseTempo(v)); }},
-             this) {}
+             this) {
+    connect(&card, &SlotCardController::settingSettled, this, &SlotSettingsModel::settled);
+}
 
 QString SlotSettingsModel::subtitle() const {
     return text(state_.subtitle());
@@ -102,15 +106,47 @@ void SlotSettingsModel::setTempoOn(bool on) {
 void SlotSettingsModel::apply(std::optional<RoundSlotPatch> patch) {
     if (card_) {
         card_->setLocal(state_.cardDurationMs(), state_.breakMs());
-        if (patch) card_->sendSetting(*patch);
+        if (patch) {
+            // A request can be answered before it is even counted as sent.
+            sending_ = true;
+            answeredAtOnce_.reset();
+            const auto ticket = card_->sendSetting(*patch);
+            sending_ = false;
+            if (ticket) pending_.insert(ticket);
+            if (ticket && answeredAtOnce_) {
+                refresh();
+                settled(ticket, *answeredAtOnce_);
+                return;
+            }
+        }
     } else if (patch) {
         if (commands_.signedIn()) runDetached(commands_, roundId_, slotId_, *patch);
     }
+    refresh();
+}
+
+void SlotSettingsModel::refresh() {
     break_.refresh();
     playTime_.refresh();
     fade_.refresh();
     tempo_.refresh();
     Q_EMIT changed();
+}
+
+void SlotSettingsModel::settled(quint64 ticket, bool refused) {
+    if (sending_) {
+        answeredAtOnce_ = refused;
+        return;
+    }
+    if (pending_.erase(ticket) == 0) return;
+    refused_ = refused_ || refused;
+    if (!pending_.empty() || !std::exchange(refused_, false) || !card_) return;
+    // The refusal was said; the dialog no longer shows a value the server
+    // never took, but the slot as last pushed and the card's own length and
+    // break, as the card behind it does.
+    state_ = SlotSettingsState(card_->round(), card_->slot(), card_->localDurationMs(), card_->localBreakMs(),
+                               state_.section());
+    refresh();
 }
 
 QCoro::Task<> SlotSettingsModel::runDetached(PracticeCommands& commands, QString roundId, QString slotId,

@@ -3,7 +3,9 @@
 // The slot settings dialog of one card. It seeds itself from the card (the
 // slot as last pushed and the card's own length and break), sends every
 // change at once through the card, and keeps the card's pills following its
-// sliders. A push does not change the open dialog. Once the card has gone
+// sliders. A push does not change the open dialog; a change of its refused
+// does: once nothing else of it is on its way, the dialog shows what the
+// card shows again, which is what the server holds. Once the card has gone
 // (the editor was rebuilt by a resize, a reconnect or a push), the dialog
 // sends its changes itself, so no edit made in it is lost.
 
@@ -15,6 +17,8 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+
+#include <set>
 
 namespace korvanta::practice {
 
@@ -76,6 +80,8 @@ Q_SIGNALS:
 private:
     // The card follows the dialog's length and break, then the request goes.
     void apply(std::optional<RoundSlotPatch> patch);
+    void settled(quint64 ticket, bool refused);
+    void refresh();
 
     static QCoro::Task<> runDetached(PracticeCommands& commands, QString roundId, QString slotId,
                                      RoundSlotPatch patch);
@@ -90,6 +96,12 @@ private:
     SettingSliderModel playTime_;
     SettingSliderModel fade_;
     SettingSliderModel tempo_;
+    // The dialog's requests on their way through the card, and whether one
+    // of them was refused since the last time none was.
+    std::set<quint64> pending_;
+    bool refused_ = false;
+    bool sending_ = false;
+    std::optional<bool> answeredAtOnce_;
 };
 
 }  // namespace korvanta::practice

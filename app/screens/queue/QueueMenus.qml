@@ -6,7 +6,9 @@ import Korvanta.Queue
 // The queue toolbar's menus, by kind. The window's dialog host makes each
 // one from here, never in the toolbar's context, and hands it the toolbar's
 // controller as `model`; each opens under the button that asked, its left
-// edge on the button's, and goes with that button.
+// edge on the button's, and goes with that button. A layout switch can take
+// the controller in the same turn as the button, before the menu has gone:
+// every read of `model` asks first.
 QtObject {
     property Component playType: Component {
         AppMenu {
@@ -24,7 +26,7 @@ QtObject {
                 AppMenuItem {
                     required property int index
                     required property string modelData
-                    readonly property bool current: index === menu.model.playMode
+                    readonly property bool current: menu.model !== null && index === menu.model.playMode
                     objectName: "playMode-" + index
                     // This menu keeps the touch list's rows.
                     implicitHeight: 48
@@ -33,11 +35,11 @@ QtObject {
                         spacing: 0
                         Icon { width: 18; glyph: current ? "\ue5ca" : ""; size: 16; color: Theme.accent; anchors.verticalCenter: parent.verticalCenter }
                         Item { width: 8; height: 1 }
-                        Icon { glyph: menu.model.playModeIcons[index]; size: 18; color: current ? Theme.accent : Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
+                        Icon { glyph: menu.model ? menu.model.playModeIcons[index] : ""; size: 18; color: current ? Theme.accent : Theme.onSurfaceVariant; anchors.verticalCenter: parent.verticalCenter }
                         Item { width: 10; height: 1 }
                         AppText { text: modelData; font.pixelSize: Theme.bodyLarge; font.weight: current ? Font.DemiBold : Font.Normal; color: current ? Theme.accent : Theme.onSurface; anchors.verticalCenter: parent.verticalCenter }
                     }
-                    onTriggered: menu.model.choosePlaybackMode(index)
+                    onTriggered: if (menu.model) menu.model.choosePlaybackMode(index)
                 }
             }
         }
@@ -60,11 +62,11 @@ QtObject {
                 objectName: "breakSettingsItem"
                 // This menu keeps the touch list's rows.
                 implicitHeight: 48
-                text: menu.model.breakSettingsText
+                text: menu.model ? menu.model.breakSettingsText : ""
                 contentItem: Row {
                     Icon { glyph: "\ue429"; size: 18; color: Theme.accent; anchors.verticalCenter: parent.verticalCenter }
                     Item { width: 10; height: 1 }
-                    AppText { text: menu.model.breakSettingsText; font.pixelSize: Theme.bodyLarge; anchors.verticalCenter: parent.verticalCenter }
+                    AppText { text: menu.model ? menu.model.breakSettingsText : ""; font.pixelSize: Theme.bodyLarge; anchors.verticalCenter: parent.verticalCenter }
                 }
                 onTriggered: if (menu.queueDialogs) menu.queueDialogs.openSpacerDialog()
             }
@@ -77,7 +79,7 @@ QtObject {
                     Item { width: 10; height: 1 }
                     AppText { text: "Add clap break"; font.pixelSize: Theme.bodyLarge; anchors.verticalCenter: parent.verticalCenter }
                 }
-                onTriggered: menu.model.addClapBreak()
+                onTriggered: if (menu.model) menu.model.addClapBreak()
             }
         }
     }

@@ -52,7 +52,7 @@ Item {
     }
 
     QueueBuiltRows {
-        id: builtRows
+        id: panelBuiltRows
         rows: panel.rows
         frame: panel
         listBox: listStack
@@ -79,11 +79,11 @@ Item {
         function localY(point) { return panel.mapFromItem(null, point.x, point.y).y }
         // The open gap moves the rows: measure them again before each index.
         onDragEntered: (point) => {
-            builtRows.report()
+            panelBuiltRows.report()
             panel.drop.dragEntered(localY(point))
         }
         onDragUpdated: (point) => {
-            builtRows.report()
+            panelBuiltRows.report()
             panel.drop.dragMoved(localY(point))
         }
         onDragExited: panel.drop.dragExited()
@@ -202,7 +202,7 @@ Item {
                     rows: panel.rows
                     follow: panel.follow
                     dialogs: dialogHost
-                    builtRows: builtRows
+                    builtRows: panelBuiltRows
                     arrivingByScroll: panel.followScrolling || panel.list.moving
                     growing: growingRows
                 }
@@ -232,20 +232,20 @@ Item {
                 // Only the user's own drags and wheels stop following; the
                 // panel's own contentY animation starts no movement.
                 function onMovementStarted() { panel.follow.userScrolled() }
-                function onContentYChanged() { builtRows.touched() }
+                function onContentYChanged() { panelBuiltRows.touched() }
                 function onCountChanged() {
-                    builtRows.touched()
+                    panelBuiltRows.touched()
                     panel.follow.listChanged()
                 }
                 function onHeightChanged() {
-                    builtRows.touched()
+                    panelBuiltRows.touched()
                     panel.follow.listChanged()
                 }
             }
             Connections {
                 target: reorderList
                 function onCoveredBottomChanged() {
-                    builtRows.touched()
+                    panelBuiltRows.touched()
                     panel.follow.listChanged()
                 }
             }
@@ -516,7 +516,7 @@ Item {
     function anchorTop() {
         const index = panel.rows.model.listIndexOf(follow.anchorIndex())
         if (index >= 0 && !list.itemAtIndex(index)) return NaN
-        return builtRows.topOf(follow.anchorItemId, list.contentItem)
+        return panelBuiltRows.topOf(follow.anchorItemId, list.contentItem)
     }
     // True while the panel itself scrolls to the active item: rows it
     // brings in come by that scroll, not by arriving in the queue, and show

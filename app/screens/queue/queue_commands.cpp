@@ -9,10 +9,10 @@ void ConnectionQueueCommands::selectQueueItem(const std::string& itemId) {
 }
 
 void ConnectionQueueCommands::reorderQueue(const std::string& itemId, std::int64_t toIndex) {
-    // The patch replaces the room, which may own the caller's id.
+    // The patch replaces the room, which may own the caller's id. A move
+    // that did not go out is not shown as made.
     const std::string id = itemId;
-    room_.patchQueueReorder(id, toIndex);
-    commands_.reorderQueue(id, toIndex);
+    if (commands_.reorderQueue(id, toIndex)) room_.patchQueueReorder(id, toIndex);
 }
 
 void ConnectionQueueCommands::removeFromQueue(const std::string& itemId) {

@@ -1,5 +1,6 @@
 #include "queue_dialog_models.h"
 
+#include "core/embedded_name.h"
 #include "queue_format.h"
 #include "queue_texts.h"
 #include "ui/route_stack.h"
@@ -72,6 +73,10 @@ void QueueDialogRoute::setSubjectPresent(bool present) {
         [this] {
             closePending_ = false;
             if (!gone_) return;
+            if (isOpen() && !roomLeft_ && !saidGone_ && sayGone_) {
+                saidGone_ = true;
+                if (const QString line = goneLine(); !line.isEmpty()) sayGone_(line);
+            }
             if (isOpen()) {
                 closeIfTop();
             } else {
@@ -105,8 +110,16 @@ void QueueItemSettingsModel::onRoom() {
         away_ = false;
         vm_.takeRoomValuesAgain();
     }
-    setSubjectPresent(!vm_.applyRoom(room_().get()));
+    const bool gone = vm_.applyRoom(room_().get());
+    if (!gone) shownTitle_ = title();
+    setSubjectPresent(!gone);
     Q_EMIT changed();
+}
+
+QString QueueItemSettingsModel::goneLine() const {
+    return shownTitle_.isEmpty() ? QStringLiteral("The song was removed from the queue on another device.")
+                                 : QStringLiteral("\"%1\" was removed from the queue on another device.")
+                                       .arg(embeddedName(shownTitle_));
 }
 
 QString QueueItemSettingsModel::title() const {
@@ -310,6 +323,10 @@ void BreakSettingsModel::onRoom() {
     Q_EMIT changed();
 }
 
+QString BreakSettingsModel::goneLine() const {
+    return QStringLiteral("The break was removed from the queue on another device.");
+}
+
 QString BreakSettingsModel::modeDescription() const {
     switch (vm_.mode()) {
         case protocol::SpacerMode::silent:
@@ -425,6 +442,11 @@ void RoundSheetModel::onRoom() {
     Q_EMIT changed();
 }
 
+QString RoundSheetModel::goneLine() const {
+    return QStringLiteral("\"%1\" was removed from the queue on another device.")
+        .arg(embeddedName(vm_.title()));
+}
+
 QString RoundSheetModel::musicText() const {
     return minutesSeconds(std::clamp(musicValue(), 0.0, 600.0));
 }
@@ -533,7 +555,9 @@ QueueDialogsFactory::QueueDialogsFactory(Inputs inputs, QueueCommands& commands,
 
 template <typename Model>
 Model* QueueDialogsFactory::closingWithTheRoom(Model* model) {
-    if (model) connect(this, &QueueDialogsFactory::roomGone, model, &QueueDialogRoute::roomGone);
+    if (!model) return model;
+    connect(this, &QueueDialogsFactory::roomGone, model, &QueueDialogRoute::roomGone);
+    model->setGoneNotice(in_.tellGone);
     return model;
 }
 

@@ -30,9 +30,10 @@ using WatchedRoom = Watched<std::shared_ptr<const protocol::Room>>;
 
 // One open sheet's, dialog's or menu's place in the route stack. A sheet
 // whose subject left the room closes after the frame, and only while it is
-// the top route, so it never takes a dialog opened over it along. A room
-// that is away (the connection rejoining it) takes no subject away: the
-// sheet stays, and closes only if the room comes back without it.
+// the top route, so it never takes a dialog opened over it along; an open
+// sheet says why it went (its goneLine). A room that is away (the connection
+// rejoining it) takes no subject away: the sheet stays, and closes only if
+// the room comes back without it.
 class QueueDialogRoute : public DialogRoute {
     Q_OBJECT
     QML_ELEMENT
@@ -52,11 +53,16 @@ public:
     double contentWidth() const { return popupContentWidth(popup_, availableWidth_); }
     // The room went for good (closed, left, a rejoin refused): whatever the
     // popup edits went with it, and so does a picker it opened over itself
-    // (first, so the popup is on top again when it closes).
+    // (first, so the popup is on top again when it closes). The room's own
+    // notice says why; the popup says nothing of its own.
     void roomGone() {
+        roomLeft_ = true;
         Q_EMIT roomLeft();
         setSubjectPresent(false);
     }
+    // Where an open popup whose subject was taken away says so; none: it
+    // closes without a word.
+    void setGoneNotice(std::function<void(const QString&)> say) { sayGone_ = std::move(say); }
 
 Q_SIGNALS:
     void widthChanged();
@@ -65,12 +71,18 @@ Q_SIGNALS:
 protected:
     // Called on every room state: whether the subject is still in the room.
     void setSubjectPresent(bool present);
+    // What the user is told when the subject left the room while the popup
+    // was open; empty: nothing.
+    virtual QString goneLine() const { return {}; }
 
 private:
     QueuePopup popup_ = QueuePopup::itemSettings;
     double availableWidth_ = 0;
     bool gone_ = false;
     bool closePending_ = false;
+    bool roomLeft_ = false;
+    bool saidGone_ = false;
+    std::function<void(const QString&)> sayGone_;
 };
 
 class QueueItemSettingsModel final : public QueueDialogRoute {
@@ -149,11 +161,14 @@ Q_SIGNALS:
 
 private:
     void onRoom();
+    QString goneLine() const override;
     bool away_ = false;
 
     WatchedRoom room_;
     QueueItemSettingsVM vm_;
     QString httpBase_;
+    // The song's title as last shown, for the line that says it went.
+    QString shownTitle_;
 };
 
 class FadeDialogModel final : public QueueDialogRoute {
@@ -322,6 +337,7 @@ Q_SIGNALS:
 
 private:
     void onRoom();
+    QString goneLine() const override;
     QCoro::Task<> runPicker(QPointer<QQuickItem> host);
 
     WatchedRoom room_;
@@ -370,6 +386,7 @@ Q_SIGNALS:
 
 private:
     void onRoom();
+    QString goneLine() const override;
 
     WatchedRoom room_;
     RoundSheetVM vm_;
@@ -440,6 +457,9 @@ public:
         // Whether an absent room is joined again (a dropped connection
         // rejoins it); none: it always is.
         std::function<bool()> rejoining;
+        // Where a sheet says its subject was taken away while it was open;
+        // none: it closes without a word.
+        std::function<void(const QString&)> tellGone = {};
     };
 
     // `routes` none: sheets close without the top-route check.

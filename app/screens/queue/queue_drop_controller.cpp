@@ -185,10 +185,13 @@ void QueueDropController::dropReleased(const QStringList& localFiles) {
 
 void QueueDropController::filesPicked(const QStringList& localFiles) {
     if (localFiles.isEmpty()) return;
-    // A pick appends: no index, no placeholders.
+    // A pick appends: no index, no placeholders. Otherwise it is a drop of
+    // those files: named, numbered and ordered the same way.
     lastDropIndex_.reset();
     enterItems_.clear();
-    dropReleased(localFiles);
+    DropExpander expand =
+        expand_ ? expand_ : DropExpander([](QStringList p) { return expandDrop(std::move(p)); });
+    expandAndUpload(this, std::move(expand), localFiles, std::nullopt, dropGeneration_);
 }
 
 void QueueDropController::pickerAnswered(const QVariantList& files) {

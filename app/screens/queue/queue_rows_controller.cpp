@@ -119,7 +119,13 @@ void QueueRowsController::onPosition() {
     const auto whole = in_.positionMs() / 1000 * 1000;
     if (whole == positionMs_) return;
     positionMs_ = whole;
-    rebuild();
+    // The position moves only the playing folded group's progress: the rows
+    // are not built again each second for it.
+    if (room_) {
+        model_.updateProgress([&](const FrameSpec& frame) {
+            return groupProgress(*room_, GroupRef{frame.kind, frame.id}, whole);
+        });
+    }
     Q_EMIT positionChanged();
 }
 

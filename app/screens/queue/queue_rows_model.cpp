@@ -289,6 +289,31 @@ int QueueRowsModel::queueIndexAt(int listRow) const {
     return rows_[static_cast<std::size_t>(listRow)].queueIndex;
 }
 
+void QueueRowsModel::updateProgress(
+    const std::function<std::optional<GroupProgress>(const FrameSpec&)>& progressOf) {
+    const auto refresh = [&](std::optional<FrameSpec>& frame) {
+        if (!frame || !frame->collapsed || !frame->progress) return false;
+        auto next = progressOf(*frame);
+        if (next == frame->progress) return false;
+        frame->progress = std::move(next);
+        return true;
+    };
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        QueueRowData& row = rows_[i];
+        QList<int> roles;
+        if (refresh(row.heatFrame)) roles.append(HeatFrameRole);
+        if (refresh(row.innerFrame)) roles.append(InnerFrameRole);
+        if (roles.isEmpty()) continue;
+        if (row.queueIndex >= 0 && static_cast<std::size_t>(row.queueIndex) < all_.size()) {
+            QueueRowData& kept = all_[static_cast<std::size_t>(row.queueIndex)];
+            kept.heatFrame = row.heatFrame;
+            kept.innerFrame = row.innerFrame;
+        }
+        const auto idx = index(static_cast<int>(i));
+        Q_EMIT dataChanged(idx, idx, roles);
+    }
+}
+
 void QueueRowsModel::update(std::vector<QueueRowData> all) {
     std::vector<QueueRowData> next;
     next.reserve(all.size());

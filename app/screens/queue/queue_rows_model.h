@@ -16,6 +16,7 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -145,6 +146,9 @@ public:
     // nothing, so a list holding them makes one for each in the frame that
     // folds (hundreds for a long round).
     void update(std::vector<QueueRowData> next);
+    // The progress of the folded groups that show one (the one playing) at
+    // a new position: only their frames change, nothing is built again.
+    void updateProgress(const std::function<std::optional<GroupProgress>(const FrameSpec&)>& progressOf);
     const std::vector<QueueRowData>& rows() const { return all_; }
     const std::vector<QueueRowData>& listRows() const { return rows_; }
     // The queue index of an item, -1 for none.

@@ -16,27 +16,10 @@ Rectangle {
     implicitWidth: 72
     color: "transparent"
 
-    // The library whose avatar last held the keyboard.
-    property string keyboardUser: ""
-    readonly property Item keyboardItem: Window.activeFocusItem
-    onKeyboardItemChanged: {
-        let top = null
-        for (let up = keyboardItem; up; up = up.parent) {
-            if (up.parent === railColumn && up.userId !== undefined) { keyboardUser = up.userId; return }
-            top = up
-        }
-        // An avatar taken off the window leaves the keyboard nowhere, or
-        // on itself on its way out: only another control forgets it.
-        if (keyboardItem && keyboardItem.visible && top === root.Window.contentItem && !fellBack(keyboardItem))
-            keyboardUser = ""
-    }
-    // The keyboard fell back from a control that went, to one of the
-    // scopes that hold the rail.
-    function fellBack(item) {
-        if (item === railArea || item === railArea.contentItem) return true
-        for (let up = root; up; up = up.parent) if (up === item) return true
-        return false
-    }
+    // A library going from the rail (its member left or stopped sharing)
+    // while its avatar holds the keyboard hands it on to the avatar in its
+    // place (or the one before it, at the end), not to the window.
+    KeyboardList { view: railList; idRole: "userId" }
 
     ColumnLayout {
         anchors.fill: parent
@@ -122,22 +105,6 @@ Rectangle {
                 Repeater {
                     id: railList
                     model: root.model.rail
-                    // A library going from the rail (its member left or
-                    // stopped sharing) while its avatar holds the keyboard
-                    // hands it on to the avatar in its place (or the one
-                    // before it, at the end), not to the window.
-                    onItemRemoved: (index, entry) => {
-                        const gone = entry.userId
-                        if (gone !== root.keyboardUser) return
-                        Qt.callLater(() => {
-                            const now = root.Window.activeFocusItem
-                            let lost = !now || !now.visible || !now.parent || root.fellBack(now)
-                            for (let up = now; up && !lost; up = up.parent) lost = up === entry
-                            if (!lost || root.keyboardUser !== gone || railList.count === 0) return
-                            const next = railList.itemAt(Math.min(index, railList.count - 1))
-                            if (next && next.visible) next.forceActiveFocus(Qt.TabFocusReason)
-                        })
-                    }
                     delegate: Item {
                         id: railEntry
                         required property string userId

@@ -5,15 +5,15 @@ import Korvanta.NowPlaying
 import Korvanta.Room
 
 // The now-playing bar in its place in the room, with the flags the place
-// fixes. The bar's view model belongs to this slot; the expanded player it
-// opens is the window's dialog host's, with a model of its own, so a resize
-// or a reconnect that rebuilds the slot leaves the sheet open and working.
+// fixes, on the room's player view model. The expanded player it opens is
+// the window's dialog host's, on the same model, so a resize or a reconnect
+// that rebuilds the slot leaves the sheet open and working.
 Item {
     id: root
 
-    // Where the slot's view model and the window's dialog host come from;
-    // none (a frame shown on its own) leaves the slot empty.
-    required property RoomViewModels viewModels
+    // The room's models; none (a frame shown on its own) leaves the slot
+    // empty.
+    required property RoomScope scope
     property bool embedded: true
     property bool compact: false
     // The room leaves the hero form its height.
@@ -21,26 +21,14 @@ Item {
     // What a song's hero form would take here.
     readonly property real heroHeight: bar.heroHeight
 
-    // Made once, by a call and not in a binding (a binding makes another
-    // one each time what it reads changes), when the slot is complete.
-    readonly property NowPlayingViewModel vm: made.vm
-    QtObject {
-        id: made
-        property NowPlayingViewModel vm: null
-        // The sheet this slot opened, while it lives: a second tap while
-        // it opens opens no second one.
-        property DialogRoute sheet: null
-    }
-    Component.onCompleted: {
-        if (!root.viewModels)
-            return
-        made.vm = root.viewModels.nowPlaying(root)
-    }
+    readonly property NowPlayingViewModel vm: scope ? scope.nowPlaying : null
+    // The sheet this slot opened, while it lives: a second tap while it
+    // opens opens no second one.
+    property DialogRoute sheet: null
     function openExpanded() {
-        const dialogs = root.viewModels ? root.viewModels.dialogs : null
-        if (!dialogs || (made.sheet && made.sheet.open))
+        if (!root.scope || !root.scope.dialogs || !root.vm || (root.sheet && root.sheet.open))
             return
-        made.sheet = dialogs.open("expanded-player", root, {})
+        root.sheet = root.scope.dialogs.open("expanded-player", root, { player: root.vm })
     }
 
     objectName: "nowPlayingBar"

@@ -1,16 +1,17 @@
 import QtQuick
 import Korvanta.Ui
 import Korvanta.Queue
+import Korvanta.Room
 
 // The room's queue panel in one of its places: the console, the narrow
-// queue tab or the workspace. Each place has its own controller (collapse,
-// follow and drop state), made by the panel factory and owned by this slot,
-// so it goes when the place does. Without a factory (the frame shown on its
-// own) the place shows its name.
+// queue tab or the workspace. The console and the tab (never both on
+// screen) show the room's panel controller, the workspace its own; each
+// keeps its collapse, follow and drop state while the room lasts. Without
+// the room's models (the frame shown on its own) the place shows its name.
 Item {
     id: root
 
-    required property QueuePanelFactory queuePanels
+    required property RoomScope scope
     property bool workspaceMode: false
     // Given in the console (opens the workspace) and in the workspace (closes it).
     property var onOpenWorkspace: null
@@ -20,18 +21,8 @@ Item {
     // The keyboard toggled the workspace: the panel's own toggle takes the focus.
     property bool focusWorkspaceToggle: false
 
-    // Made once, by a call and not in a binding (a binding makes another
-    // one each time what it reads changes), once the place is complete (its
-    // mode set); the place owns it.
-    readonly property QueuePanelController controller: made.controller
-    QtObject {
-        id: made
-        property QueuePanelController controller: null
-    }
-    Component.onCompleted: {
-        if (root.queuePanels)
-            made.controller = root.queuePanels.create(root.workspaceMode, root)
-    }
+    readonly property QueuePanelController controller: !scope ? null
+                                                       : workspaceMode ? scope.queueWorkspace : scope.queue
 
     objectName: workspaceMode ? "queuePanelWorkspace" : "queuePanel"
 
@@ -48,8 +39,8 @@ Item {
             openMusic: root.onOpenMusic
             focusWorkspaceToggle: root.focusWorkspaceToggle
             // The panel on screen is where the library aims its fly-to-queue.
-            Component.onCompleted: root.queuePanels.attachAnchor(this)
-            Component.onDestruction: root.queuePanels.detachAnchor(this)
+            Component.onCompleted: if (root.scope && root.scope.queuePanels) root.scope.queuePanels.attachAnchor(this)
+            Component.onDestruction: if (root.scope && root.scope.queuePanels) root.scope.queuePanels.detachAnchor(this)
         }
     }
     Component {

@@ -11,19 +11,15 @@ import Korvanta.Library
 // The room: wide (rail, main pane, splitter, console), wide with the queue
 // workspace, or narrow (four tabs, each built when first shown and then
 // kept, above the now-playing bar).
-// The now-playing bar and the room pane come from the view models' source,
-// the queue panels from their factory, the practice pane from the
-// practice view models, the library pane from the library's controller.
+// Every place shows a model of the room's scope, which outlives this view
+// (a layout change rebuilds the places, a reconnect the whole view); a
+// place whose model the scope lacks shows its name.
 Item {
     id: root
 
-    required property RoomViewModel model
-    // What the bar and the room pane are made by; none (the frame alone)
-    // shows their places empty.
-    required property RoomViewModels viewModels
-    // What each queue place makes its controller with; none shows the
-    // places' names.
-    required property QueuePanelFactory queuePanels
+    // The room's models.
+    required property RoomScope scope
+    readonly property RoomViewModel model: scope.room
     // Opened by the room pane's room-wide actions; the host confirms them.
     signal confirmCloseRoom()
     signal confirmDisconnectOthers()
@@ -51,13 +47,7 @@ Item {
         model.width = width
         model.height = height
         model.windowHeight = windowHeight
-        libraryKeeper.anchor = root
     }
-    // The app's keeper outlives the room's body, which a reconnect unloads;
-    // without the app's view models, the room's own.
-    readonly property LibraryPaneKeeper libraryKeeper: viewModels && viewModels.libraryKeeper
-                                                       ? viewModels.libraryKeeper : ownLibraryKeeper
-    LibraryPaneKeeper { id: ownLibraryKeeper }
 
     // --- wide ---------------------------------------------------------
     RowLayout {
@@ -69,7 +59,7 @@ Item {
 
         DesktopRail {
             model: root.model
-            dropRegistry: root.viewModels ? root.viewModels.avatarDrops : null
+            dropRegistry: root.scope.avatarDrops
             Layout.preferredWidth: 72
             Layout.fillHeight: true
         }
@@ -169,7 +159,7 @@ Item {
                     TabSlot {
                         sourceComponent: QueuePanelSlot {
                             workspaceMode: false
-                            queuePanels: root.queuePanels
+                            scope: root.scope
                             onOpenMusic: () => root.model.openMusicTab()
                         }
                     }
@@ -190,7 +180,7 @@ Item {
                 }
                 Item { Layout.preferredHeight: root.model.narrowGap }
                 NowPlayingSlot {
-                    viewModels: root.viewModels
+                    scope: root.scope
                     embedded: false
                     compact: root.model.compactNowPlaying
                     heroFits: root.model.heroAllowed
@@ -214,30 +204,17 @@ Item {
         id: libraryPane
         LibraryPaneSlot {}
     }
-    // The library screen as the room's music pane, on a controller it owns;
-    // without the app's view models the pane shows its name.
+    // The library screen as the room's music pane, on the room's library
+    // controller; without one the pane shows its name.
     component LibraryPaneSlot: Item {
         id: librarySlot
         objectName: "libraryPane"
-        readonly property LibraryScreenController controller: made.controller
+        readonly property LibraryScreenController controller: root.scope.library
         // The screen's least usable height; its placeholder asks for none.
         readonly property real usableHeight: screenLoader.item && screenLoader.item.usableHeight !== undefined
                                              ? screenLoader.item.usableHeight : 0
         // Its tab is the current one (the wide layout loads it only then).
         property bool shown: true
-        QtObject {
-            id: made
-            property LibraryScreenController controller: null
-        }
-        Component.onCompleted: {
-            if (!root.viewModels)
-                return
-            // The pane this one replaces may leave a question open: its
-            // controller, and the dialog with what was typed, carry on here.
-            const kept = root.libraryKeeper.takeOver(librarySlot)
-            made.controller = kept !== null ? kept : root.viewModels.libraryScreen(librarySlot)
-            root.libraryKeeper.use(made.controller, librarySlot)
-        }
         Loader {
             id: screenLoader
             anchors.fill: parent
@@ -261,22 +238,16 @@ Item {
         id: practicePane
         PracticePaneSlot {}
     }
-    // The practice screen on the app's practice view models; without them
-    // the pane shows its name.
+    // The practice screen on the room's practice model; without it the
+    // pane shows its name.
     component PracticePaneSlot: Loader {
         objectName: "practicePane"
-        sourceComponent: root.viewModels && root.viewModels.practice ? practiceScreen : practicePlaceholder
+        sourceComponent: root.scope.practice && root.scope.practiceViews ? practiceScreen : practicePlaceholder
     }
     Component {
         id: practiceScreen
-        PracticeScreen { viewModels: root.viewModels.practice; model: root.practiceModel }
+        PracticeScreen { viewModels: root.scope.practiceViews; model: root.scope.practice }
     }
-    // One practice screen model for the room, whichever layout shows it: a
-    // prompt of its lists open as the window crosses the room's layout
-    // widths stays open, with what was typed. Made once: the view models
-    // never change.
-    readonly property PracticeScreenModel practiceModel: root.viewModels && root.viewModels.practice
-                                                         ? root.viewModels.practice.screen(root) : null
     Component {
         id: practicePlaceholder
         PanePlaceholder { title: "Practice"; iconText: "\ue425" }
@@ -286,20 +257,11 @@ Item {
         RoomPaneSlot {}
     }
 
-    // The room pane and its view model, made once the pane is shown; the
-    // pane owns it.
+    // The room pane on the room's pane model.
     component RoomPaneSlot: Item {
         id: paneSlot
         objectName: "roomPane"
-        readonly property RoomPaneViewModel vm: made.vm
-        QtObject {
-            id: made
-            property RoomPaneViewModel vm: null
-        }
-        Component.onCompleted: {
-            if (root.viewModels)
-                made.vm = root.viewModels.roomPane(paneSlot)
-        }
+        readonly property RoomPaneViewModel vm: root.scope.roomPane
         Loader {
             anchors.fill: parent
             sourceComponent: paneSlot.vm ? realPane : placeholder
@@ -308,7 +270,7 @@ Item {
             id: realPane
             RoomPane {
                 vm: paneSlot.vm
-                dialogs: root.viewModels ? root.viewModels.dialogs : null
+                dialogs: root.scope.dialogs
                 windowWidth: paneSlot.Window.width > 0 ? paneSlot.Window.width : paneSlot.width
                 // Wide, clear of the divider; narrow, the body's own inset
                 // already keeps it off the window's edge.
@@ -367,7 +329,7 @@ Item {
             spacing: 0
             StatusLines { model: root.model; Layout.fillWidth: true }
             NowPlayingSlot {
-                viewModels: root.viewModels
+                scope: root.scope
                 embedded: true
                 heroFits: root.model.heroAllowed
                 onHeroHeightChanged: root.model.heroBarHeight = heroHeight
@@ -381,7 +343,7 @@ Item {
             }
             QueuePanelSlot {
                 workspaceMode: column.workspaceMode
-                queuePanels: root.queuePanels
+                scope: root.scope
                 onOpenWorkspace: column.workspaceMode ? null : () => root.toggleWorkspace(true)
                 onCloseWorkspace: column.workspaceMode ? () => root.toggleWorkspace(false) : null
                 focusWorkspaceToggle: root.keyboardTogglesWorkspace

@@ -47,6 +47,13 @@ RoomViewModel::RoomViewModel(Inputs inputs, RoomViewCommands& commands, Clock& c
     for (Notifier* n :
          {in_.desktopPaneIndex.changes, in_.roomTabIndex.changes, in_.librarySearchActive.changes})
         if (n) connect(n, &Notifier::changed, this, &RoomViewModel::panesChanged);
+    shownMainPane_ = mainPane();
+    connect(this, &RoomViewModel::panesChanged, this, [this] {
+        QString now = mainPane();
+        if (now == shownMainPane_) return;
+        shownMainPane_ = std::move(now);
+        Q_EMIT mainPaneChanged();
+    });
     if (tintSource_)
         connect(tintSource_, &ConsoleTint::changed, this, [this] {
             tint_ = tintSource_->tint();

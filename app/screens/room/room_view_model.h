@@ -54,7 +54,9 @@ class RoomViewModel final : public QObject {
     // --- panes and tabs (panesChanged) ---
     Q_PROPERTY(int desktopPaneIndex READ desktopPaneIndex WRITE setDesktopPaneIndex NOTIFY panesChanged)
     // The wide layout's main pane: "library", "practice" or "room".
-    Q_PROPERTY(QString mainPane READ mainPane NOTIFY panesChanged)
+    // Told only when it changes: the room's main pane is loaded on it, and
+    // loading the library there stirs the panes' other inputs.
+    Q_PROPERTY(QString mainPane READ mainPane NOTIFY mainPaneChanged)
     Q_PROPERTY(int roomTabIndex READ roomTabIndex WRITE setRoomTabIndex NOTIFY panesChanged)
     Q_PROPERTY(bool compactNowPlaying READ compactNowPlaying NOTIFY panesChanged)
     Q_PROPERTY(int narrowGap READ narrowGap NOTIFY panesChanged)
@@ -166,6 +168,7 @@ Q_SIGNALS:
     void layoutChanged();
     void fitChanged();
     void panesChanged();
+    void mainPaneChanged();
     void consoleChanged();
     void masterChanged();
     void hintsChanged();
@@ -173,6 +176,7 @@ Q_SIGNALS:
 
 private:
     room_layout::ColumnFit fit() const;
+    QString shownMainPane_;
     void updateConsole();
     void updateMaster();
     void updateHints();

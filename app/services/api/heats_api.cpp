@@ -14,17 +14,17 @@ using protocol::JsonObject;
 using rest_json::s;
 using rest_json::truncated;
 
-HeatSlotWarning decodeWarning(const JsonObject& o) {
+HeatSlotWarning decodeHeatWarning(const JsonObject& o) {
     o.requireString("refId");
     return {o.requireString("roundName"), truncated(o.requireReal("slotIndex")), o.requireString("slotLabel"),
             o.requireString("reason")};
 }
 
-std::vector<HeatSlotWarning> decodeWarnings(const JsonObject& o) {
+std::vector<HeatSlotWarning> decodeHeatWarnings(const JsonObject& o) {
     std::vector<HeatSlotWarning> out;
     if (auto list = o.optArray("warnings")) {
         for (simdjson::dom::element element : *list)
-            out.push_back(decodeWarning(JsonObject::from(element, "warnings")));
+            out.push_back(decodeHeatWarning(JsonObject::from(element, "warnings")));
     }
     return out;
 }
@@ -36,21 +36,21 @@ void heatConflicts(const NetReply& reply) {
         return;
     std::optional<std::vector<HeatSlotWarning>> warnings;
     try {
-        warnings = protocol::parseJsonObject(reply.text(), decodeWarnings);
+        warnings = protocol::parseJsonObject(reply.text(), decodeHeatWarnings);
     } catch (const std::exception&) {
         return;
     }
     throw HeatEmptyException(std::move(*warnings));
 }
 
-HeatMaterializeResult decodeStart(const NetReply& reply) {
+HeatMaterializeResult decodeHeatStart(const NetReply& reply) {
     return protocol::parseJsonObject(reply.text(), [](const JsonObject& json) {
         if (json.has("heatInstanceId")) {
             json.requireString("heatInstanceId");
         } else {
             json.requireString("roundInstanceId");
         }
-        return HeatMaterializeResult{truncated(json.requireReal("appended")), decodeWarnings(json)};
+        return HeatMaterializeResult{truncated(json.requireReal("appended")), decodeHeatWarnings(json)};
     });
 }
 
@@ -114,7 +114,7 @@ QCoro::Task<HeatTemplate> HeatsApi::updateRefSettings(QString heatId, QString re
 }
 
 QCoro::Task<HeatMaterializeResult> HeatsApi::playInRoom(QString heatId, QString roomId) const {
-    return startInRoom(std::move(heatId), std::move(roomId), heatConflicts, decodeStart);
+    return startInRoom(std::move(heatId), std::move(roomId), heatConflicts, decodeHeatStart);
 }
 
 }  // namespace korvanta

@@ -14,16 +14,16 @@ using protocol::RoundTemplate;
 using rest_json::s;
 using rest_json::truncated;
 
-RoundSlotWarning decodeWarning(const JsonObject& o) {
+RoundSlotWarning decodeRoundWarning(const JsonObject& o) {
     o.requireString("slotId");
     return {o.requireString("label"), o.requireString("reason")};
 }
 
-std::vector<RoundSlotWarning> decodeWarnings(const JsonObject& o) {
+std::vector<RoundSlotWarning> decodeRoundWarnings(const JsonObject& o) {
     std::vector<RoundSlotWarning> out;
     if (auto list = o.optArray("warnings")) {
         for (simdjson::dom::element element : *list)
-            out.push_back(decodeWarning(JsonObject::from(element, "warnings")));
+            out.push_back(decodeRoundWarning(JsonObject::from(element, "warnings")));
     }
     return out;
 }
@@ -39,17 +39,17 @@ void roundConflicts(const NetReply& reply) {
     }
     std::optional<std::vector<RoundSlotWarning>> warnings;
     try {
-        warnings = protocol::parseJsonObject(reply.text(), decodeWarnings);
+        warnings = protocol::parseJsonObject(reply.text(), decodeRoundWarnings);
     } catch (const std::exception&) {
         return;
     }
     throw RoundNotConfiguredException(std::move(*warnings));
 }
 
-RoundMaterializeResult decodeStart(const NetReply& reply) {
+RoundMaterializeResult decodeRoundStart(const NetReply& reply) {
     return protocol::parseJsonObject(reply.text(), [](const JsonObject& json) {
         json.requireString("roundInstanceId");
-        decodeWarnings(json);
+        decodeRoundWarnings(json);
         return RoundMaterializeResult{truncated(json.requireReal("appended"))};
     });
 }
@@ -123,7 +123,7 @@ QCoro::Task<RoundTemplate> RoundsApi::removeSlot(QString roundId, QString slotId
 }
 
 QCoro::Task<RoundMaterializeResult> RoundsApi::playInRoom(QString roundId, QString roomId) const {
-    return startInRoom(std::move(roundId), std::move(roomId), roundConflicts, decodeStart);
+    return startInRoom(std::move(roundId), std::move(roomId), roundConflicts, decodeRoundStart);
 }
 
 }  // namespace korvanta

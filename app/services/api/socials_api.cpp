@@ -14,7 +14,7 @@ using protocol::SocialTemplate;
 
 using rest_json::s;
 
-std::vector<SocialSlotWarning> decodeWarnings(const JsonObject& o) {
+std::vector<SocialSlotWarning> decodeSocialWarnings(const JsonObject& o) {
     std::vector<SocialSlotWarning> out;
     if (auto list = o.optArray("warnings")) {
         for (simdjson::dom::element element : *list) {
@@ -31,7 +31,7 @@ void socialConflicts(const NetReply& reply) {
     const auto code = conflictCode(reply.body);
     if (code == std::optional<std::string>("social_not_configured")) {
         // Here an unreadable warning fails the call with its own error.
-        throw SocialNotConfiguredException(protocol::parseJsonObject(reply.text(), decodeWarnings));
+        throw SocialNotConfiguredException(protocol::parseJsonObject(reply.text(), decodeSocialWarnings));
     }
     if (code == std::optional<std::string>("social_already_active")) {
         throw SocialAlreadyActiveException(
@@ -39,7 +39,7 @@ void socialConflicts(const NetReply& reply) {
     }
 }
 
-SocialStartResult decodeStart(const NetReply& reply) {
+SocialStartResult decodeSocialStart(const NetReply& reply) {
     return protocol::parseJsonObject(reply.text(), [](const JsonObject& json) {
         json.requireString("socialInstanceId");
         json.requireReal("appended");
@@ -112,7 +112,7 @@ QCoro::Task<SocialTemplate> SocialsApi::removeSlot(QString socialId, QString slo
 }
 
 QCoro::Task<SocialStartResult> SocialsApi::playInRoom(QString socialId, QString roomId) const {
-    return startInRoom(std::move(socialId), std::move(roomId), socialConflicts, decodeStart);
+    return startInRoom(std::move(socialId), std::move(roomId), socialConflicts, decodeSocialStart);
 }
 
 }  // namespace korvanta

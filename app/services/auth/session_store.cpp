@@ -29,13 +29,14 @@ QCoro::Task<> writeServer(KeyValueStore& store, QString server) {
 SessionStore::SessionStore(KeyValueStore& store, ServerUrlNotifier* serverUrl)
     : store_(store),
       serverUrl_(serverUrl),
-      initial_([store = &store, serverUrl] { return read(store, serverUrl); }) {}
+      initial_([this] { return read(&store_, serverUrl_, &foreignDropped_); }) {}
 
 QCoro::Task<std::optional<Session>> SessionStore::load() {
-    return read(&store_, serverUrl_);
+    return read(&store_, serverUrl_, &foreignDropped_);
 }
 
-QCoro::Task<std::optional<Session>> SessionStore::read(KeyValueStore* store, ServerUrlNotifier* serverUrl) {
+QCoro::Task<std::optional<Session>> SessionStore::read(KeyValueStore* store, ServerUrlNotifier* serverUrl,
+                                                       const std::function<void()>* foreignDropped) {
     std::optional<QString> current;
     if (serverUrl) {
         co_await serverUrl->load();
@@ -52,6 +53,7 @@ QCoro::Task<std::optional<Session>> SessionStore::read(KeyValueStore* store, Ser
         // sessions were bound to a server is kept.
         if (current && issuer && !bound()) {
             co_await forgetKeys(store);
+            if (*foreignDropped) (*foreignDropped)();
             co_return std::nullopt;
         }
         Session session = Session::dev(*devName);
@@ -62,6 +64,7 @@ QCoro::Task<std::optional<Session>> SessionStore::read(KeyValueStore* store, Ser
         qCDebug(lcSession).noquote()
             << "[session] the stored sign-in belongs to another server; it is forgotten";
         co_await forgetKeys(store);
+        if (*foreignDropped) (*foreignDropped)();
         co_return std::nullopt;
     }
     Session session;

@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace korvanta {
@@ -19,6 +20,9 @@ inline constexpr auto kSessionUserJsonKey = "session_user_json";
 inline constexpr auto kDevDisplayNameKey = "dev_display_name";
 // The server the stored session was issued by, kept beside the token.
 inline constexpr auto kSessionServerKey = "session_server_url";
+// Said when a stored sign-in is forgotten because another server is set.
+inline constexpr auto kForeignSessionNotice =
+    "You were signed out because the saved sign-in belongs to another server. Please sign in again.";
 
 // The one owner of the stored session: what the last sign-in kept across
 // restarts, read once per run (`initial()`) and forgotten on sign-out.
@@ -41,17 +45,22 @@ public:
     // Both keep `session.server` (or `server`) beside the session.
     QCoro::Task<> saveBrowserSession(Session session);
     QCoro::Task<> saveDevSession(QString displayName, QString server = {});
+    // Called after a stored session was forgotten for belonging to another
+    // server, so the user learns why they are signed out.
+    void setOnForeignSessionDropped(std::function<void()> hook) { foreignDropped_ = std::move(hook); }
     // All the session's keys, the token first. The cached initial session
     // goes too. Every key is tried even when one fails; the first failure
     // is then thrown.
     QCoro::Task<> forget();
 
 private:
-    static QCoro::Task<std::optional<Session>> read(KeyValueStore* store, ServerUrlNotifier* serverUrl);
+    static QCoro::Task<std::optional<Session>> read(KeyValueStore* store, ServerUrlNotifier* serverUrl,
+                                                    const std::function<void()>* foreignDropped);
     static QCoro::Task<> forgetKeys(KeyValueStore* store);
 
     KeyValueStore& store_;
     ServerUrlNotifier* serverUrl_;
+    std::function<void()> foreignDropped_;
     AsyncProvider<std::optional<Session>> initial_;
 };
 

@@ -112,6 +112,11 @@ QtHttpTransport::~QtHttpTransport() {
     }
 }
 
+namespace {
+// How far ahead of a sink Qt reads a body.
+constexpr qint64 kSinkReadAheadBytes = 1024 * 1024;
+}  // namespace
+
 QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
     const std::shared_ptr<NetAbort> abort = request.abort;
     if (abort && abort->aborted()) throw RequestAborted();
@@ -140,24 +145,38 @@ QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
         bool tooLarge = false;
     };
     auto reading = std::make_shared<Reading>();
-    const auto drain = [raw, reading, cap = request.maxReplyBytes, sink = request.sink] {
-        if (reading->tooLarge) return;
-        QByteArray chunk = raw->readAll();
-        if (chunk.isEmpty()) return;
-        reading->received += chunk.size();
-        if (cap > 0 && reading->received > cap) {
-            reading->tooLarge = true;
-            reading->body.clear();
-            raw->abort();
-            return;
-        }
-        if (sink) {
-            sink->write(std::move(chunk));
-        } else {
-            reading->body += chunk;
+    const std::shared_ptr<NetBodySink> sink = request.sink;
+    // With a sink, the body waits in the socket, not here, while the sink
+    // is behind: Qt reads no more than this ahead of what is taken.
+    if (sink) raw->setReadBufferSize(kSinkReadAheadBytes);
+    const auto drain = [raw, reading, cap = request.maxReplyBytes, sink](bool all) {
+        while (!reading->tooLarge && raw->bytesAvailable() > 0) {
+            if (sink && !all && !sink->ready()) return;
+            QByteArray chunk = raw->read(sink ? kSinkReadAheadBytes : raw->bytesAvailable());
+            if (chunk.isEmpty()) return;
+            reading->received += chunk.size();
+            if (cap > 0 && reading->received > cap) {
+                reading->tooLarge = true;
+                reading->body.clear();
+                raw->abort();
+                return;
+            }
+            if (sink) {
+                sink->write(std::move(chunk));
+            } else {
+                reading->body += chunk;
+            }
         }
     };
-    QObject::connect(raw, &QNetworkReply::readyRead, raw, drain);
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, [drain] { drain(false); });
+    if (sink) {
+        sink->setResume([running = QPointer<QNetworkReply>(raw), drain] {
+            if (running) drain(false);
+        });
+    }
+    const auto unhookSink = qScopeGuard([&sink] {
+        if (sink) sink->setResume({});
+    });
     QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, reading, cap = request.maxReplyBytes] {
         const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
         if (cap > 0 && length.isValid() && length.toLongLong() > cap && !reading->tooLarge) {
@@ -177,7 +196,8 @@ QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
 
     co_await reply.get();
     if (abort && abort->aborted()) throw RequestAborted();
-    drain();
+    // What is left is at most the read-ahead: all of it goes now.
+    drain(true);
     if (reading->tooLarge) throw ReplyTooLarge();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

@@ -58,10 +58,25 @@ public:
 // Takes a reply's body piece by piece as it arrives, in place of
 // NetReply::body (a blob written to disk as it comes). Called on the
 // thread the request was sent from.
+//
+// A sink that falls behind (a slow disk) says so with ready(): the transport
+// then stops taking the body and leaves the rest in the socket, so the
+// sender slows down instead of the memory filling. The sink calls resume()
+// on that same thread once it takes more again.
 class NetBodySink {
 public:
     virtual ~NetBodySink() = default;
     virtual void write(QByteArray chunk) = 0;
+    virtual bool ready() { return true; }
+
+    // Set by the transport while the request runs.
+    void setResume(std::function<void()> resume) { resume_ = std::move(resume); }
+    void resume() const {
+        if (resume_) resume_();
+    }
+
+private:
+    std::function<void()> resume_;
 };
 
 // Lets the caller of one request end it early. The caller keeps a shared

@@ -39,10 +39,12 @@ void UploadQueueController::enqueue(std::vector<UploadJob> jobs) {
             .arg(flag(running_))
             .arg(state_.pending.size()));
     std::optional<UploadTarget> target;
-    if (auto api = api_()) target = UploadTarget{api->context().userId, api->owner()};
+    const std::optional<LibraryApi> api = api_();
+    if (api) target = UploadTarget{api->context().userId, api->owner(), api->context().base};
     UploadQueueState next = state_;
     for (auto& job : jobs) {
         if (!job.target) job.target = target;
+        if (job.target && job.target->server.isEmpty() && api) job.target->server = api->context().base;
         next.pending.push_back(std::move(job));
     }
     next.total += static_cast<int>(jobs.size());
@@ -73,6 +75,16 @@ void UploadQueueController::reset() {
     setState(UploadQueueState{});
 }
 
+void UploadQueueController::discardAll() {
+    ++generation_;
+    if (!state_.idle() || !state_.failedJobs.empty()) {
+        log(QStringLiteral("discarding %1 pending and %2 failed jobs")
+                .arg(state_.pending.size())
+                .arg(state_.failedJobs.size()));
+    }
+    setState(UploadQueueState{});
+}
+
 QCoro::Task<> UploadQueueController::drain(QPointer<UploadQueueController> self) {
     log(QStringLiteral("_drain start"));
     self->running_ = true;
@@ -87,12 +99,15 @@ QCoro::Task<> UploadQueueController::drain(QPointer<UploadQueueController> self)
     } guard{self};
 
     while (self && !self->state_.pending.empty()) {
+        const std::uint64_t generation = self->generation_;
         std::optional<LibraryApi> api = self->api_();
         for (int attempt = 0; !api && attempt < kSpinAttempts; ++attempt) {
             co_await self->clock_.sleep(kSpinDelayMs);
             if (!self) co_return;
+            if (self->generation_ != generation) break;
             api = self->api_();
         }
+        if (self->generation_ != generation) continue;
         if (!api) {
             log(QStringLiteral("no api after spin; aborting"));
             UploadQueueState next = self->state_;
@@ -119,12 +134,18 @@ QCoro::Task<> UploadQueueController::drain(QPointer<UploadQueueController> self)
             if (job.target && job.target->userId != api->context().userId) {
                 throw std::runtime_error("signed in as another user since the file was added.");
             }
+            if (job.target && !job.target->server.isEmpty() && job.target->server != api->context().base) {
+                throw std::runtime_error("connected to another server since the file was added.");
+            }
             const LibraryApi target = job.target ? api->withOwner(job.target->owner) : *api;
             UploadContent content;
             content.path = job.path;
             if (content.path.isEmpty()) {
                 if (!job.read) throw std::runtime_error("nothing to read.");
                 content.bytes = co_await job.read();
+                // Discarded while it was read: it belongs to a session that
+                // is over.
+                if (!self || self->generation_ != generation) continue;
             }
             const UploadResult result =
                 co_await target.uploadFile(content, job.name, job.folderId, job.sortOrder);
@@ -135,6 +156,7 @@ QCoro::Task<> UploadQueueController::drain(QPointer<UploadQueueController> self)
             error = QString::fromStdString(protocol::humanizeError(e));
         }
         if (!self) co_return;
+        if (self->generation_ != generation) continue;
 
         UploadQueueState after = self->state_;
         after.active.reset();

@@ -6,6 +6,7 @@
 #include <QCoroTask>
 #include <QPointer>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -15,11 +16,12 @@ namespace korvanta {
 class Clock;
 
 // The library a job was dropped into, fixed when it is enqueued: a switch of
-// the viewed library (or of the signed-in user) during a long drain must not
-// send the file somewhere else.
+// the viewed library, of the signed-in user or of the server during a long
+// drain must not send the file somewhere else.
 struct UploadTarget {
     QString userId;
     std::optional<LibraryOwnerContext> owner;  // absent: the user's own library
+    QString server = {};  // the REST base; empty: the one of the moment it is enqueued
 };
 
 struct UploadJob {
@@ -67,6 +69,10 @@ public:
     void retryFailed();
     void clearError();
     void reset();
+    // Forgets every job, the failed ones and the counts (a sign-out, a new
+    // server): nothing picked for that session is sent after it. An upload
+    // already on the wire ends unseen.
+    void discardAll();
 
 private:
     static QCoro::Task<> drain(QPointer<UploadQueueController> self);
@@ -76,6 +82,9 @@ private:
     ApiSource api_;
     UploadQueueState state_;
     bool running_ = false;
+    // Bumped by discardAll(): a drain that resumes after it leaves the state
+    // it finds alone.
+    std::uint64_t generation_ = 0;
 };
 
 }  // namespace korvanta

@@ -59,9 +59,18 @@ ViewedLibraryNotifier::ViewedLibraryNotifier(Watched<ConnectionState> session,
         });
     }
     QObject::connect(&owner_, &Notifier::changed, this, again);
-    QObject::connect(&library_, &Notifier::changed, this, again);
+    // One's own library shows only while no member's is viewed: one's own
+    // uploads must not download the member's library again.
+    QObject::connect(&library_, &Notifier::changed, this, [this] {
+        if (!viewingOther()) recompute();
+    });
     QObject::connect(&room_, &Notifier::changed, this, again);
     recompute();
+}
+
+bool ViewedLibraryNotifier::viewingOther() const {
+    const ConnectionState session = session_();
+    return session.user && owner_.value() && *owner_.value() != qs(session.user->id);
 }
 
 void ViewedLibraryNotifier::recompute() {

@@ -59,6 +59,8 @@ public:
     void recompute();
 
 private:
+    // A member's library is shown, not one's own.
+    bool viewingOther() const;
     static QCoro::Task<std::optional<ViewedLibraryState>> fetch(LibraryApi api, QString ownerId,
                                                                 QString roomId, QString ownerName);
 

@@ -13,6 +13,19 @@ QCoro::Task<std::vector<protocol::Playlist>> fetchMemberPlaylists(PlaylistsApi a
 
 }  // namespace
 
+std::optional<MemberListsKey> memberListsKey(const protocol::Room* room, const std::optional<QString>& owner) {
+    if (!room) return std::nullopt;
+    MemberListsKey key{room->id, std::nullopt};
+    if (!owner) return key;
+    const std::string ownerId = owner->toStdString();
+    for (const auto& member : room->members) {
+        if (member.userId != ownerId) continue;
+        const auto level = member.libraryShareLevel;
+        if (!key.shareLevel || level > *key.shareLevel) key.shareLevel = level;
+    }
+    return key;
+}
+
 ViewedPlaylistsNotifier::ViewedPlaylistsNotifier(Watched<ConnectionState> session,
                                                  ViewedLibraryOwnerNotifier& owner, PlaylistsApiNotifier& api,
                                                  RoomNotifier& room,
@@ -35,11 +48,18 @@ ViewedPlaylistsNotifier::ViewedPlaylistsNotifier(Watched<ConnectionState> sessio
             recompute();
         });
     }
-    QObject::connect(&owner_, &Notifier::changed, this, [this] { recompute(); });
+    QObject::connect(&owner_, &Notifier::changed, this, [this] {
+        roomKey_ = memberListsKey(room_.value().get(), owner_.value());
+        recompute();
+    });
     QObject::connect(&api_, &Notifier::changed, this, [this] {
         if (viewingOther()) recompute();
     });
+    roomKey_ = memberListsKey(room_.value().get(), owner_.value());
     QObject::connect(&room_, &Notifier::changed, this, [this] {
+        auto key = memberListsKey(room_.value().get(), owner_.value());
+        if (key == roomKey_) return;
+        roomKey_ = std::move(key);
         if (viewingOther()) recompute();
     });
     QObject::connect(&own_, &Notifier::changed, this, [this] {
@@ -67,9 +87,16 @@ ViewedStreamingPlaylistsNotifier<T>::ViewedStreamingPlaylistsNotifier(ViewedLibr
                                                                       RoomNotifier& room, Fetch fetch,
                                                                       QObject* parent)
     : AsyncComputation<std::vector<T>>(parent), owner_(owner), api_(api), room_(room), fetch_(fetch) {
-    QObject::connect(&owner_, &Notifier::changed, this, [this] { recompute(); });
+    QObject::connect(&owner_, &Notifier::changed, this, [this] {
+        roomKey_ = memberListsKey(room_.value().get(), owner_.value());
+        recompute();
+    });
     QObject::connect(&api_, &Notifier::changed, this, [this] { recompute(); });
+    roomKey_ = memberListsKey(room_.value().get(), owner_.value());
     QObject::connect(&room_, &Notifier::changed, this, [this] {
+        auto key = memberListsKey(room_.value().get(), owner_.value());
+        if (key == roomKey_) return;
+        roomKey_ = std::move(key);
         if (owner_.value()) recompute();
     });
     recompute();

@@ -9,6 +9,16 @@ namespace korvanta {
 
 using PlaylistsApiNotifier = ValueNotifier<std::optional<PlaylistsApi>>;
 
+// What of a room a member's playlists depend on: the room, and whether and
+// how far the member shares with it. The room's other changes (a member's
+// library changing among them) leave the playlists as they are.
+struct MemberListsKey {
+    std::string roomId;
+    std::optional<protocol::MemberLibraryShareLevel> shareLevel;
+    bool operator==(const MemberListsKey&) const = default;
+};
+std::optional<MemberListsKey> memberListsKey(const protocol::Room* room, const std::optional<QString>& owner);
+
 // The playlists of the viewed library: one's own as pushed, a member's
 // fetched with the member's id and the room's id.
 class ViewedPlaylistsNotifier final : public AsyncComputation<std::vector<protocol::Playlist>> {
@@ -27,6 +37,7 @@ private:
     RoomNotifier& room_;
     ListNotifier<protocol::Playlist>& own_;
     std::optional<std::string> userId_;
+    std::optional<MemberListsKey> roomKey_;
 };
 
 // The playlists of a linked streaming account, of the user or (inside a
@@ -46,6 +57,7 @@ private:
     PlaylistsApiNotifier& api_;
     RoomNotifier& room_;
     Fetch fetch_;
+    std::optional<MemberListsKey> roomKey_;
 };
 
 QCoro::Task<std::vector<SpotifyPlaylistSummary>> fetchSpotifyPlaylists(PlaylistsApi api,

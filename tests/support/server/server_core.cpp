@@ -75,6 +75,10 @@ void ServerCore::pushRaw(int connection, const QString& text) {
     connections_[connection].socket->sendTextMessage(text);
 }
 
+void ServerCore::pushBinary(int connection, const QByteArray& bytes) {
+    if (isOpen(connection)) connections_[connection].socket->sendBinaryMessage(bytes);
+}
+
 void ServerCore::sendNow(int connection, const QString& text) {
     if (isOpen(connection)) connections_[connection].socket->sendTextMessage(text);
 }

@@ -66,6 +66,8 @@ public:
     QList<int> openConnections() const;
     // Pushes `text` unchanged; the frame need not be valid.
     void pushRaw(int connection, const QString& text);
+    // A binary frame, as a misbehaving server might send.
+    void pushBinary(int connection, const QByteArray& bytes);
     void pushRawToAll(const QString& text);
     void dropConnection(int connection);  // abort: no close handshake
     void dropAll();
