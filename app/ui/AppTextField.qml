@@ -24,7 +24,8 @@ TextField {
         y: field.topPadding + (field.height - field.topPadding - field.bottomPadding - height) / 2
     }
 
-    background: Rectangle {
+    // Drawn blended, as every line of the kit (see Hairline).
+    background: Hairline {
         y: field.height - height - field.bottomPadding + 8
         implicitWidth: 120
         height: field.activeFocus || (field.enabled && field.hovered) ? 2 : 1

@@ -15,6 +15,8 @@ AppDialog {
     // The word that arms the yes, and whether its letter case counts.
     property string word: ""
     property bool ignoreCase: false
+    // The field's hint; the word itself unless the question words it.
+    property string hint: word
     property string confirmLabel: "Delete forever"
     // Armed by the typed word; a dialog whose model decides sets its own.
     property bool armed: confirmation.armed
@@ -69,7 +71,7 @@ AppDialog {
             objectName: "typedConfirmField"
             Layout.fillWidth: true
             Layout.topMargin: 8
-            placeholderText: dialog.word
+            placeholderText: dialog.hint
             onAccepted: dialog.confirm()
         }
     }

@@ -243,12 +243,12 @@ TEST_F(AccountViewsTest, TheRoomIdStaysBesideItsCopyButtonInANarrowPane) {
         import QtQuick
         import Korvanta.Account
         Item {
-            required property QtObject vms
+            required property QtObject paneModel
             anchors.fill: parent
-            RoomPane { id: pane; anchors.fill: parent; windowWidth: Window.width; vm: parent.vms.roomPane(pane) }
+            RoomPane { id: pane; anchors.fill: parent; windowWidth: Window.width; vm: parent.paneModel }
         }
     )"),
-                                    {{"vms", QVariant::fromValue(factory())}});
+                                    {{"paneModel", QVariant::fromValue(paneModel())}});
     ASSERT_NE(host, nullptr);
     (void)harness.window().grabWindow();
     QQuickItem* id = findIn(host, QStringLiteral("roomIdText"));
@@ -783,7 +783,9 @@ TEST_F(SharingPageTest, ChoosingAFolderLevelShowsTheServersAnswer) {
         const double gap = help->mapToScene(QPointF(0, 0)).y() - titleBottom;
         EXPECT_GE(gap, -1.0);
         EXPECT_LE(gap, 4.0);
-        EXPECT_NEAR(help->mapToScene(QPointF(0, 0)).x(), label->mapToScene(QPointF(0, 0)).x(), 1.0);
+        // The label's box starts at the radio's mark; its text after it.
+        const double titleStart = label->mapToScene(QPointF(label->property("leftPadding").toDouble(), 0)).x();
+        EXPECT_NEAR(help->mapToScene(QPointF(0, 0)).x(), titleStart, 1.0);
     }
 }
 

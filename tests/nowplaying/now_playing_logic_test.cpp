@@ -88,6 +88,13 @@ TEST(SpeedPlacementTest, BesideTheTransportFrom520) {
     EXPECT_TRUE(speedBesideTransport(900));
     EXPECT_FALSE(speedBesideTransport(519.9));
     EXPECT_FALSE(speedBesideTransport(0));
+    // A room short of height puts it beside from a narrower row on.
+    BarPlace shortRoom;
+    shortRoom.heroFits = false;
+    EXPECT_TRUE(speedBesideIn(shortRoom, 420));
+    EXPECT_FALSE(speedBesideIn(shortRoom, 399));
+    EXPECT_FALSE(speedBesideIn(BarPlace{}, 420));
+    EXPECT_TRUE(speedBesideIn(BarPlace{}, 520));
 }
 
 TEST(FlingTest, OnlyAQuickUpwardFlingOpens) {

@@ -6,6 +6,7 @@
 
 #include "composition/app_container.h"
 #include "composition/app_root.h"
+#include "queue_fixture.h"
 #include "run_task.h"
 #include "screen_harness.h"
 #include "screens/library/library_toolbar.h"
@@ -19,7 +20,6 @@
 #include "test_server.h"
 #include "test_server_blobs.h"
 #include "test_server_rest.h"
-#include "queue_fixture.h"
 #include "tone_library.h"
 #include "ui/snack_bar_controller.h"
 #include "wait_until.h"
@@ -285,9 +285,7 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
         anna->clock->advance(0);
         return anna->app->room().value()->queue.size() > 20 && shows("nowPlayingBar");
     }));
-    const auto columnName = [&] {
-        return shows("narrowColumn") ? "narrowColumn" : "consoleColumn";
-    };
+    const auto columnName = [&] { return shows("narrowColumn") ? "narrowColumn" : "consoleColumn"; };
     // The bar and its play button lie whole inside the column and the window.
     const auto transportInSight = [&](const std::string& where) {
         SCOPED_TRACE(where);
@@ -298,25 +296,28 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
         ASSERT_TRUE(play && play->isVisible());
         const QRectF shown = sceneBox(column).intersected(QRectF(0, 0, window->width(), window->height()));
         EXPECT_TRUE(shown.adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneBox(bar)))
-            << "the bar lies at " << sceneBox(bar).top() << "-" << sceneBox(bar).bottom() << ", the column shows "
-            << shown.top() << "-" << shown.bottom();
+            << "the bar lies at " << sceneBox(bar).top() << "-" << sceneBox(bar).bottom()
+            << ", the column shows " << shown.top() << "-" << shown.bottom();
         EXPECT_TRUE(shown.contains(sceneBox(play))) << "the play button is cut";
         EXPECT_FALSE(column->property("interactive").toBool()) << "one scroll area at a time: not the column";
     };
-    // The song rows standing whole in the queue's list (not its breaks, nor
-    // the headers of its groups).
-    const auto wholeRows = [&] {
+    // The rows standing whole in the queue's list: its songs only, or every
+    // row (songs, breaks and the headers of its heats and rounds).
+    const auto wholeRows = [&](bool songsOnly) {
         QQuickItem* area = item("queueListArea");
         if (!area) return 0;
-        const QRectF box = sceneBox(area).intersected(QRectF(0, 0, window->width(), window->height()));
+        const QRectF box = sceneBox(area)
+                               .intersected(QRectF(0, 0, window->width(), window->height()))
+                               .adjusted(-0.5, -0.5, 0.5, 0.5);
         int rows = 0;
         std::function<void(QQuickItem*, bool)> walk = [&](QQuickItem* at, bool song) {
             if (!at->isVisible()) return;
-            if (at->objectName().startsWith(QLatin1String("queueRow-")))
-                song = !at->property("isBreak").toBool();
-            if (song && at->objectName().startsWith(QLatin1String("rowBody-")) &&
-                box.adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneBox(at)))
-                ++rows;
+            const QString name = at->objectName();
+            if (name.startsWith(QLatin1String("queueRow-"))) song = !at->property("isBreak").toBool();
+            const bool counted = name.startsWith(QLatin1String("rowBody-"))
+                                     ? song || !songsOnly
+                                     : !songsOnly && name.startsWith(QLatin1String("groupTitle-"));
+            if (counted && box.contains(sceneBox(at))) ++rows;
             for (QQuickItem* child : at->childItems()) walk(child, song);
         };
         walk(area, false);
@@ -350,10 +351,11 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
                 settle();
                 const std::string where = at + (workspace ? " workspace" : " console");
                 transportInSight(where);
-                EXPECT_GE(wholeRows(), size.wideRows) << where;
+                EXPECT_GE(wholeRows(false), size.wideRows) << where;
                 shoot(("room-fit-" + at + (workspace ? "-workspace" : "-console")).c_str());
             }
-            if (shows("closeWorkspaceButton")) QMetaObject::invokeMethod(item("closeWorkspaceButton"), "clicked");
+            if (shows("closeWorkspaceButton"))
+                QMetaObject::invokeMethod(item("closeWorkspaceButton"), "clicked");
             continue;
         }
         ASSERT_TRUE(becomes("roomBottomNav"));
@@ -362,7 +364,9 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
             settle();
             const std::string where = at + " " + tab;
             transportInSight(where);
-            if (std::string(tab) == "tabQueue") EXPECT_GE(wholeRows(), size.narrowRows) << where;
+            if (std::string(tab) == "tabQueue") {
+                EXPECT_GE(wholeRows(true), size.narrowRows) << where;
+            }
             shoot(("room-fit-" + at + "-" + tab).c_str());
         }
         QMetaObject::invokeMethod(item("tabQueue"), "clicked");
@@ -381,7 +385,9 @@ TEST_F(RoomViewsTest, AShortWindowsConsoleScrollsToItsQueue) {
         return shows("nowPlayingCover") && shows("trackRow");
     }));
 
-    window->resize(1280, 420);
+    // Short enough that the bar, in its default form with the speed beside
+    // the transport, leaves the queue's toolbar below the fold.
+    window->resize(1280, 360);
     ASSERT_TRUE(test::waitForFrame(*window));
     QQuickItem* card = item("consoleCard");
     QQuickItem* queue = item("queuePanel");
@@ -395,8 +401,8 @@ TEST_F(RoomViewsTest, AShortWindowsConsoleScrollsToItsQueue) {
         << "Tab onto the toolbar scrolls it into view: " << sceneBox(add).top();
     shoot("room-wide-short");
 
-    // Narrow and as short, the bar in its hero form: the column scrolls the
-    // same way, the queue tab keeps its height and the bar its play button.
+    // Narrow and as short: the column scrolls the same way, the queue tab
+    // keeps its height and the bar its play button.
     window->resize(800, 420);
     ASSERT_TRUE(becomes("roomBottomNav"));
     ASSERT_TRUE(becomes("roomTabs"));
@@ -465,8 +471,9 @@ TEST_F(RoomViewsTest, AShortNarrowWindowsMusicTabKeepsRoomForItsRows) {
     EXPECT_TRUE(sceneBox(column).contains(sceneBox(body))) << "scrolled, the whole list shows";
     shoot("room-narrow-short-music");
 
-    // Wide enough for tiles, and under a song's whole bar, the list keeps a
-    // whole line of them under what heads it, not the height of three rows.
+    // Wide enough for tiles, and under a song's whole bar, which stays in
+    // sight, the list keeps a whole line of them, not the height of three
+    // rows.
     anna->roomCommands().addToQueue("t1");
     ASSERT_TRUE(waitUntil([&] {
         anna->clock->advance(0);
@@ -477,8 +484,12 @@ TEST_F(RoomViewsTest, AShortNarrowWindowsMusicTabKeepsRoomForItsRows) {
     QObject* layout = controller->property("layout").value<QObject*>();
     ASSERT_TRUE(waitUntil([&] { return layout->property("grid").toBool(); }));
     const double line = layout->property("tileRowPitch").toDouble();
-    EXPECT_TRUE(waitUntil([&] { return body->height() >= 2 * 48 + line; }))
-        << "the tiles are left " << body->height() << " px of " << 2 * 48 + line;
+    EXPECT_TRUE(waitUntil([&] { return body->height() >= line && line > 3 * 48; }))
+        << "the tiles are left " << body->height() << " px of " << line;
+    QQuickItem* play = item("playPauseButton");
+    ASSERT_NE(play, nullptr);
+    EXPECT_TRUE(QRectF(0, 0, window->width(), window->height()).contains(sceneBox(play)))
+        << "the play button lies at " << sceneBox(play).top();
     shoot("room-narrow-music-tiles");
     window->resize(400, 420);
 

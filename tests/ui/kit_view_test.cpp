@@ -729,9 +729,6 @@ TEST_F(KitViewTest, AControlShowingNoTextLeavesAListsScrollAlone) {
     EXPECT_TRUE(observers.isEmpty()) << observers.join(QStringLiteral(", ")).toStdString();
 }
 
-// The one length control: a step button moves one stop within the range and
-// is a whole gesture (one move, one commit); the track follows the owner's
-// value.
 // A step that cannot be taken back says what is lost, and its yes stays
 // off until the word is typed: neither a click nor Enter answers before.
 TEST_F(KitViewTest, ATypedConfirmationArmsOnlyOnItsWord) {
@@ -739,6 +736,7 @@ TEST_F(KitViewTest, ATypedConfirmationArmsOnlyOnItsWord) {
         import QtQuick
         import Korvanta.Ui
         Item {
+            id: asker
             anchors.fill: parent
             property var answers: []
             TypedConfirmDialog {
@@ -746,7 +744,7 @@ TEST_F(KitViewTest, ATypedConfirmationArmsOnlyOnItsWord) {
                 message: "This permanently deletes your account. It cannot be undone."
                 word: "DELETE"
                 ignoreCase: true
-                onConfirmed: (typed) => parent.answers = parent.answers.concat([typed])
+                onConfirmed: (typed) => asker.answers = asker.answers.concat([typed])
             }
         })",
                             400, 480);
@@ -811,6 +809,9 @@ TEST_F(KitViewTest, AChipsLongLabelEndsInsideItsRow) {
     EXPECT_LT(item("shortChip")->width(), 100);
 }
 
+// The one length control: a step button moves one stop within the range and
+// is a whole gesture (one move, one commit); the track follows the owner's
+// value.
 TEST_F(KitViewTest, ADurationStepsOneStopAndCommitsOnce) {
     QQuickItem* host = load(R"(
         import QtQuick

@@ -310,8 +310,9 @@ QtObject {
             required property ProfileViewModel model
             objectName: "deleteAccountPrompt"
             title: "Delete account"
-            message: "This permanently deletes your account and everything in it: your library, playlists and templates. It cannot be undone."
+            message: "This permanently deletes your account and everything saved with it on this server. It cannot be undone."
             word: "DELETE"
+            hint: "Type DELETE to confirm"
             ignoreCase: true
             onConfirmed: (typed) => { if (prompt.model) prompt.model.deleteAccount(typed) }
         }

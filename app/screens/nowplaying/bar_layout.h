@@ -67,7 +67,7 @@ public:
     double verticalInset() const { return barInsets(place_).vertical; }
     int content() const { return static_cast<int>(content_); }
     bool shown() const { return content_ != BarContent::nothing; }
-    bool speedBeside() const { return speedBesideTransport(contentWidth()); }
+    bool speedBeside() const { return speedBesideIn(place_, contentWidth()); }
     bool heroWidth() const { return heroForm(place_, contentWidth()); }
     bool heroWideEnough() const { return contentWidth() >= kHeroContentWidth; }
     QColor coverTint() const { return coverTint_; }

@@ -67,6 +67,10 @@ bool speedBesideTransport(double rowWidth) {
     return rowWidth >= kSpeedBesideWidth;
 }
 
+bool speedBesideIn(const BarPlace& place, double rowWidth) {
+    return speedBesideTransport(rowWidth) || (!place.heroFits && rowWidth >= kSpeedBesideShortWidth);
+}
+
 bool flingOpensExpanded(double verticalVelocity) {
     return verticalVelocity < -250.0;
 }

@@ -44,6 +44,10 @@ inline constexpr double kHeroContentWidth = 720.0;
 // transport; a narrower row stacks it under the transport.
 inline constexpr double kSpeedBesideWidth = 520.0;
 bool speedBesideTransport(double rowWidth);
+// Where the place is short of height (the room leaves the hero form no
+// room), the speed slider goes beside the transport from this narrower row
+// on: a row stacked under the transport would take the queue's rows.
+inline constexpr double kSpeedBesideShortWidth = 400.0;
 
 struct BarPlace {
     bool embedded = false;
@@ -60,6 +64,8 @@ bool compactMode(const BarPlace& place);
 bool phoneLayout(const BarPlace& place);
 // A song takes the hero form: wide enough, and the place has its height.
 bool heroForm(const BarPlace& place, double contentWidth);
+// The default layout's speed slider beside the transport, in this place.
+bool speedBesideIn(const BarPlace& place, double rowWidth);
 
 BarContent chooseBarContent(BarStage stage, bool hintDismissed, const BarPlace& place, double contentWidth);
 
