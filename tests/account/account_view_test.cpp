@@ -65,6 +65,21 @@ protected:
         return paneModel_.get();
     }
 
+    // The pane alone, filling the harness's window, as the window's width
+    // lays it out.
+    QQuickItem* loadRoomPane(test::ScreenHarness& harness) {
+        return harness.load(QStringLiteral(R"(
+            import QtQuick
+            import Korvanta.Account
+            Item {
+                required property QtObject paneModel
+                anchors.fill: parent
+                RoomPane { id: pane; anchors.fill: parent; windowWidth: Window.width; vm: parent.paneModel }
+            }
+        )"),
+                            {{"paneModel", QVariant::fromValue(paneModel())}});
+    }
+
     testing::TestServer server;
     testing::TestServerRest rest{server};
     std::unique_ptr<SignedInApp> anna;
@@ -195,16 +210,7 @@ TEST_F(AccountViewsTest, AMemberLeavingWithTheKeyboardHandsItToTheRowInTheirPlac
 // place is always in sight.
 TEST_F(AccountViewsTest, TabScrollsThePaneToTheFocusedControl) {
     test::ScreenHarness harness(800, 420);
-    QQuickItem* host = harness.load(QStringLiteral(R"(
-        import QtQuick
-        import Korvanta.Account
-        Item {
-            required property QtObject paneModel
-            anchors.fill: parent
-            RoomPane { id: pane; anchors.fill: parent; windowWidth: Window.width; vm: parent.paneModel }
-        }
-    )"),
-                                    {{"paneModel", QVariant::fromValue(paneModel())}});
+    QQuickItem* host = loadRoomPane(harness);
     ASSERT_NE(host, nullptr);
     QQuickItem* scroll = findIn(host, QStringLiteral("roomPaneScroll"));
     ASSERT_NE(scroll, nullptr);
@@ -239,16 +245,7 @@ TEST_F(AccountViewsTest, TabScrollsThePaneToTheFocusedControl) {
 // it, and the server's address stays inside the pane.
 TEST_F(AccountViewsTest, TheRoomIdStaysBesideItsCopyButtonInANarrowPane) {
     test::ScreenHarness harness(300, 900);
-    QQuickItem* host = harness.load(QStringLiteral(R"(
-        import QtQuick
-        import Korvanta.Account
-        Item {
-            required property QtObject paneModel
-            anchors.fill: parent
-            RoomPane { id: pane; anchors.fill: parent; windowWidth: Window.width; vm: parent.paneModel }
-        }
-    )"),
-                                    {{"paneModel", QVariant::fromValue(paneModel())}});
+    QQuickItem* host = loadRoomPane(harness);
     ASSERT_NE(host, nullptr);
     (void)harness.window().grabWindow();
     QQuickItem* id = findIn(host, QStringLiteral("roomIdText"));

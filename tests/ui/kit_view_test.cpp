@@ -291,6 +291,8 @@ TEST_F(KitViewTest, AMenuIsRaisedWithDesktopRowsAndAsWideAsItsWidestItem) {
         import Korvanta.Ui
         Item {
             property alias menu: menu
+            property alias dialog: dialog
+            AppDialog { id: dialog; title: "Slot settings" }
             AppMenu {
                 id: menu
                 AppMenuItem { text: "Play once" }
@@ -311,7 +313,13 @@ TEST_F(KitViewTest, AMenuIsRaisedWithDesktopRowsAndAsWideAsItsWidestItem) {
     ASSERT_NE(background, nullptr);
     QQuickItem* surface = test::findVisual(background, "menuSurface");
     ASSERT_NE(surface, nullptr);
-    EXPECT_EQ(surface->property("color").value<QColor>(), theme()->property("surfaceContainerHigh").value<QColor>());
+    EXPECT_EQ(surface->property("color").value<QColor>(),
+              theme()->property("surfaceContainerHighest").value<QColor>());
+    // A menu opened over a dialog stands apart from the dialog's surface.
+    auto* dialogSurface =
+        host->property("dialog").value<QObject*>()->property("background").value<QQuickItem*>();
+    ASSERT_NE(dialogSurface, nullptr);
+    EXPECT_NE(surface->property("color").value<QColor>(), dialogSurface->property("color").value<QColor>());
     EXPECT_GE(surface->property("border").value<QObject*>()->property("width").toReal(), 1.0);
     EXPECT_LE(longest->height(), 40.0);
     view->screenshot("kit-menu");
