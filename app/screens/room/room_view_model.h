@@ -176,6 +176,7 @@ Q_SIGNALS:
 
 private:
     room_layout::ColumnFit fit() const;
+    void fitMoved();
     QString shownMainPane_;
     void updateConsole();
     void updateMaster();
@@ -191,6 +192,7 @@ private:
     double windowHeight_ = 0;
     double heroBarHeight_ = 0;
     bool workspaceOpen_ = false;
+    bool compactShown_ = false;
 
     bool consoleActive_ = false;
     bool consolePlaying_ = false;
