@@ -12,6 +12,14 @@ Item {
         id: surface
         AppToolTip.TipSurface {}
     }
+    // A resize moves what lies under a resting pointer, which Qt tells the
+    // control only when the pointer next moves: the tip goes at once, not to
+    // stay over what the new layout put there.
+    Connections {
+        target: look.Window.window
+        function onWidthChanged() { look.ToolTip.toolTip.close() }
+        function onHeightChanged() { look.ToolTip.toolTip.close() }
+    }
     Component.onCompleted: {
         const shared = ToolTip.toolTip
         // Made as this item's child (a popup is no item); the tooltip takes

@@ -141,49 +141,63 @@ TEST_F(PlayerEndToEnd, AMirrorsPauseReachesTheMasterAndComesBackAsItsReport) {
 }
 
 // The room's flag is off, yet the master plays: a mirror's play command
-// started it (a pick of a video in a paused room does the same). The
-// mirror's pause reaches the master; setting a flag that is already off
-// would not.
+// started it (a pick of a video or a break in a paused room does the same).
+// The mirror's pause reaches the master; setting a flag that is already off
+// would not. A song and a silent break alike.
 TEST_F(PlayerEndToEnd, AMirrorsPauseStopsTheMasterThatPlaysWhileTheRoomsFlagIsOff) {
-    auto master = masterWithATone();
-    ASSERT_TRUE(master);
-    auto mirror = readyClient(QStringLiteral("bob"));
-    mirror->roomCommands().joinRoom(master->app->room().value()->id);
-    ASSERT_TRUE(mirror->waitForRoom());
-    PlayerController& lead = master->app->player();
-    PlayerController& follower = mirror->app->player();
-    const auto tick = [&](std::int64_t ms) {
-        master->clock->advance(ms);
-        mirror->clock->advance(ms);
-        serverClock.advance(ms);
-    };
-    const auto pauses = [&] {
-        int n = 0;
-        for (const auto& frame : server.receivedFrames()) n += frame.type == u"playback_pause" ? 1 : 0;
-        return n;
-    };
+    for (const bool aBreak : {false, true}) {
+        SCOPED_TRACE(aBreak ? "a break" : "a song");
+        std::unique_ptr<TestClient> master;
+        if (aBreak) {
+            master = readyClient(QStringLiteral("cat"));
+            master->roomCommands().createRoom("Break");
+            ASSERT_TRUE(master->waitForRoom());
+            master->roomCommands().addSpacerToQueue(60'000, protocol::SpacerMode::silent);
+            ASSERT_TRUE(waitUntil([&] { return master->app->player().state().item.has_value(); }));
+        } else {
+            master = masterWithATone();
+        }
+        ASSERT_TRUE(master);
+        auto mirror = readyClient(aBreak ? QStringLiteral("dan") : QStringLiteral("bob"));
+        mirror->roomCommands().joinRoom(master->app->room().value()->id);
+        ASSERT_TRUE(mirror->waitForRoom());
+        PlayerController& lead = master->app->player();
+        PlayerController& follower = mirror->app->player();
+        const auto tick = [&](std::int64_t ms) {
+            master->clock->advance(ms);
+            mirror->clock->advance(ms);
+            serverClock.advance(ms);
+        };
+        const auto pauses = [&] {
+            int n = 0;
+            for (const auto& frame : server.receivedFrames()) n += frame.type == u"playback_pause" ? 1 : 0;
+            return n;
+        };
 
-    follower.play();
-    ASSERT_TRUE(waitUntil([&] {
-        tick(0);
-        return lead.state().playing;
-    }));
-    ASSERT_FALSE(master->app->room().value()->playing);
-    // The master's report reaches the mirror, past its own press.
-    tick(2'000);
-    ASSERT_TRUE(waitUntil([&] {
-        tick(0);
-        return follower.state().playing && follower.state().support == lead.state().support;
-    }));
+        follower.play();
+        ASSERT_TRUE(waitUntil([&] {
+            tick(0);
+            return lead.state().playing;
+        }));
+        ASSERT_FALSE(master->app->room().value()->playing);
+        // The master's report reaches the mirror, past its own press.
+        tick(2'000);
+        ASSERT_TRUE(waitUntil([&] {
+            tick(0);
+            return follower.state().playing && follower.state().support == lead.state().support;
+        }));
 
-    const int before = pauses();
-    follower.togglePlayPause();
-    ASSERT_TRUE(waitUntil([&] {
-        tick(0);
-        return !lead.state().playing;
-    }));
-    EXPECT_EQ(pauses(), before + 1);
-    EXPECT_FALSE(deckOf(*master)->isPlaying());
+        const int before = pauses();
+        follower.togglePlayPause();
+        ASSERT_TRUE(waitUntil([&] {
+            tick(0);
+            return !lead.state().playing;
+        }));
+        EXPECT_EQ(pauses(), before + 1);
+        if (!aBreak) {
+            EXPECT_FALSE(deckOf(*master)->isPlaying());
+        }
+    }
 }
 
 // The master plays for real: libmpv decks, the server's blobs and real time.

@@ -646,6 +646,61 @@ TEST(PlayerHandOver, LosingTheRoleSupersedesEveryPendingStart) {
     }
 }
 
+// --- commands while the room's flag is off -------------------------------------------------------
+
+// The master plays in a paused room (a video as it loads, a song or a break
+// by another device's play command; the flag stays off); another device's
+// pause, seek and next reach whatever it plays.
+TEST(PlayerCommands, PauseSeekAndNextReachTheMasterWhateverItPlaysWhileTheRoomsFlagIsOff) {
+    struct Case {
+        const char* name;
+        protocol::QueueItem item;
+        bool seeks;
+    };
+    const Case cases[] = {
+        {"a song", uploadItem("a"), true},
+        {"a video", videoItem("a", "vid1"), true},
+        {"a break", spacerItem("a", 60'000), false},
+    };
+    const auto command = [](PlayerHarness& h, protocol::PlaybackCommandKind kind,
+                            std::optional<std::int64_t> positionMs = std::nullopt) {
+        h.commandEvents.set(PlaybackCommandEvent{kind, positionMs});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerHarness h;
+        h.build();
+        h.setRoom(PlayerHarness::makeRoom({c.item, uploadItem("b")}, "a", PlaybackMode::playAll, false));
+        // A video plays as it loads, whatever the flag says; a song and a
+        // break wait for the play command.
+        if (!h.state().playing) command(h, protocol::PlaybackCommandKind::play);
+        if (c.item.track && !c.item.track->is<protocol::UploadTrack>()) {
+            h.video.report(pageReport(true, 1'000, 180'000));
+        }
+        ASSERT_TRUE(h.state().playing);
+        ASSERT_FALSE(h.room.value()->playing);
+
+        command(h, protocol::PlaybackCommandKind::pause);
+        if (c.item.track && c.item.track->is<protocol::UploadTrack>()) {
+            EXPECT_FALSE(h.deck().isPlaying());
+        } else if (c.item.track) {
+            // The page says what it does once it has done it.
+            ASSERT_EQ(h.video.calls.back(), "pause");
+            h.video.report(pageReport(false, 1'000, 180'000));
+        }
+        EXPECT_FALSE(h.state().playing);
+        h.clock.advance(5'000);
+        EXPECT_FALSE(h.state().playing) << "the pause stands";
+
+        if (c.seeks) {
+            command(h, protocol::PlaybackCommandKind::seek, 42'000);
+            EXPECT_EQ(h.state().positionMs, 42'000);
+        }
+        command(h, protocol::PlaybackCommandKind::next);
+        EXPECT_EQ(h.commands.selects.back(), "b");
+    }
+}
+
 // --- a pause while a file opens ------------------------------------------------------------------
 
 TEST(PlayerInterleaving, APauseFromAnotherDeviceWhileARepeatReopensTheFileStands) {

@@ -2,6 +2,8 @@
 #include "composition/app_container.h"
 #include "fake_clock.h"
 #include "platform/memory_key_value_store.h"
+#include "platform/win/authenticode_reasons.h"
+#include "qstring_print.h"
 #include "services/update/app_update_downloader.h"
 #include "services/update/app_update_provider.h"
 #include "services/update/app_update_verifier.h"
@@ -10,7 +12,9 @@
 #include "wait_until.h"
 
 #include <QCoroTask>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -30,11 +34,71 @@ using testing::waitUntil;
 // Whoever can write the user's settings must not choose whom the app
 // trusts to run an installer.
 TEST(InstallerPublisher, NoSettingChangesIt) {
+    const SignatureVerifier::Publisher built = SignatureVerifier::configuredPublisher();
+    EXPECT_EQ(built.subject, QStringLiteral("Korvanta"));
     QSettings settings;
-    settings.setValue(QStringLiteral("update/expected_publisher"), QStringLiteral("Someone Else"));
+    for (const char* key :
+         {"update/expected_publisher", "update/publisher_subject", "update/publisher_issuer"}) {
+        settings.setValue(QString::fromLatin1(key), QStringLiteral("Someone Else"));
+    }
     settings.sync();
-    EXPECT_EQ(SignatureVerifier::configuredPublisher(), QStringLiteral("Korvanta"));
-    settings.remove(QStringLiteral("update/expected_publisher"));
+    const SignatureVerifier::Publisher after = SignatureVerifier::configuredPublisher();
+    EXPECT_EQ(after.subject, built.subject);
+    EXPECT_EQ(after.issuer, built.issuer);
+    for (const char* key :
+         {"update/expected_publisher", "update/publisher_subject", "update/publisher_issuer"}) {
+        settings.remove(QString::fromLatin1(key));
+    }
+}
+
+// Any authority may issue a certificate named "Korvanta" to anybody: the
+// signer passes only as the pinned subject from the pinned issuer.
+TEST(InstallerPublisher, SignerMatchesSubjectAndIssuer) {
+    const win::SignerNames ours{
+        {L"CN=Korvanta, O=Korvanta, C=DE", L"Korvanta"},
+        {L"CN=Trusted Code Signing CA, O=\"Trusted, Inc.\", C=US", L"Trusted Code Signing CA"}};
+    const win::PublisherPin byDisplay{L"Korvanta", L"Trusted Code Signing CA"};
+    const win::PublisherPin byFullName{ours.subject.full, ours.issuer.full};
+    struct Case {
+        const char* name;
+        win::SignerNames signer;
+        win::PublisherPin pin;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"display names", ours, byDisplay, true},
+        {"full names", ours, byFullName, true},
+        {"full subject, issuer's display name", ours, {ours.subject.full, L"Trusted Code Signing CA"}, true},
+        {"same name from another authority",
+         {ours.subject, {L"CN=Cheap CA, O=Cheap", L"Cheap CA"}},
+         byDisplay,
+         false},
+        {"same name from another authority, full pin",
+         {ours.subject, {L"CN=Cheap CA, O=Cheap", L"Cheap CA"}},
+         byFullName,
+         false},
+        {"same common name, another organisation",
+         {{L"CN=Korvanta, O=Someone Else, C=US", L"Korvanta"}, ours.issuer},
+         byFullName,
+         false},
+        {"another subject", {{L"CN=Other Ltd", L"Other Ltd"}, ours.issuer}, byDisplay, false},
+        {"case differs", {{L"CN=korvanta", L"korvanta"}, ours.issuer}, byDisplay, false},
+        {"a display name is not a full name", ours, {L"CN=Korvanta", L"Trusted Code Signing CA"}, false},
+        {"issuer unreadable", {ours.subject, {}}, byDisplay, false},
+        {"signer unreadable", {}, byDisplay, false},
+        {"signer unreadable, empty pin", {}, {}, false},
+        {"no issuer pinned", ours, {L"Korvanta", L""}, false},
+        {"no subject pinned", ours, {L"", L"Trusted Code Signing CA"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<std::wstring> refusal = win::publisherMismatch(c.signer, c.pin);
+        EXPECT_EQ(!refusal, c.accepted)
+            << (refusal ? QString::fromStdWString(*refusal).toStdString() : "accepted");
+    }
+    EXPECT_EQ(win::publisherMismatch({{L"CN=Other", L"Other"}, {L"CN=CA", L"CA"}}, byDisplay),
+              std::optional<std::wstring>(
+                  LR"(signed by "CN=Other" (issued by "CN=CA"), not the expected publisher)"));
 }
 
 TEST(IsNewerVersion, Table) {
@@ -66,6 +130,7 @@ public:
     std::int64_t downloadMs = 0;
     qint64 total = 100;
     int downloadStatus = 200;
+    QByteArray installer = "signed installer";
     QList<QUrl> requested;
     QList<QUrl> downloaded;
 
@@ -80,10 +145,15 @@ public:
         if (failGet) throw std::runtime_error("connection refused");
         co_return Reply{status, release};
     }
-    QCoro::Task<> download(QUrl url, QString, Progress progress) override {
+    QCoro::Task<> download(QUrl url, QString target, Progress progress) override {
         downloaded.append(url);
         if (downloadStatus != 200)
             throw std::runtime_error("download returned " + std::to_string(downloadStatus));
+        QFile file(target);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+            file.write(installer) != installer.size())
+            throw std::runtime_error("cannot write the installer");
+        file.close();
         progress(50, total);
         co_await clock_.sleep(downloadMs);
         progress(100, total);
@@ -93,25 +163,68 @@ private:
     Clock& clock_;
 };
 
+// Files held by a verifier. While a file is held, Windows refuses to
+// write, rename or delete it; the fakes and the tests ask here instead.
+struct InstallerHolds {
+    QStringList held;
+    // What another program trying to swap the file gets: true when it could.
+    bool trySwap(const QString& path, const QByteArray& content) const {
+        if (held.contains(path)) return false;
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size();
+    }
+};
+
+class FakeInstallerHold final : public VerifiedInstaller {
+public:
+    FakeInstallerHold(InstallerHolds& holds, QString path) : holds_(holds), path_(std::move(path)) {
+        holds_.held.append(path_);
+    }
+    ~FakeInstallerHold() override { holds_.held.removeOne(path_); }
+
+private:
+    InstallerHolds& holds_;
+    QString path_;
+};
+
+// Accepts a file that holds the signed bytes, as it reads them after
+// taking the hold.
 class FakeVerifier final : public InstallerVerifier {
 public:
+    explicit FakeVerifier(InstallerHolds& holds) : holds_(holds) {}
     bool accept = true;
     QStringList verified;
-    bool verify(const QString& path, QString* reason) override {
+    QCoro::Task<InstallerCheck> verify(QString path) override {
         verified.append(path);
-        if (!accept) *reason = QStringLiteral("bad signature");
-        return accept;
+        auto hold = std::make_shared<FakeInstallerHold>(holds_, path);
+        QFile file(path);
+        const bool signedBytes = file.open(QIODevice::ReadOnly) && file.readAll() == "signed installer";
+        if (accept && signedBytes) co_return InstallerCheck{hold, QString()};
+        co_return InstallerCheck{nullptr, QStringLiteral("bad signature")};
     }
+
+private:
+    InstallerHolds& holds_;
 };
 
 class FakeLauncher final : public ProcessLauncher {
 public:
+    explicit FakeLauncher(InstallerHolds& holds) : holds_(holds) {}
     bool ok = true;
     QList<QPair<QString, QStringList>> started;
+    // What the program started would run, and whether it was still held.
+    QList<QByteArray> startedContent;
+    QList<bool> heldAtStart;
     bool startDetached(const QString& program, const QStringList& arguments) override {
         started.append({program, arguments});
+        QFile file(program);
+        startedContent.append(file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray());
+        heldAtStart.append(holds_.held.contains(program));
         return ok;
     }
+
+private:
+    InstallerHolds& holds_;
 };
 
 class AppUpdateTest : public ::testing::Test {
@@ -122,16 +235,23 @@ protected:
     std::unique_ptr<AppUpdateController> makeController(
         const QString& base = QStringLiteral("https://music.example")) {
         return std::make_unique<AppUpdateController>(
-            base, AppUpdateController::Dependencies{clock, store, downloader, verifier, launcher,
-                                                    [this](int code) { exitCodes.append(code); },
-                                                    QStringLiteral("/tmp/updates")});
+            base,
+            AppUpdateController::Dependencies{clock, store, downloader, verifier, launcher,
+                                              [this](int code) { exitCodes.append(code); }, scratch.path()});
+    }
+
+    // What the runs left in the temporary folder.
+    QStringList leftInTemp() const {
+        return QDir(scratch.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
     testing::FakeClock clock;
     MemoryKeyValueStore store;
+    QTemporaryDir scratch;
+    InstallerHolds holds;
     FakeDownloader downloader{clock};
-    FakeVerifier verifier;
-    FakeLauncher launcher;
+    FakeVerifier verifier{holds};
+    FakeLauncher launcher{holds};
     QList<int> exitCodes;
 };
 
@@ -243,10 +363,17 @@ TEST_F(AppUpdateTest, RunDownloadsVerifiesLaunchesAndExits) {
     EXPECT_EQ(controller->value().phase, UpdatePhase::launching);
     EXPECT_FALSE(controller->value().progress);
     EXPECT_EQ(downloader.downloaded[0], QUrl(QStringLiteral("https://music.example/downloads/setup.exe")));
-    EXPECT_EQ(verifier.verified, QStringList{QStringLiteral("/tmp/updates/Korvanta-Setup-1.3.0.exe")});
+    ASSERT_EQ(verifier.verified.size(), 1);
+    const QFileInfo installer(verifier.verified[0]);
+    EXPECT_EQ(installer.fileName(), QStringLiteral("Korvanta-Setup-1.3.0.exe"));
     ASSERT_EQ(launcher.started.size(), 1);
-    EXPECT_EQ(launcher.started[0].first, QStringLiteral("/tmp/updates/Korvanta-Setup-1.3.0.exe"));
+    EXPECT_EQ(launcher.started[0].first, verifier.verified[0]);
     EXPECT_EQ(launcher.started[0].second, QStringList{QStringLiteral("/SILENT")});
+    EXPECT_EQ(launcher.startedContent[0], "signed installer");
+    // The installer runs from its folder, so the folder stays; the file is
+    // let go once it has started.
+    EXPECT_TRUE(installer.exists());
+    EXPECT_TRUE(holds.held.isEmpty());
     EXPECT_TRUE(exitCodes.isEmpty());
     clock.advance(AppUpdateController::kExitDelayMs);
     EXPECT_EQ(exitCodes, QList<int>{0});
@@ -283,7 +410,148 @@ TEST_F(AppUpdateTest, FailedRunsNeverLaunchAndLeaveTheOfferInPlace) {
         EXPECT_EQ(launcher.started.size(), c.expectLaunchAttempt ? 1 : 0);
         clock.advance(AppUpdateController::kExitDelayMs);
         EXPECT_TRUE(exitCodes.isEmpty());
+        // Neither the installer nor its folder is left behind, nor held.
+        EXPECT_EQ(leftInTemp(), QStringList());
+        EXPECT_TRUE(holds.held.isEmpty());
     }
+}
+
+// The installer goes to a new folder only this user can open: no one else
+// can put a library beside it or swap it, and no earlier folder is reused.
+TEST_F(AppUpdateTest, InstallerGoesToAFreshPrivateFolder) {
+    downloader.setRelease(QStringLiteral("1.3.0"), QStringLiteral("/setup.exe"));
+    // Someone prepared the old predictable place.
+    QFile planted(QDir(scratch.path()).filePath(QStringLiteral("Korvanta-Setup-1.3.0.exe")));
+    ASSERT_TRUE(planted.open(QIODevice::WriteOnly));
+    planted.close();
+
+    QStringList folders;
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        auto controller = makeController();
+        QCoro::waitFor(controller->check());
+        QCoro::connect(controller->run(), controller.get(), [](std::optional<QString>) {});
+        clock.advance(0);
+        ASSERT_EQ(launcher.started.size(), run + 1);
+        const QFileInfo installer(launcher.started[run].first);
+        const QFileInfo folder(installer.absolutePath());
+        folders.append(folder.absoluteFilePath());
+        EXPECT_EQ(folder.absolutePath(), QFileInfo(scratch.path()).absoluteFilePath());
+        EXPECT_NE(folder.absoluteFilePath(), QFileInfo(scratch.path()).absoluteFilePath());
+        EXPECT_EQ(
+            QDir(folder.absoluteFilePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("Korvanta-Setup-1.3.0.exe")});
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        EXPECT_EQ(folder.permissions() & others, QFile::Permissions());
+        EXPECT_TRUE(folder.permissions() & QFile::WriteOwner);
+        EXPECT_EQ(launcher.startedContent[run], "signed installer");
+        clock.advance(AppUpdateController::kExitDelayMs);
+    }
+    EXPECT_NE(folders[0], folders[1]);
+    EXPECT_EQ(planted.size(), 0) << "the file in the old place is never used";
+
+    // No folder, no run: the download is never made elsewhere.
+    auto controller = makeController();
+    QCoro::waitFor(controller->check());
+    ASSERT_TRUE(scratch.remove());
+    EXPECT_EQ(QCoro::waitFor(controller->run()), AppUpdateController::kFailureMessage);
+    EXPECT_EQ(downloader.downloaded.size(), 2);
+}
+
+// Between the check and the start another program tries to replace the
+// verified installer: the file is held from before the check until the
+// start, so what starts is what was checked, and a failure lets it go.
+TEST_F(AppUpdateTest, AFileSwappedAfterTheCheckIsNotStarted) {
+    downloader.setRelease(QStringLiteral("1.3.0"), QStringLiteral("/setup.exe"));
+    for (const bool starts : {true, false}) {
+        SCOPED_TRACE(starts ? "installer starts" : "installer cannot start");
+        launcher.ok = starts;
+        launcher.started.clear();
+        launcher.startedContent.clear();
+        launcher.heldAtStart.clear();
+        verifier.verified.clear();
+        auto controller = makeController();
+        QCoro::waitFor(controller->check());
+        std::optional<bool> swapped;
+        QObject::connect(controller.get(), &AppUpdateController::changed, controller.get(), [&] {
+            if (controller->value().phase == UpdatePhase::launching && !swapped) {
+                swapped = holds.trySwap(verifier.verified.value(0), "evil");
+            }
+        });
+        std::optional<std::optional<QString>> message;
+        QCoro::connect(controller->run(), controller.get(), [&](std::optional<QString> m) { message = m; });
+        clock.advance(0);
+        clock.advance(AppUpdateController::kExitDelayMs);
+        ASSERT_TRUE(message.has_value()) << "the run ended";
+        EXPECT_EQ(*message,
+                  starts ? std::nullopt : std::optional<QString>(AppUpdateController::kFailureMessage));
+        EXPECT_EQ(exitCodes.size(), starts ? 1 : 0);
+        exitCodes.clear();
+        ASSERT_TRUE(swapped.has_value());
+        EXPECT_FALSE(*swapped);
+        ASSERT_EQ(launcher.started.size(), 1);
+        EXPECT_EQ(launcher.startedContent[0], "signed installer");
+        EXPECT_EQ(launcher.heldAtStart, QList<bool>{true});
+        EXPECT_TRUE(holds.held.isEmpty());
+    }
+}
+
+// A signature check may fetch revocation lists for seconds: it runs on a
+// worker while the caller's thread goes on.
+TEST(InstallerSignature, IsCheckedOffTheCallingThread) {
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("installer.exe")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    SignatureVerifier verifier({QStringLiteral("Korvanta"), QStringLiteral("Trusted Code Signing CA")});
+    QCoro::Task<InstallerCheck> checking = verifier.verify(file.fileName());
+    EXPECT_FALSE(checking.isReady());
+    const InstallerCheck check = QCoro::waitFor(std::move(checking));
+    EXPECT_EQ(check.held, nullptr);
+    EXPECT_EQ(check.reason, QStringLiteral("installer signatures can be checked on Windows only"));
+}
+
+QStringList updateLogLines;
+void recordUpdateLines(QtMsgType, const QMessageLogContext&, const QString& message) {
+    if (message.startsWith(QStringLiteral("[app-update]"))) updateLogLines.append(message);
+}
+
+// A build that names no issuer trusts no publisher: every installer is
+// refused with that reason, and the user sees the usual failure.
+TEST_F(AppUpdateTest, ABuildThatNamesNoIssuerAcceptsNoInstaller) {
+    QFile file(QDir(scratch.path()).filePath(QStringLiteral("installer.exe")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    for (const SignatureVerifier::Publisher& pin :
+         {SignatureVerifier::Publisher{QStringLiteral("Korvanta"), QString()},
+          SignatureVerifier::Publisher{QString(), QStringLiteral("Trusted Code Signing CA")}}) {
+        SignatureVerifier unpinned(pin);
+        const InstallerCheck check = QCoro::waitFor(unpinned.verify(file.fileName()));
+        EXPECT_EQ(check.held, nullptr);
+        EXPECT_TRUE(check.reason.startsWith(QStringLiteral("this build names no trusted publisher")))
+            << check.reason.toStdString();
+    }
+
+    SignatureVerifier unpinned({QStringLiteral("Korvanta"), QString()});
+    downloader.setRelease(QStringLiteral("1.3.0"), QStringLiteral("/setup.exe"));
+    auto controller = std::make_unique<AppUpdateController>(
+        QStringLiteral("https://music.example"),
+        AppUpdateController::Dependencies{clock, store, downloader, unpinned, launcher,
+                                          [this](int code) { exitCodes.append(code); }, scratch.path()});
+    QCoro::waitFor(controller->check());
+    updateLogLines.clear();
+    const auto previous = qInstallMessageHandler(recordUpdateLines);
+    const std::optional<QString> message = QCoro::waitFor(controller->run());
+    qInstallMessageHandler(previous);
+    EXPECT_EQ(message, AppUpdateController::kFailureMessage);
+    ASSERT_EQ(updateLogLines.size(), 1);
+    EXPECT_TRUE(updateLogLines[0].startsWith(QStringLiteral(
+        "[app-update] update failed: installer failed verification: this build names no trusted "
+        "publisher")))
+        << updateLogLines[0].toStdString();
+    EXPECT_TRUE(launcher.started.isEmpty());
+    EXPECT_EQ(leftInTemp(), QStringList{QStringLiteral("installer.exe")});
 }
 
 TEST_F(AppUpdateTest, DownloadWithoutLengthShowsNoProgress) {

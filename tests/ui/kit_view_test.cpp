@@ -560,6 +560,71 @@ TEST_F(KitViewTest, TooltipsAreOpaqueAndThemed) {
     EXPECT_TRUE(waitUntil([&] { return !own->property("visible").toBool(); }));
 }
 
+// A tip belongs to what the user sees: when its control is hidden under a
+// pointer that rests (the room's body put away for a reconnect card) or the
+// window is resized under it, the tip goes with it, the kit's own and the
+// window's shared one alike.
+TEST_F(KitViewTest, ATipGoesWhenItsControlIsHiddenOrTheWindowResizes) {
+    QQuickItem* host = load(R"qml(
+        import QtQuick
+        import QtQuick.Controls
+        import Korvanta.Ui
+        Item {
+            anchors.fill: parent
+            property QtObject shared: null
+            Component.onCompleted: shared = ToolTip.toolTip
+            SharedToolTipLook {}
+            Item {
+                objectName: "body"
+                anchors.fill: parent
+                AppIconButton { objectName: "clear"; x: 60; y: 90; glyph: "\ue14c"; tooltip: "Clear search" }
+                Rectangle {
+                    objectName: "avatar"
+                    x: 300; y: 90; width: 40; height: 40; radius: 20; color: Theme.tertiary
+                    HoverHandler { id: avatarHover }
+                    ToolTip.text: "Ann · write"
+                    ToolTip.visible: avatarHover.hovered
+                }
+            }
+        })qml");
+    ASSERT_NE(host, nullptr);
+    QQuickItem* body = item("body");
+    QObject* shared = host->property("shared").value<QObject*>();
+    ASSERT_NE(shared, nullptr);
+    const auto point = [&](const char* name) {
+        QTest::mouseMove(window, QPoint(5, 5));
+        QTest::mouseMove(window, centreOf(item(name)) - QPoint(1, 1));
+        QTest::mouseMove(window, centreOf(item(name)));
+    };
+    const auto ownTip = [&] { return item("clear")->findChild<QObject*>("iconButtonTip"); };
+    const auto opened = [](QObject* tip) { return tip && tip->property("opened").toBool(); };
+    const auto shown = [](QObject* tip) { return tip && tip->property("visible").toBool(); };
+
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+        std::function<void()> undo;
+    };
+    const Case cases[] = {
+        {"the control hidden", [&] { body->setVisible(false); }, [&] { body->setVisible(true); }},
+        {"the window resized", [&] { window->resize(window->width() + 40, window->height()); }, [] {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        point("clear");
+        ASSERT_TRUE(waitUntil([&] { return opened(ownTip()); }));
+        c.change();
+        EXPECT_TRUE(waitUntil([&] { return !shown(ownTip()); })) << "the kit's own tip";
+        c.undo();
+
+        point("avatar");
+        ASSERT_TRUE(waitUntil([&] { return opened(shared); }));
+        c.change();
+        EXPECT_TRUE(waitUntil([&] { return !shown(shared); })) << "the window's shared tip";
+        c.undo();
+    }
+}
+
 // The kit's dialog owns its frame: whatever a dialog holds, its footer
 // buttons end 24 px from the surface's right edge and 20 px above its
 // bottom, and its content keeps 24 px at the sides (the button box of the

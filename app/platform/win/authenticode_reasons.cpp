@@ -4,6 +4,15 @@
 
 namespace korvanta::win {
 
+namespace {
+
+bool pinMatches(const CertificateName& name, const std::wstring& pinned) {
+    const std::wstring& compared = pinned.find(L'=') != std::wstring::npos ? name.full : name.display;
+    return !compared.empty() && compared == pinned;
+}
+
+}  // namespace
+
 std::wstring untrustedReason(long status) {
     // Trust failures are HRESULTs, negative as a long; they are shown the way
     // Microsoft documents them, as unsigned hex.
@@ -17,9 +26,16 @@ std::wstring untrustedReason(long status) {
     return L"no valid signature (0x" + hex + L")";
 }
 
-std::optional<std::wstring> publisherMismatch(const std::wstring& signer, const std::wstring& expected) {
-    if (!signer.empty() && signer == expected) return std::nullopt;
-    return L"signed by \"" + signer + L"\", not the expected publisher";
+std::optional<std::wstring> incompletePin(const PublisherPin& pin) {
+    if (!pin.subject.empty() && !pin.issuer.empty()) return std::nullopt;
+    return L"this build names no trusted publisher (its subject and issuer are set when it is built)";
+}
+
+std::optional<std::wstring> publisherMismatch(const SignerNames& signer, const PublisherPin& pin) {
+    if (auto incomplete = incompletePin(pin)) return incomplete;
+    if (pinMatches(signer.subject, pin.subject) && pinMatches(signer.issuer, pin.issuer)) return std::nullopt;
+    return L"signed by \"" + signer.subject.full + L"\" (issued by \"" + signer.issuer.full +
+           L"\"), not the expected publisher";
 }
 
 }  // namespace korvanta::win

@@ -10,10 +10,18 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <exception>
 #include <stdexcept>
+
+#ifdef Q_OS_WIN
+#include "platform/win/private_folder.h"
+#else
+#include <sys/stat.h>
+#include <cerrno>
+#endif
 
 namespace korvanta {
 
@@ -70,6 +78,34 @@ bool isServerPath(const QString& path) {
     }
     return true;
 }
+
+#ifdef Q_OS_WIN
+
+std::optional<QString> createPrivateUpdateFolder(const QString& parent) {
+    const auto folder = win::createPrivateFolder(QDir::toNativeSeparators(parent).toStdWString());
+    if (!folder) return std::nullopt;
+    return QDir::fromNativeSeparators(QString::fromStdWString(*folder));
+}
+
+#else
+
+std::optional<QString> createPrivateUpdateFolder(const QString& parent) {
+    if (parent.isEmpty()) return std::nullopt;
+    // A taken name is a collision or someone's trap; either way a new name.
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        quint32 bits[4];
+        QRandomGenerator::system()->fillRange(bits);
+        const QByteArray name = QByteArray(reinterpret_cast<const char*>(bits), sizeof(bits)).toHex();
+        const QString folder =
+            QDir(parent).filePath(QStringLiteral("korvanta-update-") + QString::fromLatin1(name));
+        // mkdir makes a new folder or fails; it never opens an existing one.
+        if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) == 0) return folder;
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+#endif
 
 bool AppUpdateController::platformHasUpdates() {
 #ifdef Q_OS_WIN
@@ -153,15 +189,33 @@ QCoro::Task<> AppUpdateController::dismiss() {
     }
 }
 
-QString AppUpdateController::installerPath(const UpdateInfo& update) const {
-    return QDir(deps_.tempDir)
-        .filePath(QStringLiteral("Korvanta-Setup-") + update.version + QStringLiteral(".exe"));
+QString AppUpdateController::installerFileName(const UpdateInfo& update) {
+    return QStringLiteral("Korvanta-Setup-") + update.version + QStringLiteral(".exe");
 }
 
 namespace {
+
 QCoro::Task<std::optional<QString>> nothingToDo() {
     co_return std::nullopt;
 }
+
+// Removes a run's private folder with whatever is in it, unless the
+// installer was started from it; also when the run's coroutine is destroyed.
+class UpdateFolderCleanup {
+public:
+    explicit UpdateFolderCleanup(QString folder) : folder_(std::move(folder)) {}
+    ~UpdateFolderCleanup() {
+        if (!kept_) QDir(folder_).removeRecursively();
+    }
+    UpdateFolderCleanup(const UpdateFolderCleanup&) = delete;
+    UpdateFolderCleanup& operator=(const UpdateFolderCleanup&) = delete;
+    void keep() { kept_ = true; }
+
+private:
+    QString folder_;
+    bool kept_ = false;
+};
+
 }  // namespace
 
 QCoro::Task<std::optional<QString>> AppUpdateController::run() {
@@ -202,7 +256,13 @@ QCoro::Task<> AppUpdateController::runWindows(UpdateInfo info, QUrl address) {
         s.phase = UpdatePhase::downloading;
         s.progress.reset();
     });
-    const QString target = installerPath(info);
+    // A fresh folder per run: a predictable name in the shared temporary
+    // folder could be taken or swapped by another account, and a library
+    // planted beside the installer would load into it.
+    const std::optional<QString> folder = createPrivateUpdateFolder(deps_.tempDir);
+    if (!folder) throw std::runtime_error("no private folder for the installer could be made");
+    UpdateFolderCleanup cleanup(*folder);
+    const QString target = QDir(*folder).filePath(installerFileName(info));
     // Dependencies outlive the controller (the container owns them), so
     // they stay usable when a server change replaced it mid-download.
     UpdateDownloader& downloader = deps_.downloader;
@@ -217,21 +277,26 @@ QCoro::Task<> AppUpdateController::runWindows(UpdateInfo info, QUrl address) {
     });
     co_await download;
 
-    QString reason;
-    if (!verifier.verify(target, &reason)) {
-        QFile::remove(target);
-        throw std::runtime_error(("installer failed verification: " + reason).toStdString());
-    }
+    // Declared after the folder's cleanup, so a failure lets go of the file
+    // before its folder is removed.
+    auto checking = verifier.verify(target);
+    InstallerCheck check = co_await checking;
+    std::shared_ptr<VerifiedInstaller> verified = std::move(check.held);
+    if (!verified) throw std::runtime_error(("installer failed verification: " + check.reason).toStdString());
     if (self) {
         update([](AppUpdateState& s) {
             s.phase = UpdatePhase::launching;
             s.progress.reset();
         });
     }
-    // Started directly, not through a command interpreter.
+    // Started directly, not through a command interpreter, while the file is
+    // still held as it was verified.
     if (!launcher.startDetached(target, {QStringLiteral("/SILENT")})) {
         throw std::runtime_error("the installer could not be started");
     }
+    // The installer runs from the folder now.
+    cleanup.keep();
+    verified.reset();
     auto pause = clock.sleep(kExitDelayMs);
     co_await pause;
     if (exitApplication) exitApplication(0);

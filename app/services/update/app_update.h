@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace korvanta {
@@ -60,16 +61,38 @@ public:
     virtual QCoro::Task<> download(QUrl url, QString targetPath, Progress progress) = 0;
 };
 
+// A verified installer, kept as it was verified until it is dropped: while
+// it lives, the file cannot be written, renamed or deleted (on Windows), so
+// what is started is what was checked.
+class VerifiedInstaller {
+public:
+    virtual ~VerifiedInstaller() = default;
+};
+
+// The outcome of a check: the held installer, or none and why not.
+struct InstallerCheck {
+    std::shared_ptr<VerifiedInstaller> held;
+    QString reason;
+};
+
 // Decides whether a downloaded installer may run.
 class InstallerVerifier {
 public:
     virtual ~InstallerVerifier() = default;
-    // False with a reason when the file must not be started.
-    virtual bool verify(const QString& path, QString* reason) = 0;
+    // Holds the file at `path` first and then verifies what it holds. A
+    // check that reads the file or the network runs off the calling thread.
+    virtual QCoro::Task<InstallerCheck> verify(QString path) = 0;
 };
 
+// A new folder under `parent` for one download of an installer: its name is
+// unpredictable, only this user can open it, and it is never a folder that
+// existed before, so nothing but the installer is in it (no planted library
+// beside it) and no one else can swap the file. None when it could not be
+// made.
+std::optional<QString> createPrivateUpdateFolder(const QString& parent);
+
 // Offers the server's newest Windows release and installs it on request:
-// download to the temporary folder, verify, start, quit. A change of server
+// download into a private folder, verify, start, quit. A change of server
 // builds a new controller, so the results of the old one are dropped by the
 // guards after each await.
 class AppUpdateController : public ValueNotifier<AppUpdateState> {
@@ -104,7 +127,8 @@ public:
     QCoro::Task<> dismiss();
     QCoro::Task<std::optional<QString>> run();
 
-    QString installerPath(const UpdateInfo& update) const;
+    // The installer's name inside its private folder.
+    static QString installerFileName(const UpdateInfo& update);
 
 private:
     void update(const std::function<void(AppUpdateState&)>& change);
