@@ -13,9 +13,14 @@ AbstractButton {
     property int iconSize: 16
     property bool customized: false
     property string tooltip: ""
+    // A long label (a folder's or a playlist's name) ends with an ellipsis
+    // here instead of running past what holds the chip.
+    property real maximumWidth: Infinity
 
     readonly property color foreground: customized ? Theme.onSurface : Theme.onSurfaceVariant
 
+    implicitWidth: Math.min(maximumWidth, leftPadding + rightPadding + (iconText !== "" ? iconSize + 6 : 0)
+                                          + chipLabel.implicitWidth)
     padding: 0
     leftPadding: 12
     rightPadding: 12
@@ -44,8 +49,11 @@ AbstractButton {
             color: chip.foreground
         }
         AppText {
+            id: chipLabel
             objectName: "chipLabel"
             anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, chip.availableWidth - (chip.iconText !== "" ? chip.iconSize + 6 : 0))
+            elide: Text.ElideRight
             text: chip.label
             font.pixelSize: Theme.labelLarge
             font.weight: Font.DemiBold

@@ -83,7 +83,9 @@ Menu {
             objectName: "menuSurface"
             anchors.fill: parent
             radius: 8
-            color: Theme.surfaceContainerHigh
+            // A step above the dialogs' surface, so a menu opened over a
+            // dialog stands apart from it.
+            color: Theme.surfaceContainerHighest
             border.width: 1
             border.color: Theme.outlineVariant
         }

@@ -116,7 +116,7 @@ Item {
         onTapped: title.begin()
     }
 
-    TextField {
+    AppTextField {
         id: field
         objectName: "renameField"
         // Esc cancels the rename; the window's full-screen key leaves it be.

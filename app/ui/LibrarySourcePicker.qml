@@ -160,7 +160,7 @@ AppDrawer {
             onActivated: (index) => sheet.model.setPlaylistMode(index === 1)
         }
 
-        TextField {
+        AppTextField {
             id: searchField
             objectName: "pickerSearch"
             visible: !sheet.model.playlistMode
@@ -169,15 +169,9 @@ AppDrawer {
             Layout.rightMargin: 16
             Layout.bottomMargin: 10
             placeholderText: "Search this folder…"
-            leftPadding: 36
+            leadingGlyph: "\ue8b6" // search
             focus: false
             onTextChanged: sheet.model.setSearch(text)
-            Icon {
-                anchors { left: parent.left; leftMargin: 10; verticalCenter: parent.verticalCenter }
-                glyph: "\ue8b6" // search
-                size: 18
-                color: Theme.onSurfaceVariant
-            }
         }
 
         // Library mode

@@ -64,7 +64,7 @@ AppDialog {
         finished(null)
     }
 
-    contentItem: TextField {
+    contentItem: AppTextField {
         id: field
         objectName: "promptField"
         placeholderText: prompt.hint

@@ -56,6 +56,8 @@ class Theme : public QObject {
     Q_PROPERTY(QColor outlineVariant MEMBER outlineVariant_ CONSTANT)
     Q_PROPERTY(QColor onSurface MEMBER onSurface_ CONSTANT)
     Q_PROPERTY(QColor onSurfaceVariant MEMBER onSurfaceVariant_ CONSTANT)
+    // A text field's hint: read as text, so the quiet text colour.
+    Q_PROPERTY(QColor placeholder MEMBER onSurfaceVariant_ CONSTANT)
     // Feedback and accents beside the seed: the dark Material roles.
     Q_PROPERTY(QColor error MEMBER error_ CONSTANT)
     Q_PROPERTY(QColor onError MEMBER onError_ CONSTANT)
@@ -78,9 +80,17 @@ class Theme : public QObject {
     // A played or otherwise set-aside row is drawn at this opacity; a row's
     // secondary icons rest at the other until the row is hovered. The tones
     // drawn under them keep their ratios at these opacities.
+    // A played queue row: dimmer than the rows to come, still readable
+    // (its secondary text at least 3:1).
     Q_PROPERTY(double dimmedOpacity MEMBER dimmedOpacity_ CONSTANT)
+    // A value left at its default (a slot's chips) or a row's action at
+    // rest: visibly quieter than its neighbours, at least 3:1.
+    Q_PROPERTY(double mutedOpacity MEMBER mutedOpacity_ CONSTANT)
     Q_PROPERTY(double restingIconOpacity MEMBER restingIconOpacity_ CONSTANT)
     Q_PROPERTY(int colorAnimationMs MEMBER colorAnimationMs_ CONSTANT)
+    // Settings pages, sheets and pickers end here on a wide window: a
+    // control stays within a glance of what it sets.
+    Q_PROPERTY(int readableWidth MEMBER readableWidth_ CONSTANT)
     Q_PROPERTY(int tooltipDelayMs MEMBER tooltipDelayMs_ CONSTANT)
     Q_PROPERTY(QString fontFamily MEMBER fontFamily_ CONSTANT)
     Q_PROPERTY(QString monoFontFamily MEMBER monoFontFamily_ CONSTANT)
@@ -133,9 +143,11 @@ private:
     int labelLarge_ = 14;
     int labelMedium_ = 12;
     int labelSmall_ = 11;
-    double dimmedOpacity_ = 0.45;
+    double dimmedOpacity_ = 0.55;
+    double mutedOpacity_ = 0.6;
     double restingIconOpacity_ = 0.55;
     int colorAnimationMs_ = 700;
+    int readableWidth_ = 640;
     int tooltipDelayMs_ = 400;
     QString fontFamily_ = QStringLiteral("Inter");
     QString monoFontFamily_ = QStringLiteral("JetBrains Mono");

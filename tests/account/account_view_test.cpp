@@ -65,6 +65,21 @@ protected:
         return paneModel_.get();
     }
 
+    // The pane alone, filling the harness's window, as the window's width
+    // lays it out.
+    QQuickItem* loadRoomPane(test::ScreenHarness& harness) {
+        return harness.load(QStringLiteral(R"(
+            import QtQuick
+            import Korvanta.Account
+            Item {
+                required property QtObject paneModel
+                anchors.fill: parent
+                RoomPane { id: pane; anchors.fill: parent; windowWidth: Window.width; vm: parent.paneModel }
+            }
+        )"),
+                            {{"paneModel", QVariant::fromValue(paneModel())}});
+    }
+
     testing::TestServer server;
     testing::TestServerRest rest{server};
     std::unique_ptr<SignedInApp> anna;
@@ -195,16 +210,7 @@ TEST_F(AccountViewsTest, AMemberLeavingWithTheKeyboardHandsItToTheRowInTheirPlac
 // place is always in sight.
 TEST_F(AccountViewsTest, TabScrollsThePaneToTheFocusedControl) {
     test::ScreenHarness harness(800, 420);
-    QQuickItem* host = harness.load(QStringLiteral(R"(
-        import QtQuick
-        import Korvanta.Account
-        Item {
-            required property QtObject paneModel
-            anchors.fill: parent
-            RoomPane { id: pane; anchors.fill: parent; windowWidth: Window.width; vm: parent.paneModel }
-        }
-    )"),
-                                    {{"paneModel", QVariant::fromValue(paneModel())}});
+    QQuickItem* host = loadRoomPane(harness);
     ASSERT_NE(host, nullptr);
     QQuickItem* scroll = findIn(host, QStringLiteral("roomPaneScroll"));
     ASSERT_NE(scroll, nullptr);
@@ -233,6 +239,27 @@ TEST_F(AccountViewsTest, TabScrollsThePaneToTheFocusedControl) {
     harness.key(Qt::Key_Tab, Qt::ShiftModifier);
     ASSERT_EQ(harness.window().activeFocusItem(), menu) << "back to the member's menu";
     EXPECT_TRUE(waitUntil([&] { return inSight(menu); })) << "Shift+Tab left it out of sight";
+}
+
+// In a narrow pane the room's id wraps beside its copy button, never under
+// it, and the server's address stays inside the pane.
+TEST_F(AccountViewsTest, TheRoomIdStaysBesideItsCopyButtonInANarrowPane) {
+    test::ScreenHarness harness(300, 900);
+    QQuickItem* host = loadRoomPane(harness);
+    ASSERT_NE(host, nullptr);
+    (void)harness.window().grabWindow();
+    QQuickItem* id = findIn(host, QStringLiteral("roomIdText"));
+    QQuickItem* copy = findIn(host, QStringLiteral("copyRoomId"));
+    QQuickItem* server = findIn(host, QStringLiteral("serverText"));
+    ASSERT_TRUE(id && copy && server);
+    ASSERT_FALSE(id->property("text").toString().isEmpty());
+    const auto drawnRight = [](QQuickItem* text) {
+        return text->mapToScene(QPointF(text->property("contentWidth").toDouble(), 0)).x();
+    };
+    EXPECT_LE(drawnRight(id), copy->mapToScene(QPointF(0, 0)).x() + 0.5)
+        << "the id runs " << drawnRight(id) - copy->mapToScene(QPointF(0, 0)).x() << " px under the button";
+    EXPECT_LE(drawnRight(server), server->mapToScene(QPointF(server->width(), 0)).x() + 0.5);
+    harness.screenshot("room-pane-narrow-invite");
 }
 
 // The room's dialogs as the app bar opens them, on the home screen's model.
@@ -753,7 +780,9 @@ TEST_F(SharingPageTest, ChoosingAFolderLevelShowsTheServersAnswer) {
         const double gap = help->mapToScene(QPointF(0, 0)).y() - titleBottom;
         EXPECT_GE(gap, -1.0);
         EXPECT_LE(gap, 4.0);
-        EXPECT_NEAR(help->mapToScene(QPointF(0, 0)).x(), label->mapToScene(QPointF(0, 0)).x(), 1.0);
+        // The label's box starts at the radio's mark; its text after it.
+        const double titleStart = label->mapToScene(QPointF(label->property("leftPadding").toDouble(), 0)).x();
+        EXPECT_NEAR(help->mapToScene(QPointF(0, 0)).x(), titleStart, 1.0);
     }
 }
 

@@ -33,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -683,6 +684,17 @@ TEST_F(HomeViewsTest, TheRoomFollowsItsMembersAndTheWindow) {
     EXPECT_EQ(test::findVisual(leave, QStringLiteral("menuItemLabel"))->property("color").value<QColor>(),
               Theme().property("error").value<QColor>())
         << "leaving is in the error colour";
+    // Each entry with its icon, the way out set apart by a divider.
+    for (const char* entry : {"roomInfoMenuItem", "membersMenuItem", "leaveRoomMenuItem"}) {
+        QQuickItem* icon = test::findVisual(item(entry), QStringLiteral("menuItemIcon"));
+        EXPECT_TRUE(icon && icon->isVisible() && !icon->property("glyph").toString().isEmpty()) << entry;
+    }
+    EXPECT_EQ(menu->property("count").toInt(), 4) << "three entries and the divider";
+    QQuickItem* third = nullptr;
+    ASSERT_TRUE(QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, third), Q_ARG(int, 2)));
+    ASSERT_NE(third, nullptr);
+    EXPECT_TRUE(QString::fromLatin1(third->metaObject()->className()).contains(QLatin1String("Separator")))
+        << "the divider stands before leaving, not " << third->metaObject()->className();
     shoot("room-actions-menu");
     QMetaObject::invokeMethod(menu, "close");
     ASSERT_TRUE(waitUntil([&] { return anna->routes().depth() == 0; }));
@@ -802,6 +814,56 @@ TEST_F(HomeViewsTest, EscClosesTheProfileSheetAfterAQuestionCancelledWithTheMous
     view->key(Qt::Key_Escape);
     EXPECT_TRUE(waitUntil([&] { return window->findChild<QObject*>(QStringLiteral("profileSheet")) == nullptr; }));
     EXPECT_EQ(anna->routes().depth(), 0);
+}
+
+// Deleting the account cannot be taken back: the question says what is
+// lost, and its "Delete forever" stays off, for a click and for Enter, until
+// DELETE is typed; then it is in the error colours and deletes.
+TEST_F(HomeViewsTest, DeletingTheAccountWaitsForTheTypedWord) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(1280, 800);
+    ASSERT_TRUE(showsSoon("lobby"));
+    click("profilePill");
+    ASSERT_TRUE(showsSoon("profileSheetContent"));
+    QMetaObject::invokeMethod(item("profileSheetContent"), "askDelete");
+    ASSERT_TRUE(waitUntil([&] {
+        QObject* prompt = window->findChild<QObject*>(QStringLiteral("deleteAccountPrompt"));
+        return prompt && prompt->property("opened").toBool();
+    }));
+    QQuickItem* overlayRoot =
+        window->contentItem()->parentItem() ? window->contentItem()->parentItem() : window->contentItem();
+    // The shown control whose text or hint says this.
+    std::function<QQuickItem*(QQuickItem*, const char*, const QString&)> shownWith =
+        [&](QQuickItem* at, const char* property, const QString& text) -> QQuickItem* {
+        if (!at || !at->isVisible()) return nullptr;
+        if (at->property(property).toString() == text) return at;
+        for (QQuickItem* child : at->childItems())
+            if (QQuickItem* found = shownWith(child, property, text)) return found;
+        return nullptr;
+    };
+    QQuickItem* yes = shownWith(overlayRoot, "text", QStringLiteral("Delete forever"));
+    QQuickItem* field = shownWith(overlayRoot, "placeholderText", QStringLiteral("Type DELETE to confirm"));
+    ASSERT_TRUE(yes && field);
+    std::function<bool(QQuickItem*)> saysWhatIsLost = [&](QQuickItem* at) {
+        if (!at || !at->isVisible()) return false;
+        if (at->property("lineCount").isValid() &&
+            at->property("text").toString().contains(QLatin1String("cannot be undone")))
+            return true;
+        const auto children = at->childItems();
+        return std::any_of(children.begin(), children.end(), saysWhatIsLost);
+    };
+    EXPECT_TRUE(saysWhatIsLost(overlayRoot)) << "the question says what is lost";
+    EXPECT_FALSE(yes->isEnabled()) << "\"Delete forever\" is on before DELETE is typed";
+    field->forceActiveFocus();
+    view->type(QStringLiteral("DELET"));
+    EXPECT_FALSE(yes->isEnabled());
+    view->key(Qt::Key_Return);
+    EXPECT_TRUE(shownWith(overlayRoot, "text", QStringLiteral("Delete forever"))) << "Enter answered early";
+    shoot("delete-account-unarmed");
+    view->type(QStringLiteral("E"));
+    EXPECT_TRUE(yes->isEnabled());
+    EXPECT_TRUE(yes->property("destructive").toBool()) << "in the one destructive style";
+    shoot("delete-account-armed");
 }
 
 // A double click on the profile pill opens the sheet once: the second

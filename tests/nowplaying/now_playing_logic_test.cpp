@@ -23,13 +23,14 @@ struct BarCase {
     double window;
     double content;
     BarContent expected;
+    bool heroFits = true;
 };
 
 class BarContentTable : public ::testing::TestWithParam<BarCase> {};
 
 TEST_P(BarContentTable, PicksTheFirstRowThatHolds) {
     const BarCase& c = GetParam();
-    EXPECT_EQ(chooseBarContent(c.stage, c.dismissed, {c.embedded, c.compact, c.window}, c.content),
+    EXPECT_EQ(chooseBarContent(c.stage, c.dismissed, {c.embedded, c.compact, c.window, c.heroFits}, c.content),
               c.expected);
 }
 
@@ -56,7 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
                 BarContent::phoneMiniSpacer},
         BarCase{"compactSpacerWide", BarStage::spacer, false, false, true, 800, 776,
                 BarContent::compactSpacer},
-        BarCase{"spacerHasNoHero", BarStage::spacer, false, false, false, 1400, 1000, BarContent::spacer}),
+        BarCase{"spacerHasNoHero", BarStage::spacer, false, false, false, 1400, 1000, BarContent::spacer},
+        // A room too short for the hero keeps the default form, however wide.
+        BarCase{"shortRoomKeepsDefault", BarStage::track, false, false, false, 1400, 1000, BarContent::regular,
+                false},
+        BarCase{"shortConsoleKeepsDefault", BarStage::track, false, true, false, 1400, 900, BarContent::regular,
+                false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BarStageTest, UnsupportedItemIsATrackStage) {
@@ -82,6 +88,13 @@ TEST(SpeedPlacementTest, BesideTheTransportFrom520) {
     EXPECT_TRUE(speedBesideTransport(900));
     EXPECT_FALSE(speedBesideTransport(519.9));
     EXPECT_FALSE(speedBesideTransport(0));
+    // A room short of height puts it beside from a narrower row on.
+    BarPlace shortRoom;
+    shortRoom.heroFits = false;
+    EXPECT_TRUE(speedBesideIn(shortRoom, 420));
+    EXPECT_FALSE(speedBesideIn(shortRoom, 399));
+    EXPECT_FALSE(speedBesideIn(BarPlace{}, 420));
+    EXPECT_TRUE(speedBesideIn(BarPlace{}, 520));
 }
 
 TEST(FlingTest, OnlyAQuickUpwardFlingOpens) {
@@ -89,6 +102,24 @@ TEST(FlingTest, OnlyAQuickUpwardFlingOpens) {
     EXPECT_FALSE(flingOpensExpanded(-249));
     EXPECT_FALSE(flingOpensExpanded(-250));
     EXPECT_FALSE(flingOpensExpanded(800));
+}
+
+// The sheet let go after a pull on its header: far or fast enough down, it
+// closes; a short, slow or upward pull springs back.
+TEST(FlingTest, TheSheetPulledDownFarOrFastCloses) {
+    struct Case {
+        double dragged;
+        double velocity;
+        double sheet;
+        bool closes;
+    };
+    const Case cases[] = {
+        {160, 0, 736, true},    {159, 0, 736, false}, {100, 0, 400, true}, {99, 0, 400, false},
+        {20, 701, 736, true},   {20, 700, 736, false}, {0, 2000, 736, false}, {-40, 900, 736, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sheetDragCloses(c.dragged, c.velocity, c.sheet), c.closes)
+            << c.dragged << " px at " << c.velocity << " px/s of " << c.sheet;
 }
 
 TEST(FormatDurationTest, DropsPartsOfASecond) {

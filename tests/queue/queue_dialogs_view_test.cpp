@@ -840,6 +840,14 @@ TEST_F(QueueDialogsViewTest, Screenshots) {
         SCOPED_TRACE(s.file);
         open(s.function, QString::fromLatin1(s.id));
         ASSERT_TRUE(shown(s.view));
+        if (QLatin1String(s.view) == QLatin1String("spacerDialog")) {
+            EXPECT_NE(korvanta::test::shownText(window->contentItem(),
+                                                QStringLiteral("Plays during the gap instead of silence. Faded in "
+                                                               "and out so transitions stay smooth. Upload tracks "
+                                                               "only in v1.")),
+                      nullptr)
+                << "the filler's note says what the first version plays";
+        }
         korvanta::test::screenshot(*window, QString::fromLatin1(s.file));
         QMetaObject::invokeMethod(popup(s.view), "close");
         ASSERT_TRUE(gone(s.view));

@@ -82,6 +82,11 @@ TEST(QueueRowTexts, TrackRows) {
     EXPECT_EQ(metaFolderArtist(item), "Waltz · Artist");
     EXPECT_EQ(bpmText(item), "128 BPM");
     EXPECT_EQ(trackDurationText(item), "2:00");
+    for (const std::int64_t bad : {-5000, -1}) {
+        t.durationMs = bad;
+        item.track = protocol::Track(t);
+        EXPECT_EQ(trackDurationText(item), "") << bad << " ms reads as an unknown length, never \"-0:05\"";
+    }
 
     EXPECT_EQ(rerollTooltip(randomPick(track("r"))), "Random song — tap to swap");
     EXPECT_EQ(rerollTooltip(randomPick(track("r"), "Waltzes")), "Random from \"Waltzes\" — tap to swap song");

@@ -35,6 +35,46 @@ TEST(RoomLayoutTest, RightPaneWidthsByRoomViewWidth) {
     EXPECT_FALSE(isWide(899));
 }
 
+// The bar stays in sight from a 600 px window on, and takes its large form
+// only where the queue (or the narrow tab) keeps its rows under it.
+TEST(RoomLayoutTest, TheColumnPinsTheBarAndKeepsTheQueuesRows) {
+    struct Case {
+        ColumnPlace place;
+        double windowHeight;
+        double height;
+        double heroBar;
+        bool pinned;
+        bool hero;
+    };
+    const Case cases[] = {
+        // A laptop's 800 px: the queue would keep too little under the hero.
+        {ColumnPlace::narrow, 800, 680, 395, true, false},
+        {ColumnPlace::console, 800, 736, 395, true, false},
+        {ColumnPlace::workspace, 800, 736, 395, true, false},
+        {ColumnPlace::workspace, 768, 704, 395, true, false},
+        // A full-HD window has the height for it.
+        {ColumnPlace::workspace, 1080, 1016, 395, true, true},
+        {ColumnPlace::narrow, 1080, 960, 395, true, true},
+        // Exactly what the queue keeps, and a pixel less.
+        {ColumnPlace::console, 900, 395 + kQueueKeepsWide, 395, true, true},
+        {ColumnPlace::console, 900, 395 + kQueueKeepsWide - 1, 395, true, false},
+        {ColumnPlace::narrow, 900, 395 + kTabKeepsNarrow - 1, 395, true, false},
+        // From 600 px the column stays put; below, it scrolls.
+        {ColumnPlace::narrow, 600, 480, 395, true, false},
+        {ColumnPlace::narrow, 599, 479, 395, false, false},
+        {ColumnPlace::console, 420, 356, 395, false, false},
+        // Not measured yet: nothing ruled out.
+        {ColumnPlace::console, 800, 736, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(c.place) << " window " << c.windowHeight << " room "
+                                          << c.height << " hero " << c.heroBar);
+        const ColumnFit fit = columnFit(c.place, c.windowHeight, c.height, c.heroBar);
+        EXPECT_EQ(fit.pinned, c.pinned);
+        EXPECT_EQ(fit.heroAllowed, c.hero);
+    }
+}
+
 TEST(RoomLayoutTest, ThePaneIndexPicksTheMainPane) {
     const std::pair<int, MainPane> cases[] = {
         {0, MainPane::library}, {1, MainPane::practice}, {2, MainPane::room},

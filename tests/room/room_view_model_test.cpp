@@ -179,6 +179,30 @@ TEST_F(RoomViewModelTest, TheWorkspaceIsKeptWhileNarrowAndTheGapFollowsTheLibrar
     EXPECT_FALSE(vm->compactNowPlaying());
 }
 
+// Narrow and short of height, the Music tab keeps the bar to its one row,
+// as a search does; tall enough for the bar's large form it keeps the whole
+// bar. Every flip is announced, whichever input made it.
+TEST_F(RoomViewModelTest, AShortNarrowRoomsMusicTabKeepsTheBarToOneRow) {
+    auto vm = make();
+    vm->setWidth(800);
+    vm->setWindowHeight(800);
+    vm->setHeight(660);
+    vm->setHeroBarHeight(395);
+    vm->setRoomTabIndex(1);
+    EXPECT_TRUE(vm->compactNowPlaying()) << "800 px leave the library too little under the whole bar";
+    vm->setRoomTabIndex(0);
+    EXPECT_FALSE(vm->compactNowPlaying()) << "the queue tab keeps the whole bar";
+    vm->setRoomTabIndex(1);
+    QSignalSpy panes(vm.get(), &RoomViewModel::panesChanged);
+    vm->setWindowHeight(1200);
+    vm->setHeight(1060);
+    EXPECT_FALSE(vm->compactNowPlaying()) << "a tall window keeps the whole bar";
+    EXPECT_EQ(panes.count(), 1) << "the flip is announced once";
+    vm->setWidth(1280);
+    vm->setHeight(660);
+    EXPECT_FALSE(vm->compactNowPlaying()) << "the wide room has no Music tab";
+}
+
 TEST_F(RoomViewModelTest, TheConsoleFollowsItsFourValuesButNotPositionTicks) {
     auto vm = make();
     QSignalSpy console(vm.get(), &RoomViewModel::consoleChanged);

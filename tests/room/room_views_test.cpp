@@ -6,6 +6,7 @@
 
 #include "composition/app_container.h"
 #include "composition/app_root.h"
+#include "queue_fixture.h"
 #include "run_task.h"
 #include "screen_harness.h"
 #include "screens/library/library_toolbar.h"
@@ -272,6 +273,107 @@ TEST_F(RoomViewsTest, TheRoomFollowsItsMembersItsQueueAndTheWindowsWidth) {
     EXPECT_TRUE(becomes("queuePanelWorkspace")) << "widening again shows the workspace left open";
 }
 
+// At a laptop's sizes and up, the transport stays whole in sight under
+// every tab and in the console and the workspace, the room's column does not
+// scroll (only what lies under the bar does), and the queue keeps rows.
+TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
+    ASSERT_TRUE(annaInARoom());
+    // A practice evening: heats, rounds and a social, each heading its rows.
+    addQueueFixtureAudio(blobs, QueueFixture::evening);
+    ASSERT_TRUE(installQueueFixture(server, QString::fromStdString(anna->app->room().value()->id),
+                                    QueueFixture::evening));
+    ASSERT_TRUE(waitUntil([&] {
+        anna->clock->advance(0);
+        return anna->app->room().value()->queue.size() > 20 && shows("nowPlayingBar");
+    }));
+    const auto columnName = [&] { return shows("narrowColumn") ? "narrowColumn" : "consoleColumn"; };
+    // The bar and its play button lie whole inside the column and the window.
+    const auto transportInSight = [&](const std::string& where) {
+        SCOPED_TRACE(where);
+        QQuickItem* column = item(columnName());
+        QQuickItem* bar = item("nowPlayingBar");
+        ASSERT_TRUE(column && bar && bar->isVisible());
+        QQuickItem* play = test::findVisual(bar, QStringLiteral("playPauseButton"));
+        ASSERT_TRUE(play && play->isVisible());
+        const QRectF shown = sceneBox(column).intersected(QRectF(0, 0, window->width(), window->height()));
+        EXPECT_TRUE(shown.adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneBox(bar)))
+            << "the bar lies at " << sceneBox(bar).top() << "-" << sceneBox(bar).bottom()
+            << ", the column shows " << shown.top() << "-" << shown.bottom();
+        EXPECT_TRUE(shown.contains(sceneBox(play))) << "the play button is cut";
+        EXPECT_FALSE(column->property("interactive").toBool()) << "one scroll area at a time: not the column";
+    };
+    // The rows standing whole in the queue's list: its songs only, or every
+    // row (songs, breaks and the headers of its heats and rounds).
+    const auto wholeRows = [&](bool songsOnly) {
+        QQuickItem* area = item("queueListArea");
+        if (!area) return 0;
+        const QRectF box = sceneBox(area)
+                               .intersected(QRectF(0, 0, window->width(), window->height()))
+                               .adjusted(-0.5, -0.5, 0.5, 0.5);
+        int rows = 0;
+        std::function<void(QQuickItem*, bool)> walk = [&](QQuickItem* at, bool song) {
+            if (!at->isVisible()) return;
+            const QString name = at->objectName();
+            if (name.startsWith(QLatin1String("queueRow-"))) song = !at->property("isBreak").toBool();
+            const bool counted = name.startsWith(QLatin1String("rowBody-"))
+                                     ? song || !songsOnly
+                                     : !songsOnly && name.startsWith(QLatin1String("groupTitle-"));
+            if (counted && box.contains(sceneBox(at))) ++rows;
+            for (QQuickItem* child : at->childItems()) walk(child, song);
+        };
+        walk(area, false);
+        return rows;
+    };
+    const auto settle = [&] {
+        ASSERT_TRUE(test::waitForFrame(*window));
+        for (int i = 0; i < 3; ++i) {
+            anna->clock->advance(1000);
+            (void)window->grabWindow();
+        }
+    };
+
+    struct Size {
+        int width;
+        int height;
+        int wideRows;
+        int narrowRows;
+    };
+    for (const Size& size : {Size{1920, 1080, 5, 3}, Size{1366, 768, 5, 3}, Size{1280, 800, 5, 3},
+                             Size{800, 800, 0, 3}, Size{400, 800, 0, 3}}) {
+        const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height);
+        SCOPED_TRACE(at);
+        window->resize(size.width, size.height);
+        if (size.wideRows > 0) {
+            ASSERT_TRUE(becomes("roomWide"));
+            for (const bool workspace : {false, true}) {
+                const char* toggle = workspace ? "openWorkspaceButton" : "closeWorkspaceButton";
+                if (shows(toggle)) QMetaObject::invokeMethod(item(toggle), "clicked");
+                ASSERT_TRUE(becomes(workspace ? "queuePanelWorkspace" : "consoleCard"));
+                settle();
+                const std::string where = at + (workspace ? " workspace" : " console");
+                transportInSight(where);
+                EXPECT_GE(wholeRows(false), size.wideRows) << where;
+                shoot(("room-fit-" + at + (workspace ? "-workspace" : "-console")).c_str());
+            }
+            if (shows("closeWorkspaceButton"))
+                QMetaObject::invokeMethod(item("closeWorkspaceButton"), "clicked");
+            continue;
+        }
+        ASSERT_TRUE(becomes("roomBottomNav"));
+        for (const char* tab : {"tabQueue", "tabMusic", "tabPractice", "tabRoom"}) {
+            QMetaObject::invokeMethod(item(tab), "clicked");
+            settle();
+            const std::string where = at + " " + tab;
+            transportInSight(where);
+            if (std::string(tab) == "tabQueue") {
+                EXPECT_GE(wholeRows(true), size.narrowRows) << where;
+            }
+            shoot(("room-fit-" + at + "-" + tab).c_str());
+        }
+        QMetaObject::invokeMethod(item("tabQueue"), "clicked");
+    }
+}
+
 // A short wide window leaves the console's queue no height under the bar:
 // the console's column scrolls then, and the queue keeps a height its
 // toolbar and a few rows fit in; Tab onto its toolbar brings it into view.
@@ -284,7 +386,9 @@ TEST_F(RoomViewsTest, AShortWindowsConsoleScrollsToItsQueue) {
         return shows("nowPlayingCover") && shows("trackRow");
     }));
 
-    window->resize(1280, 420);
+    // Short enough that the bar, in its default form with the speed beside
+    // the transport, leaves the queue's toolbar below the fold.
+    window->resize(1280, 360);
     ASSERT_TRUE(test::waitForFrame(*window));
     QQuickItem* card = item("consoleCard");
     QQuickItem* queue = item("queuePanel");
@@ -298,8 +402,8 @@ TEST_F(RoomViewsTest, AShortWindowsConsoleScrollsToItsQueue) {
         << "Tab onto the toolbar scrolls it into view: " << sceneBox(add).top();
     shoot("room-wide-short");
 
-    // Narrow and as short, the bar in its hero form: the column scrolls the
-    // same way, the queue tab keeps its height and the bar its play button.
+    // Narrow and as short: the column scrolls the same way, the queue tab
+    // keeps its height and the bar its play button.
     window->resize(800, 420);
     ASSERT_TRUE(becomes("roomBottomNav"));
     ASSERT_TRUE(becomes("roomTabs"));
@@ -368,8 +472,9 @@ TEST_F(RoomViewsTest, AShortNarrowWindowsMusicTabKeepsRoomForItsRows) {
     EXPECT_TRUE(sceneBox(column).contains(sceneBox(body))) << "scrolled, the whole list shows";
     shoot("room-narrow-short-music");
 
-    // Wide enough for tiles, and under a song's whole bar, the list keeps a
-    // whole line of them under what heads it, not the height of three rows.
+    // Wide enough for tiles, and under the bar, which stays in sight in its
+    // one row, the list keeps a whole line of them under what heads it, not
+    // the height of three rows.
     anna->roomCommands().addToQueue("t1");
     ASSERT_TRUE(waitUntil([&] {
         anna->clock->advance(0);
@@ -382,6 +487,10 @@ TEST_F(RoomViewsTest, AShortNarrowWindowsMusicTabKeepsRoomForItsRows) {
     const double line = layout->property("tileRowPitch").toDouble();
     EXPECT_TRUE(waitUntil([&] { return body->height() >= 2 * 48 + line; }))
         << "the tiles are left " << body->height() << " px of " << 2 * 48 + line;
+    QQuickItem* play = item("playPauseButton");
+    ASSERT_NE(play, nullptr);
+    EXPECT_TRUE(QRectF(0, 0, window->width(), window->height()).contains(sceneBox(play)))
+        << "the play button lies at " << sceneBox(play).top();
     shoot("room-narrow-music-tiles");
     window->resize(400, 420);
 

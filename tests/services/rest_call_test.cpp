@@ -91,7 +91,7 @@ TEST(RestCallLifetime, ACallOutlivesTheClientThatStartedIt) {
              auto client = std::make_unique<AccountApi>(context);
              return start(client->deleteAccount());
          },
-         500, "", "Account deletion failed (500)"},
+         500, "", "HTTP 500"},
     };
     for (const auto& c : cases) {
         FakeHttpTransport http;

@@ -1,10 +1,18 @@
 #include "fake_http_transport.h"
 #include "run_task.h"
+#include "protocol/humanize_error.h"
 #include "services/api/account_api.h"
+#include "services/api/heats_api.h"
+#include "services/api/library_api.h"
+#include "services/api/playlists_api.h"
+#include "services/api/rounds_api.h"
 #include "services/api/sharing_api.h"
+#include "services/api/socials_api.h"
 #include "services/api/voice_api.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace korvanta::testing {
 namespace {
@@ -61,12 +69,62 @@ TEST_F(SmallClientsTest, AccountCheck) {
         EXPECT_EQ(e.status, 403);
         EXPECT_EQ(e.message, "Admins cannot be deleted");
     }
+    EXPECT_EQ(protocol::humanizeError(denied->error), "Admins cannot be deleted");
     http.reply(500, "oops");
-    EXPECT_EQ(start(api.signOutEverywhere())->errorText(), "Sign out everywhere failed (500)");
+    const auto refused = start(api.signOutEverywhere());
+    EXPECT_EQ(refused->errorText(), "HTTP 500") << "the log's text";
+    EXPECT_EQ(protocol::humanizeError(refused->error), "Something went wrong on the server. Please try again.");
     EXPECT_EQ(http.last().url.toString(), "http://h/api/auth/sign-out-all");
     EXPECT_FALSE(http.last().body);
     http.reply(200, "not even json");
     EXPECT_EQ(start(api.exportData())->value, QString("not even json"));
+}
+
+// Whatever client a refusal comes from, the user reads it in the one wording
+// by status, and never a status code or the server's raw reply.
+TEST_F(SmallClientsTest, EveryClientsRefusalReadsInTheOneWording) {
+    using Call = std::function<std::exception_ptr()>;
+    const auto failure = [](auto outcome) { return outcome->error; };
+    const AccountApi account(context);
+    const SharingApi sharing(context);
+    const VoiceApi voice(context);
+    const LibraryApi library(context);
+    const PlaylistsApi playlists(context);
+    const RoundsApi rounds(context);
+    const HeatsApi heats(context);
+    const SocialsApi socials(context);
+    const std::pair<const char*, Call> calls[] = {
+        {"data export", [&] { return failure(start(account.exportData())); }},
+        {"account deletion", [&] { return failure(start(account.deleteAccount())); }},
+        {"sign out everywhere", [&] { return failure(start(account.signOutEverywhere())); }},
+        {"sharing", [&] { return failure(start(sharing.fetchProfile())); }},
+        {"folder share", [&] { return failure(start(sharing.deleteProfileFolderShare("f1"))); }},
+        {"voice", [&] { return failure(start(voice.interpret("play", std::nullopt, "lobby", "{}"))); }},
+        {"library", [&] { return failure(start(library.deleteTrack("t1"))); }},
+        {"playlists", [&] { return failure(start(playlists.createPlaylist("A"))); }},
+        {"rounds", [&] { return failure(start(rounds.createRound("A"))); }},
+        {"heats", [&] { return failure(start(heats.createHeat("A"))); }},
+        {"socials", [&] { return failure(start(socials.createSocial("A"))); }},
+    };
+    const std::tuple<int, QByteArray, std::string> replies[] = {
+        {500, "Internal Server Error 500", "Something went wrong on the server. Please try again."},
+        {503, R"({"message":"Down for a moment"})", "Something went wrong on the server. Please try again."},
+        {403, "", "You don't have access to that."},
+        {404, "<html>404 Not Found</html>", "That couldn't be found."},
+        {409, R"({"message":"The name is taken."})", "The name is taken."},
+        {418, "", "Something went wrong. Please try again."},
+    };
+    for (const auto& [name, call] : calls) {
+        for (const auto& [status, body, wording] : replies) {
+            SCOPED_TRACE(::testing::Message() << name << " answered " << status);
+            http.reply(status, body);
+            const std::exception_ptr error = call();
+            ASSERT_TRUE(error) << "the refusal is not taken for an answer";
+            const std::string shown = protocol::humanizeError(error);
+            EXPECT_EQ(shown, wording);
+            EXPECT_EQ(shown.find(std::to_string(status)), std::string::npos) << shown;
+        }
+    }
 }
 
 TEST_F(SmallClientsTest, VoiceInterpretBodyAndDefaults) {

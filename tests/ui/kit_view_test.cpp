@@ -291,6 +291,8 @@ TEST_F(KitViewTest, AMenuIsRaisedWithDesktopRowsAndAsWideAsItsWidestItem) {
         import Korvanta.Ui
         Item {
             property alias menu: menu
+            property alias dialog: dialog
+            AppDialog { id: dialog; title: "Slot settings" }
             AppMenu {
                 id: menu
                 AppMenuItem { text: "Play once" }
@@ -311,7 +313,13 @@ TEST_F(KitViewTest, AMenuIsRaisedWithDesktopRowsAndAsWideAsItsWidestItem) {
     ASSERT_NE(background, nullptr);
     QQuickItem* surface = test::findVisual(background, "menuSurface");
     ASSERT_NE(surface, nullptr);
-    EXPECT_EQ(surface->property("color").value<QColor>(), theme()->property("surfaceContainerHigh").value<QColor>());
+    EXPECT_EQ(surface->property("color").value<QColor>(),
+              theme()->property("surfaceContainerHighest").value<QColor>());
+    // A menu opened over a dialog stands apart from the dialog's surface.
+    auto* dialogSurface =
+        host->property("dialog").value<QObject*>()->property("background").value<QQuickItem*>();
+    ASSERT_NE(dialogSurface, nullptr);
+    EXPECT_NE(surface->property("color").value<QColor>(), dialogSurface->property("color").value<QColor>());
     EXPECT_GE(surface->property("border").value<QObject*>()->property("width").toReal(), 1.0);
     EXPECT_LE(longest->height(), 40.0);
     view->screenshot("kit-menu");
@@ -792,6 +800,86 @@ TEST_F(KitViewTest, AControlShowingNoTextLeavesAListsScrollAlone) {
     };
     walk(qvariant_cast<QQuickItem*>(host->property("contentItem")));
     EXPECT_TRUE(observers.isEmpty()) << observers.join(QStringLiteral(", ")).toStdString();
+}
+
+// A step that cannot be taken back says what is lost, and its yes stays
+// off until the word is typed: neither a click nor Enter answers before.
+TEST_F(KitViewTest, ATypedConfirmationArmsOnlyOnItsWord) {
+    QQuickItem* host = load(R"(
+        import QtQuick
+        import Korvanta.Ui
+        Item {
+            id: asker
+            anchors.fill: parent
+            property var answers: []
+            TypedConfirmDialog {
+                title: "Delete account"
+                message: "This permanently deletes your account. It cannot be undone."
+                word: "DELETE"
+                ignoreCase: true
+                onConfirmed: (typed) => asker.answers = asker.answers.concat([typed])
+            }
+        })",
+                            400, 480);
+    ASSERT_NE(host, nullptr);
+    QObject* dialog = openedDialogIn(host);
+    ASSERT_NE(dialog, nullptr);
+    QQuickItem* yes = item("typedConfirmYes");
+    ASSERT_NE(yes, nullptr);
+    QQuickItem* message = item("typedConfirmMessage");
+    ASSERT_TRUE(message && message->isVisible());
+    EXPECT_FALSE(message->property("text").toString().isEmpty()) << "it says what is lost";
+    view->screenshot("kit-typed-confirmation");
+    const auto answers = [&] { return host->property("answers").toList().size(); };
+    for (const char* typed : {"", "DELET", "DELETE NOW"}) {
+        SCOPED_TRACE(typed);
+        item("typedConfirmField")->setProperty("text", QString::fromLatin1(typed));
+        EXPECT_FALSE(yes->isEnabled()) << "armed before the word";
+        QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(yes));
+        view->key(Qt::Key_Return);
+        EXPECT_EQ(answers(), 0);
+        EXPECT_TRUE(dialog->property("opened").toBool());
+    }
+    item("typedConfirmField")->setProperty("text", QString());
+    item("typedConfirmField")->forceActiveFocus();
+    view->type(QStringLiteral(" delete "));
+    EXPECT_TRUE(yes->isEnabled());
+    EXPECT_TRUE(yes->property("destructive").toBool()) << "in the one destructive style";
+    view->screenshot("kit-typed-confirmation-armed");
+    QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(yes));
+    ASSERT_TRUE(waitUntil([&] { return answers() == 1; }));
+    EXPECT_EQ(host->property("answers").toList().front().toString(), QStringLiteral(" delete "));
+}
+
+// A chip named after a long folder ends with an ellipsis inside what holds
+// it; a short one keeps its own width.
+TEST_F(KitViewTest, AChipsLongLabelEndsInsideItsRow) {
+    QQuickItem* host = load(R"(
+        import QtQuick
+        import Korvanta.Ui
+        Flow {
+            width: 220
+            AppEditableChip {
+                objectName: "longChip"
+                maximumWidth: parent.width
+                iconText: "\ue2c7"
+                label: "Competition finals — Viennese waltz, slow foxtrot and quickstep selections"
+            }
+            AppEditableChip { objectName: "shortChip"; maximumWidth: parent.width; label: "×2" }
+        })");
+    ASSERT_NE(host, nullptr);
+    (void)window->grabWindow();
+    QQuickItem* chip = item("longChip");
+    ASSERT_NE(chip, nullptr);
+    EXPECT_LE(chip->width(), 220);
+    QQuickItem* label = test::findVisual(chip, QStringLiteral("chipLabel"));
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(label->property("truncated").toBool());
+    EXPECT_LE(label->mapToItem(chip, QPointF(label->width(), 0)).x(), chip->width() - 12 + 0.5)
+        << "the label ends inside the chip's padding";
+    QQuickItem* shortLabel = test::findVisual(item("shortChip"), QStringLiteral("chipLabel"));
+    EXPECT_FALSE(shortLabel->property("truncated").toBool());
+    EXPECT_LT(item("shortChip")->width(), 100);
 }
 
 // The one length control: a step button moves one stop within the range and

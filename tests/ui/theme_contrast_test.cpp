@@ -55,12 +55,26 @@ void expectReadable(QRgb seed) {
     // rest.
     const double dimmed = theme.property("dimmedOpacity").toDouble();
     const double resting = theme.property("restingIconOpacity").toDouble();
+    const double muted = theme.property("mutedOpacity").toDouble();
     for (const char* surface : {"surface", "surfaceContainerLowest", "surfaceContainerLow"}) {
         const QColor under = role(theme, surface);
         EXPECT_GE(contrastRatio(over(role(theme, "onSurface"), dimmed, under), under), 3.0)
             << "a played row's title on " << surface;
+        // Its artist, and its icons, which rest at full strength inside the
+        // dimmed row.
+        EXPECT_GE(contrastRatio(over(role(theme, "onSurfaceVariant"), dimmed, under), under), 3.0)
+            << "a played row's artist and icons on " << surface;
         EXPECT_GE(contrastRatio(over(role(theme, "onSurfaceVariant"), resting, under), under), 3.0)
             << "a row's resting icons on " << surface;
+    }
+    // Quiet on purpose, and still visibly quieter than the text beside it.
+    EXPECT_LT(dimmed, 0.75);
+    EXPECT_LT(muted, 0.75);
+    for (const char* surface : kSurfaces) {
+        const QColor under = role(theme, surface);
+        EXPECT_GE(contrastRatio(over(role(theme, "onSurfaceVariant"), muted, under), under), 3.0)
+            << "a chip left at its default, or a row's action at rest, on " << surface;
+        EXPECT_GE(contrastRatio(role(theme, "placeholder"), under), 4.5) << "a field's hint on " << surface;
     }
     for (const auto& [text, fill] : kFilledPairs)
         EXPECT_GE(contrastRatio(role(theme, text), role(theme, fill)), 4.5) << text << " on " << fill;

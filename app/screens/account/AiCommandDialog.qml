@@ -50,6 +50,7 @@ AppDialog {
                     Layout.fillWidth: true
                     Layout.preferredHeight: 72
                     placeholderText: "Play a rumba"
+                    placeholderTextColor: Theme.placeholder
                     text: dialog.vm.transcript
                     onTextChanged: dialog.vm.transcript = text
                     wrapMode: TextEdit.Wrap

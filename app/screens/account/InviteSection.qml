@@ -36,6 +36,10 @@ ColumnLayout {
         TextEdit {
             objectName: "roomIdText"
             Layout.fillWidth: true
+            // What is left beside the button, whatever the id's length: a
+            // long id wraps there rather than running under the button.
+            Layout.preferredWidth: 0
+            wrapMode: TextEdit.WrapAnywhere
             readOnly: true
             selectByMouse: true
             text: invite.roomId
@@ -54,6 +58,8 @@ ColumnLayout {
     TextEdit {
         objectName: "serverText"
         Layout.fillWidth: true
+        Layout.preferredWidth: 0
+        wrapMode: TextEdit.WrapAnywhere
         readOnly: true
         selectByMouse: true
         text: invite.serverBase

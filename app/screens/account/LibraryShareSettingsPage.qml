@@ -30,11 +30,17 @@ AppPage {
     // One list for the whole page, so that of a long folder tree only the
     // rows in view exist: the choices above and the room section below are
     // its header and footer.
+    // Below this width a folder's levels go under its name, which keeps
+    // the row's width.
+    readonly property bool stackedRows: pageList.width < 480
     AppListView {
         id: pageList
         objectName: "sharingList"
-        anchors.fill: parent
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
         anchors.margins: 16
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width - 32, Theme.readableWidth)
         visible: page.vm.settingsShown
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -143,7 +149,7 @@ AppPage {
                         }
                     }
                     // Under its title, against it: the radio's touch height leaves a band under the label.
-                    AppText { objectName: box.optionName + "Help" + modelData.value; Layout.topMargin: -12; Layout.leftMargin: choice.contentItem.x; Layout.rightMargin: 12; Layout.bottomMargin: 8; Layout.fillWidth: true; wrapMode: Text.Wrap; text: modelData.subtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
+                    AppText { objectName: box.optionName + "Help" + modelData.value; Layout.topMargin: -12; Layout.leftMargin: choice.contentItem.x + choice.contentItem.leftPadding; Layout.rightMargin: 12; Layout.bottomMargin: 8; Layout.fillWidth: true; wrapMode: Text.Wrap; text: modelData.subtitle; font.pixelSize: Theme.bodySmall; color: Theme.onSurfaceVariant }
                     ColumnLayout {
                         visible: box.current === box.writeUnder && modelData.value === box.writeUnder
                         Layout.leftMargin: 48
@@ -237,8 +243,9 @@ AppPage {
         AppText { visible: section.section.errorText.length > 0; Layout.fillWidth: true; wrapMode: Text.Wrap; text: section.section.errorText; color: Theme.error }
     }
 
-    // One folder and its three levels.
-    component FolderRow: RowLayout {
+    // One folder and its three levels: beside its name, or under it on a
+    // narrow page, in line with the name.
+    component FolderRow: GridLayout {
         id: folderRow
         required property string folderId
         required property string name
@@ -247,13 +254,25 @@ AppPage {
         property bool busy: false
         signal levelChosen(string folderId, int level)
         objectName: "folderRow-" + folderId
-        height: 48
+        columns: page.stackedRows ? 3 : 4
+        columnSpacing: 8
+        rowSpacing: 0
+        height: page.stackedRows ? 48 + 44 : 48
         Item { Layout.preferredWidth: folderRow.indent }
         Icon { glyph: "\ue2c7"; size: 20; color: Theme.onSurfaceVariant }
-        AppText { Layout.fillWidth: true; text: folderRow.name; font.weight: Font.DemiBold }
+        AppText {
+            objectName: "folderName"
+            Layout.fillWidth: true
+            text: folderRow.name
+            font.weight: Font.DemiBold
+            elide: Text.ElideRight
+        }
         AppSegmented {
             objectName: "levels"
             Layout.rightMargin: 8
+            Layout.column: page.stackedRows ? 2 : 3
+            Layout.row: page.stackedRows ? 1 : 0
+            Layout.bottomMargin: page.stackedRows ? 8 : 0
             model: ["Off", "Read", "Write"]
             currentIndex: folderRow.level
             enabled: !folderRow.busy

@@ -1,6 +1,7 @@
 #include "profile_view_model.h"
 
 #include "protocol/humanize_error.h"
+#include "ui/typed_confirmation.h"
 
 #include <QDir>
 #include <QSaveFile>
@@ -18,7 +19,7 @@ int selectedSwatch(std::optional<std::int64_t> themeColor) {
 }
 
 bool deleteConfirmed(const std::optional<QString>& answer) {
-    return answer && answer->trimmed().toUpper() == QLatin1String("DELETE");
+    return answer && typedWordConfirms(*answer, QStringLiteral("DELETE"), true);
 }
 
 // --- ThemeSwatchModel ---------------------------------------------------------

@@ -122,9 +122,10 @@ Item {
         ColumnLayout {
             spacing: 6
             AppText { text: "Server URL"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.labelMedium }
-            TextField {
+            AppTextField {
                 objectName: "serverUrlField"
                 Layout.fillWidth: true
+                leadingGlyph: "\ue875" // dns (a server)
                 text: root.form.serverUrl
                 onTextEdited: root.form.serverUrl = text
                 onAccepted: root.form.persistServerUrl()
@@ -137,9 +138,10 @@ Item {
             }
             // A group of its own, apart from the server's.
             AppText { objectName: "displayNameLabel"; Layout.topMargin: 14; text: "Display name (dev mode)"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.labelMedium }
-            TextField {
+            AppTextField {
                 objectName: "displayNameField"
                 Layout.fillWidth: true
+                leadingGlyph: "\ue7fd" // person
                 text: root.form.displayName
                 onTextEdited: root.form.displayName = text
                 onAccepted: root.form.signInDev()

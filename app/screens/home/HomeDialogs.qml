@@ -105,10 +105,23 @@ QtObject {
             objectName: "roomActionsMenuPopup"
             x: anchorPoint.x - width
             y: anchorPoint.y
-            AppMenuItem { text: "Room info"; onTriggered: roomMenu.screen.openRoomInfo() }
-            AppMenuItem { text: roomMenu.model ? roomMenu.model.membersTooltip : ""; onTriggered: roomMenu.screen.openMembers() }
+            AppMenuItem {
+                objectName: "roomInfoMenuItem"
+                iconGlyph: "\ue88e" // info
+                text: "Room info"
+                onTriggered: roomMenu.screen.openRoomInfo()
+            }
+            AppMenuItem {
+                objectName: "membersMenuItem"
+                iconGlyph: "\ue7ef" // group
+                text: roomMenu.model ? roomMenu.model.membersTooltip : ""
+                onTriggered: roomMenu.screen.openMembers()
+            }
+            // The way out stands apart from the ways in.
+            MenuSeparator {}
             AppMenuItem {
                 objectName: "leaveRoomMenuItem"
+                iconGlyph: "\ue879" // exit
                 text: "Leave room"
                 destructive: true
                 onTriggered: roomMenu.model.leaveRoom()
@@ -292,16 +305,16 @@ QtObject {
     }
 
     property Component deleteAccount: Component {
-        PromptTextDialog {
+        TypedConfirmDialog {
             id: prompt
             required property ProfileViewModel model
             objectName: "deleteAccountPrompt"
             title: "Delete account"
+            message: "This permanently deletes your account and everything saved with it on this server. It cannot be undone."
+            word: "DELETE"
             hint: "Type DELETE to confirm"
-            submitLabel: "Delete forever"
-            // The field's Enter answers; a stray one elsewhere does not.
-            defaultButton: null
-            onFinished: (answer) => { if (prompt.model) prompt.model.deleteAccount(answer) }
+            ignoreCase: true
+            onConfirmed: (typed) => { if (prompt.model) prompt.model.deleteAccount(typed) }
         }
     }
 

@@ -91,9 +91,9 @@ AppPage {
         FocusInView { flickable: pageView }
         ColumnLayout {
             id: list
-            x: 16
+            width: Math.min(root.width - 32, Theme.readableWidth)
+            x: (root.width - width) / 2
             y: 16
-            width: root.width - 32
             spacing: 12
             Rectangle {
                 objectName: "linkedAccountsError"

@@ -19,6 +19,7 @@ Item {
         property string title
         property string subtitle
         property string fieldLabel
+        property string fieldGlyph
         property string buttonText
         property alias fieldText: field.text
         property string fieldName
@@ -46,10 +47,11 @@ Item {
                 Layout.fillWidth: true
                 columns: root.lobby.actionRowIsRow ? 2 : 1
                 Binding { target: root.lobby; property: "actionRowWidth"; value: actionRow.width }
-                TextField {
+                AppTextField {
                     id: field
                     objectName: actionCard.fieldName
                     Layout.fillWidth: true
+                    leadingGlyph: actionCard.fieldGlyph
                     placeholderText: actionCard.fieldLabel
                     onAccepted: actionCard.act()
                 }
@@ -74,6 +76,7 @@ Item {
                 title: "Start room"
                 subtitle: "This device opens the studio session."
                 fieldLabel: "Room name"
+                fieldGlyph: "\ueb4f" // meeting room
                 buttonGlyph: "\ue145"
                 buttonText: "Create"
                 fieldText: root.lobby.roomName
@@ -86,6 +89,7 @@ Item {
                 title: "Room ID"
                 subtitle: "Paste an ID or invite link."
                 fieldLabel: "Room ID or link"
+                fieldGlyph: "\ue9ef" // tag (hash)
                 buttonGlyph: "\uea77"
                 buttonText: "Join"
                 fieldText: root.lobby.joinText

@@ -95,7 +95,7 @@ QtObject {
                     text: (d.model ? d.model.explanation : "")
                     color: Theme.onSurfaceVariant
                 }
-                TextField {
+                AppTextField {
                     id: bpmField
                     objectName: "bpmField"
                     Layout.fillWidth: true
@@ -242,7 +242,7 @@ QtObject {
                     text: "Type ERASE to confirm:"
                     color: Theme.onSurfaceVariant
                 }
-                TextField {
+                AppTextField {
                     id: eraseField
                     objectName: "eraseField"
                     Layout.fillWidth: true

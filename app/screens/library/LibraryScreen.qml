@@ -539,7 +539,7 @@ Item {
             rightPadding: text.length > 0 ? 44 : keyHint.width + 20
             placeholderText: "Search songs, artists, folders, BPM"
             // The style's hint tone reads too faintly on the dark field.
-            placeholderTextColor: Theme.onSurfaceVariant
+            placeholderTextColor: Theme.placeholder
             text: screen.controller.navigation.searchText
             onTextEdited: screen.controller.navigation.searchText = text
             // Esc here clears the search first; only the next one goes back

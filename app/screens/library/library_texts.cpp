@@ -3,6 +3,7 @@
 #include "core/embedded_name.h"
 #include "folder_view.h"
 #include "library_format.h"
+#include "ui/typed_confirmation.h"
 
 #include <QStringList>
 
@@ -72,7 +73,7 @@ QString eraseDialogMessage(std::int64_t tracks, std::int64_t folders) {
 }
 
 bool eraseArmed(const QString& typed) {
-    return typed.trimmed() == QStringLiteral("ERASE");
+    return typedWordConfirms(typed, QStringLiteral("ERASE"), false);
 }
 
 QString erasedReport(std::int64_t tracks, std::int64_t folders) {

@@ -18,7 +18,7 @@ AppPopup {
     focus: true
     padding: 0
     x: 0
-    y: sheetPlace.sheetTop
+    y: sheetPlace.sheetTop + (contentItem ? contentItem.dragOffset : 0)
     width: parent ? parent.width : 0
     height: sheetPlace.sheetHeight
     ExpandedSheetLayout {
@@ -30,5 +30,9 @@ AppPopup {
     contentItem: ExpandedPlayerSheet {
         vm: sheetPopup.model.player
         onCollapse: sheetPopup.close()
+        onDragEnded: (offset, velocity) => {
+            if (sheetPlace.dragCloses(offset, velocity))
+                sheetPopup.close()
+        }
     }
 }

@@ -11,6 +11,10 @@ Rectangle {
     id: sheet
     required property NowPlayingViewModel vm
     signal collapse()
+    // Dragged down by its header: how far below its place it is held, and
+    // where and how fast it was let go (the host decides whether it closes).
+    property real dragOffset: 0
+    signal dragEnded(real offset, real velocity)
     // Only the top corners are rounded: the bottom ones are covered.
     radius: 12
     // The cover's tint at the top, fading into the plain surface below.
@@ -87,9 +91,24 @@ Rectangle {
             height: Math.max(implicitHeight, layout.innerHeight)
             spacing: 10
             Item {
+                objectName: "sheetHeader"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 44
                 Rectangle { anchors.centerIn: parent; width: 36; height: 4; radius: 2; color: Theme.outlineVariant }
+                // The sheet follows the pointer down, measured in the
+                // window: the header moves with it.
+                DragHandler {
+                    id: pull
+                    target: null
+                    xAxis.enabled: false
+                    onCentroidChanged: if (active) sheet.dragOffset = Math.max(0, centroid.scenePosition.y - centroid.scenePressPosition.y)
+                    onActiveChanged: {
+                        if (active) return
+                        const offset = sheet.dragOffset
+                        sheet.dragOffset = 0
+                        sheet.dragEnded(offset, centroid.velocity.y)
+                    }
+                }
                 AppIconButton {
                     anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
                     objectName: "collapseButton"
@@ -109,19 +128,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignHCenter
                 implicitWidth: sheet.art; implicitHeight: layout.countdownBoxHeight; radius: 12
                 color: Theme.surfaceContainer
-                Column {
-                    anchors.centerIn: parent
-                    spacing: 4
-                    AppText { anchors.horizontalCenter: parent.horizontalCenter; text: sheet.vm.countdownHeader; font.pixelSize: Theme.labelSmall; font.letterSpacing: 2; color: Theme.onSurfaceVariant }
-                    AppText {
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        text: sheet.vm.countdownBody
-                        font.family: sheet.vm.isClapBreak ? Theme.fontFamily : Theme.monoFontFamily
-                        font.pixelSize: sheet.vm.isClapBreak ? Theme.bodySmall : 56
-                        font.bold: true
-                        color: Theme.accent
-                    }
-                }
+                SpacerCountdown { vm: sheet.vm; anchors.centerIn: parent }
             }
             ColumnLayout {
                 visible: !sheet.spacer

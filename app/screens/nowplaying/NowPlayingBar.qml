@@ -14,6 +14,9 @@ Item {
     property bool embedded: false
     property bool compact: false
     property real windowWidth: width
+    // The place leaves the hero form its height; a short room keeps the
+    // default form.
+    property bool heroFits: true
     // Emitted by the phone layouts; the room view opens the expanded player.
     signal openExpanded()
 
@@ -24,6 +27,7 @@ Item {
         embedded: bar.embedded
         compact: bar.compact
         windowWidth: bar.windowWidth
+        heroFits: bar.heroFits
         width: bar.width
         coverTint: coverTint.tint
     }
@@ -63,6 +67,10 @@ Item {
         ? heroRowHeight + 48 + Math.max(88, heroSpeedHeight) + vm.footnoteHeight + 2 * 10 + 2 - insetV
         : trackRowHeight + 48 + (layout.speedBeside ? Math.max(64, speedHeight) : 64 + regularGap + speedHeight)
           + vm.footnoteHeight + 2 * regularGap - insetV
+    // What a song's hero form takes with its insets, whichever form shows:
+    // the room measures with it whether it fits.
+    readonly property real heroHeight: heroRowHeight + 48 + Math.max(88, heroSpeedHeight) + vm.footnoteHeight
+                                       + 2 * 10 + 2 + 14
     readonly property real contentHeight: holdsHeight ? Math.max(loader.implicitHeight, songHeight) : loader.implicitHeight
 
     implicitHeight: shown ? contentHeight + 2 * insetV : 0
@@ -391,40 +399,6 @@ Item {
         }
     }
 
-    component Countdown: Column {
-        required property NowPlayingViewModel vm
-        spacing: 4
-        Row {
-            anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 6
-            Icon { glyph: vm.spacerGlyph; size: 14; color: Theme.onSurfaceVariant }
-            AppText { text: vm.countdownHeader; font.pixelSize: Theme.labelSmall; font.letterSpacing: 2; color: Theme.onSurfaceVariant }
-        }
-        Icon {
-            objectName: "clapHand"
-            visible: vm.isClapBreak
-            anchors.horizontalCenter: parent.horizontalCenter
-            glyph: vm.spacerGlyph; size: 52
-            color: vm.clapListening ? Theme.accent : Theme.onSurfaceVariant
-        }
-        AppText {
-            objectName: "countdownBody"
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: vm.countdownBody
-            font.family: vm.isClapBreak ? Theme.fontFamily : Theme.monoFontFamily
-            font.pixelSize: vm.isClapBreak ? Theme.bodySmall : 56
-            font.bold: !vm.isClapBreak
-            color: vm.isClapBreak ? Theme.onSurface : Theme.accent
-        }
-        AppText {
-            visible: vm.countInText.length > 0
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: vm.countInText
-            font.pixelSize: Theme.labelSmall
-            color: Theme.onSurfaceVariant
-        }
-    }
-
     Component {
         id: regularSpacer
         // Centred in the height a song takes here.
@@ -436,7 +410,7 @@ Item {
                 width: parent.width
                 // Close enough to fit in a song's height beside the speed control.
                 spacing: 4
-                Countdown { vm: bar.vm; Layout.alignment: Qt.AlignHCenter }
+                SpacerCountdown { vm: bar.vm; Layout.alignment: Qt.AlignHCenter }
                 Row {
                     Layout.alignment: Qt.AlignHCenter
                     spacing: 8

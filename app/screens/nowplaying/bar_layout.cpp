@@ -37,6 +37,12 @@ void BarLayout::setWindowWidth(double width) {
     placeMoved();
 }
 
+void BarLayout::setHeroFits(bool fits) {
+    if (fits == place_.heroFits) return;
+    place_.heroFits = fits;
+    placeMoved();
+}
+
 void BarLayout::setWidth(double width) {
     if (width == width_) return;
     width_ = width;

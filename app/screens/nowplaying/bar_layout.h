@@ -24,6 +24,8 @@ class BarLayout : public QObject {
     Q_PROPERTY(bool embedded READ embedded WRITE setEmbedded NOTIFY placeChanged)
     Q_PROPERTY(bool compact READ compact WRITE setCompact NOTIFY placeChanged)
     Q_PROPERTY(double windowWidth READ windowWidth WRITE setWindowWidth NOTIFY placeChanged)
+    // The place leaves the hero form its height (the room decides).
+    Q_PROPERTY(bool heroFits READ heroFits WRITE setHeroFits NOTIFY placeChanged)
     // The bar's whole width; the content gets it less the insets.
     Q_PROPERTY(double width READ width WRITE setWidth NOTIFY placeChanged)
     Q_PROPERTY(double horizontalInset READ horizontalInset NOTIFY placeChanged)
@@ -37,6 +39,9 @@ class BarLayout : public QObject {
     Q_PROPERTY(bool speedBeside READ speedBeside NOTIFY placeChanged)
     // A song here takes the large layout; a break keeps its height.
     Q_PROPERTY(bool heroWidth READ heroWidth NOTIFY placeChanged)
+    // Wide enough for the large layout, whether or not the place has its
+    // height: the room measures what the hero form would take.
+    Q_PROPERTY(bool heroWideEnough READ heroWideEnough NOTIFY placeChanged)
     // The tint of the shown cover (invalid: none), and what the card lays
     // over its surface for it: only a card, only for a track.
     Q_PROPERTY(QColor coverTint READ coverTint WRITE setCoverTint NOTIFY tintChanged)
@@ -55,13 +60,16 @@ public:
     void setWindowWidth(double width);
     double width() const { return width_; }
     void setWidth(double width);
+    bool heroFits() const { return place_.heroFits; }
+    void setHeroFits(bool fits);
 
     double horizontalInset() const { return barInsets(place_).horizontal; }
     double verticalInset() const { return barInsets(place_).vertical; }
     int content() const { return static_cast<int>(content_); }
     bool shown() const { return content_ != BarContent::nothing; }
-    bool speedBeside() const { return speedBesideTransport(contentWidth()); }
-    bool heroWidth() const { return contentWidth() >= kHeroContentWidth; }
+    bool speedBeside() const { return speedBesideIn(place_, contentWidth()); }
+    bool heroWidth() const { return heroForm(place_, contentWidth()); }
+    bool heroWideEnough() const { return contentWidth() >= kHeroContentWidth; }
     QColor coverTint() const { return coverTint_; }
     void setCoverTint(const QColor& tint);
     QColor cardTint() const;

@@ -50,6 +50,11 @@ public:
     double innerHeight() const { return geometry_.innerHeight; }
     double artSize() const { return geometry_.artSize; }
     double countdownBoxHeight() const { return geometry_.countdownBoxHeight; }
+    // Whether the sheet, let go this far below its place at this speed,
+    // closes.
+    Q_INVOKABLE bool dragCloses(double dragged, double verticalVelocity) const {
+        return sheetDragCloses(dragged, verticalVelocity, sheetHeight());
+    }
     QColor coverTint() const { return coverTint_; }
     void setCoverTint(const QColor& tint);
     QColor backgroundTint() const {

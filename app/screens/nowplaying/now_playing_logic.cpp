@@ -37,6 +37,10 @@ bool phoneLayout(const BarPlace& place) {
     return !place.embedded && place.windowWidth < kPhoneWidth;
 }
 
+bool heroForm(const BarPlace& place, double contentWidth) {
+    return place.heroFits && contentWidth >= kHeroContentWidth;
+}
+
 BarContent chooseBarContent(BarStage stage, bool hintDismissed, const BarPlace& place, double contentWidth) {
     switch (stage) {
         case BarStage::empty:
@@ -47,7 +51,7 @@ BarContent chooseBarContent(BarStage stage, bool hintDismissed, const BarPlace& 
             return BarContent::spacer;
         case BarStage::track:
             if (compactMode(place)) return BarContent::searchCompact;
-            if (contentWidth >= kHeroContentWidth) return BarContent::hero;
+            if (heroForm(place, contentWidth)) return BarContent::hero;
             if (phoneLayout(place)) return BarContent::phoneMini;
             return BarContent::regular;
     }
@@ -63,8 +67,17 @@ bool speedBesideTransport(double rowWidth) {
     return rowWidth >= kSpeedBesideWidth;
 }
 
+bool speedBesideIn(const BarPlace& place, double rowWidth) {
+    return speedBesideTransport(rowWidth) || (!place.heroFits && rowWidth >= kSpeedBesideShortWidth);
+}
+
 bool flingOpensExpanded(double verticalVelocity) {
     return verticalVelocity < -250.0;
+}
+
+bool sheetDragCloses(double dragged, double verticalVelocity, double sheetHeight) {
+    if (dragged <= 0) return false;
+    return dragged >= std::min(160.0, 0.25 * sheetHeight) || verticalVelocity > 700.0;
 }
 
 QString formatDuration(std::int64_t ms) {

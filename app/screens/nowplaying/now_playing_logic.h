@@ -44,17 +44,28 @@ inline constexpr double kHeroContentWidth = 720.0;
 // transport; a narrower row stacks it under the transport.
 inline constexpr double kSpeedBesideWidth = 520.0;
 bool speedBesideTransport(double rowWidth);
+// Where the place is short of height (the room leaves the hero form no
+// room), the speed slider goes beside the transport from this narrower row
+// on: a row stacked under the transport would take the queue's rows.
+inline constexpr double kSpeedBesideShortWidth = 400.0;
 
 struct BarPlace {
     bool embedded = false;
     bool compact = false;
     double windowWidth = 0;
+    // The place leaves the hero form its height: a room too short for it
+    // keeps the default form, however wide the bar.
+    bool heroFits = true;
 };
 
 // `compact` counts only outside the console.
 bool compactMode(const BarPlace& place);
 // The phone test reads the window's width, not the bar's.
 bool phoneLayout(const BarPlace& place);
+// A song takes the hero form: wide enough, and the place has its height.
+bool heroForm(const BarPlace& place, double contentWidth);
+// The default layout's speed slider beside the transport, in this place.
+bool speedBesideIn(const BarPlace& place, double rowWidth);
 
 BarContent chooseBarContent(BarStage stage, bool hintDismissed, const BarPlace& place, double contentWidth);
 
@@ -66,6 +77,9 @@ BarInsets barInsets(const BarPlace& place);
 
 // A quick upward fling on the phone row opens the expanded player.
 bool flingOpensExpanded(double verticalVelocity);
+// The expanded sheet dragged down by its top: let go a quarter of its height
+// down (at most 160 px), or flung down, it closes; else it springs back.
+bool sheetDragCloses(double dragged, double verticalVelocity, double sheetHeight);
 
 // --- texts ----------------------------------------------------------------
 

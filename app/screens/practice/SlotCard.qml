@@ -45,7 +45,7 @@ Rectangle {
                     font.weight: Font.Bold
                 }
             }
-            TextField {
+            AppTextField {
                 id: labelField
                 objectName: "slotLabel"
                 Layout.fillWidth: true
@@ -141,7 +141,7 @@ Rectangle {
                     iconText: cardItem.card ? cardItem.card.musicIcon : ""
                     iconSize: 14
                     customized: cardItem.card ? cardItem.card.musicEmphasised : false
-                    opacity: customized ? 1.0 : 0.5
+                    opacity: customized ? 1.0 : Theme.mutedOpacity
                     onClicked: cardItem.openSettings("fade")
                 }
                 AppEditableChip {
@@ -158,7 +158,7 @@ Rectangle {
                     iconText: "\ue9e4"
                     iconSize: 14
                     customized: cardItem.card ? cardItem.card.tempoEmphasised : false
-                    opacity: customized ? 1.0 : 0.5
+                    opacity: customized ? 1.0 : Theme.mutedOpacity
                     onClicked: cardItem.openSettings("targetBpm")
                 }
             }

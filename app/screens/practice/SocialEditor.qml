@@ -87,6 +87,7 @@ Item {
                 spacing: 8
                 AppEditableChip {
                     objectName: "sourceChip"
+                    maximumWidth: parent.width
                     label: card.sourceText
                     iconText: card.sourceIcon
                     customized: true

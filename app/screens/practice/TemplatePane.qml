@@ -240,7 +240,7 @@ Item {
                             objectName: "rowActions_" + row.templateId
                             glyph: "\ue5d4"
                             tooltip: pane.list.actionsTooltip
-                            opacity: row.hovered || row.selected ? 0.9 : 0.5
+                            opacity: row.hovered || row.selected ? 0.9 : Theme.mutedOpacity
                             onClicked: pane.viewModels.openWith("template-actions", pane.list, more,
                                 { templateId: row.templateId, anchorPoint: more.mapToItem(null, 0, more.height) })
                         }

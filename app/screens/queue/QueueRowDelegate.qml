@@ -428,7 +428,10 @@ Item {
             background: Item {}
             contentItem: Rectangle {
                 id: face
-                readonly property real secondary: body.hovered || row.active ? 0.95 : Theme.restingIconOpacity
+                // A played row is dimmed as a whole: its icons rest at full
+                // strength within it, or they would fade past reading.
+                readonly property real secondary: body.hovered || row.active ? 0.95
+                                                  : row.dimmed ? 1 : Theme.restingIconOpacity
                 readonly property color ink: row.active ? Theme.onSurface : Theme.onSurfaceVariant
                 radius: row.isBreak ? 6 : 8
                 color: row.active ? Qt.tint(Theme.surfaceContainer, Qt.alpha(Theme.primary, 0.16))

@@ -70,7 +70,7 @@ AppDialog {
                 font.weight: Font.Bold
                 color: Theme.onSurface
             }
-            Note { text: "Plays during the gap instead of silence. Faded in and out so transitions stay smooth. Upload tracks only." }
+            Note { text: "Plays during the gap instead of silence. Faded in and out so transitions stay smooth. Upload tracks only in v1." }
             FillerSummaryCard {
                 objectName: "spacerFillerCard"
                 Layout.fillWidth: true

@@ -44,8 +44,11 @@ std::string bpmText(const QueueItem& item) {
 }
 
 std::string trackDurationText(const QueueItem& item) {
-    if (!item.track || !item.track->common().durationMs) return {};
-    return formatDuration(*item.track->common().durationMs);
+    if (!item.track) return {};
+    // A length below zero is no length at all: the row shows it as unknown.
+    const auto ms = item.track->common().durationMs;
+    if (!ms || *ms < 0) return {};
+    return formatDuration(*ms);
 }
 
 std::string breakMainText(const QueueItem& item) {

@@ -71,7 +71,7 @@ std::optional<std::string> workspaceItemSubtitle(const QueueItem* item) {
         if (t.artist) parts.push_back(embeddedName(*t.artist).toStdString());
         if (const auto bpm = t.sourceBpm(); bpm && std::isfinite(*bpm))
             parts.push_back(std::to_string(std::llround(*bpm)) + " BPM");
-        if (t.durationMs) parts.push_back(formatDuration(*t.durationMs));
+        if (t.durationMs && *t.durationMs >= 0) parts.push_back(formatDuration(*t.durationMs));
     }
     std::string joined = joinParts(parts);
     if (joined.empty()) return std::nullopt;

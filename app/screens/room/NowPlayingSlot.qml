@@ -16,6 +16,10 @@ Item {
     required property RoomScope scope
     property bool embedded: true
     property bool compact: false
+    // The room leaves the hero form its height.
+    property bool heroFits: true
+    // What a song's hero form would take here.
+    readonly property real heroHeight: bar.heroHeight
 
     readonly property NowPlayingViewModel vm: scope ? scope.nowPlaying : null
     // The sheet this slot opened, while it lives: a second tap while it
@@ -38,6 +42,7 @@ Item {
         vm: root.vm
         embedded: root.embedded
         compact: root.compact
+        heroFits: root.heroFits
         windowWidth: root.Window.width > 0 ? root.Window.width : root.width
         onOpenExpanded: root.openExpanded()
         // Embedded, the bar draws no surface of its own: the console

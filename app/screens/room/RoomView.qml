@@ -40,7 +40,14 @@ Item {
     }
 
     onWidthChanged: model.width = width
-    Component.onCompleted: model.width = width
+    onHeightChanged: model.height = height
+    readonly property real windowHeight: Window.height > 0 ? Window.height : height
+    onWindowHeightChanged: model.windowHeight = windowHeight
+    Component.onCompleted: {
+        model.width = width
+        model.height = height
+        model.windowHeight = windowHeight
+    }
 
     // --- wide ---------------------------------------------------------
     RowLayout {
@@ -101,23 +108,28 @@ Item {
         anchors.fill: parent
         active: !root.model.wide
         visible: active
-        // As the console's column: a window too short for the bar and a
-        // usable tab scrolls, so neither the tab nor the bar's controls are
-        // cut off.
+        // As the console's column: the bar stays in sight under the tab,
+        // which scrolls its own content; only a window too short for the bar
+        // and a usable tab scrolls the column, so neither the tab nor the
+        // bar's controls are cut off.
         sourceComponent: Flickable {
             id: narrowColumn
             objectName: "narrowColumn"
             contentWidth: width
-            contentHeight: Math.max(height, narrowStack.implicitHeight)
+            contentHeight: root.model.columnPinned ? height : Math.max(height, narrowStack.implicitHeight)
             interactive: contentHeight > height
             clip: true
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+            ScrollBar.vertical: ScrollBar { policy: narrowColumn.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
             FocusInView { flickable: narrowColumn }
             // Another tab shows from its top, not at the depth the column
             // was scrolled to for the last one (a queue's toolbar hid above).
             readonly property int shownTab: root.model.roomTabIndex
             onShownTabChanged: contentY = originY
+            // A column scrolled while the window was short comes back to
+            // its place as the window grows.
+            readonly property bool pinned: root.model.columnPinned
+            onPinnedChanged: if (pinned) contentY = originY
 
             ColumnLayout {
                 id: narrowStack
@@ -134,6 +146,8 @@ Item {
                     // is nearly that tall, and the Practice tab's row of
                     // lists and empty states more, so they say what they need.
                     Layout.minimumHeight: {
+                        if (root.model.columnPinned)
+                            return 0
                         if (musicTab.current && musicTab.item)
                             return Math.max(240, musicTab.item.usableHeight)
                         const practice = practiceTab.current && practiceTab.item ? practiceTab.item.item : null
@@ -169,6 +183,9 @@ Item {
                     scope: root.scope
                     embedded: false
                     compact: root.model.compactNowPlaying
+                    heroFits: root.model.heroAllowed
+                    onHeroHeightChanged: root.model.heroBarHeight = heroHeight
+                    Component.onCompleted: root.model.heroBarHeight = heroHeight
                     Layout.fillWidth: true
                 }
             }
@@ -286,21 +303,24 @@ Item {
     }
 
     // The console's column: the status lines, the bar, a divider and the
-    // queue filling what is left. A window too short to leave the queue a
-    // usable height scrolls the column instead, so the queue and its
-    // toolbar never shrink to nothing under the bar.
+    // queue filling what is left, its rows scrolling under the bar. Only a
+    // window too short to leave the queue a usable height scrolls the
+    // column instead, so the queue and its toolbar never shrink to nothing
+    // under the bar.
     component ConsoleColumn: Flickable {
         id: column
         required property bool workspaceMode
         objectName: "consoleColumn"
         anchors.fill: parent
         contentWidth: width
-        contentHeight: Math.max(height, stack.implicitHeight)
+        contentHeight: root.model.columnPinned ? height : Math.max(height, stack.implicitHeight)
         interactive: contentHeight > height
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+        ScrollBar.vertical: ScrollBar { policy: column.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
         FocusInView { flickable: column }
+        readonly property bool pinned: root.model.columnPinned
+        onPinnedChanged: if (pinned) contentY = originY
 
         ColumnLayout {
             id: stack
@@ -308,7 +328,14 @@ Item {
             height: column.contentHeight
             spacing: 0
             StatusLines { model: root.model; Layout.fillWidth: true }
-            NowPlayingSlot { scope: root.scope; embedded: true; Layout.fillWidth: true }
+            NowPlayingSlot {
+                scope: root.scope
+                embedded: true
+                heroFits: root.model.heroAllowed
+                onHeroHeightChanged: root.model.heroBarHeight = heroHeight
+                Component.onCompleted: root.model.heroBarHeight = heroHeight
+                Layout.fillWidth: true
+            }
             Hairline {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 1
@@ -323,7 +350,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 // The toolbar and a few rows.
-                Layout.minimumHeight: 240
+                Layout.minimumHeight: root.model.columnPinned ? 0 : 240
             }
         }
     }

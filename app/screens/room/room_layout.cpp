@@ -28,6 +28,14 @@ double dragWidth(double from, double dx, double bound) {
     return std::clamp(from - dx * factor, kMinPane, std::max(kMinPane, bound));
 }
 
+ColumnFit columnFit(ColumnPlace place, double windowHeight, double height, double heroBarHeight) {
+    ColumnFit fit;
+    fit.pinned = windowHeight >= kPinnedFromWindowHeight;
+    const double keeps = place == ColumnPlace::narrow ? kTabKeepsNarrow : kQueueKeepsWide;
+    fit.heroAllowed = heroBarHeight <= 0 || height - heroBarHeight >= keeps;
+    return fit;
+}
+
 MainPane mainPaneOf(int desktopPaneIndex) {
     switch (desktopPaneIndex) {
         case 1:

@@ -31,6 +31,30 @@ double rightPaneWidth(double width, double storedWidth, bool hasExplicitWidth);
 // pane slows down over the last stretch before either bound.
 double dragWidth(double from, double dx, double bound);
 
+// How the room's column shares its height between the now-playing bar and
+// what lies under it: the queue in the console and the workspace, the shown
+// tab in the narrow layout.
+//
+// From a window this tall the column stays put: the bar is always in sight
+// and only what lies under it scrolls (one scroll area at a time). A shorter
+// window scrolls the whole column, so neither the bar's controls nor a usable
+// part of the tab are cut off.
+inline constexpr double kPinnedFromWindowHeight = 600;
+// What the column keeps under the bar before a song may take the bar's large
+// form: the queue's toolbar and five song rows in the console and the
+// workspace, a tab's header and three rows in the narrow layout. Where that
+// does not fit, the bar keeps its default form, whatever its width.
+inline constexpr double kQueueKeepsWide = 72 + 5 * 60;
+inline constexpr double kTabKeepsNarrow = 72 + 3 * 60 + 60;
+enum class ColumnPlace { narrow, console, workspace };
+struct ColumnFit {
+    bool pinned = false;
+    bool heroAllowed = true;
+};
+// `height` is the room view's, `heroBarHeight` what the bar would take in its
+// large form (0 while unknown: nothing is ruled out yet).
+ColumnFit columnFit(ColumnPlace place, double windowHeight, double height, double heroBarHeight);
+
 // The wide layout's main pane by the shared pane index: 1 practice, 2 the
 // room, any other value the library.
 enum class MainPane { library, practice, room };

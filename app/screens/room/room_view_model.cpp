@@ -54,6 +54,8 @@ RoomViewModel::RoomViewModel(Inputs inputs, RoomViewCommands& commands, Clock& c
         shownMainPane_ = std::move(now);
         Q_EMIT mainPaneChanged();
     });
+    // What the last announcement told of the bar's compact form.
+    connect(this, &RoomViewModel::panesChanged, this, [this] { compactShown_ = compactNowPlaying(); });
     if (tintSource_)
         connect(tintSource_, &ConsoleTint::changed, this, [this] {
             tint_ = tintSource_->tint();
@@ -77,6 +79,41 @@ void RoomViewModel::setWidth(double width) {
         updateHints();
     }
     Q_EMIT layoutChanged();
+    fitMoved();
+}
+
+void RoomViewModel::setHeight(double height) {
+    if (height == height_) return;
+    height_ = height;
+    fitMoved();
+}
+
+void RoomViewModel::setWindowHeight(double height) {
+    if (height == windowHeight_) return;
+    windowHeight_ = height;
+    fitMoved();
+}
+
+void RoomViewModel::setHeroBarHeight(double height) {
+    if (height == heroBarHeight_) return;
+    heroBarHeight_ = height;
+    fitMoved();
+}
+
+void RoomViewModel::fitMoved() {
+    Q_EMIT fitChanged();
+    // The bar's compact form follows the room's height too.
+    const bool compact = compactNowPlaying();
+    if (compact == compactShown_) return;
+    compactShown_ = compact;
+    Q_EMIT panesChanged();
+}
+
+room_layout::ColumnFit RoomViewModel::fit() const {
+    const auto place = !wide()          ? room_layout::ColumnPlace::narrow
+                       : showWorkspace() ? room_layout::ColumnPlace::workspace
+                                         : room_layout::ColumnPlace::console;
+    return room_layout::columnFit(place, windowHeight_, height_, heroBarHeight_);
 }
 
 bool RoomViewModel::wide() const {
@@ -113,7 +150,11 @@ void RoomViewModel::setRoomTabIndex(int index) {
 }
 
 bool RoomViewModel::compactNowPlaying() const {
-    return roomTabIndex() == room_layout::kLibraryTab && in_.librarySearchActive();
+    // Narrow and short of height, the Music tab keeps the bar to its one
+    // row as a search does: the library under it keeps its rows, and the
+    // bar its play button.
+    return roomTabIndex() == room_layout::kLibraryTab &&
+           (in_.librarySearchActive() || (!wide() && !heroAllowed()));
 }
 
 void RoomViewModel::drag(double dx) {
@@ -126,12 +167,14 @@ void RoomViewModel::openWorkspace() {
     if (workspaceOpen_) return;
     workspaceOpen_ = true;
     Q_EMIT layoutChanged();
+    fitMoved();
 }
 
 void RoomViewModel::closeWorkspace() {
     if (!workspaceOpen_) return;
     workspaceOpen_ = false;
     Q_EMIT layoutChanged();
+    fitMoved();
 }
 
 void RoomViewModel::openMusicTab() {

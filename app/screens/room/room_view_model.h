@@ -6,6 +6,7 @@
 #include "protocol/room.h"
 #include "screens/room/master_status.h"
 #include "screens/room/member_rail.h"
+#include "screens/room/room_layout.h"
 #include "screens/room/room_view_commands.h"
 #include "state/connection_state.h"
 #include "state/session_notifiers.h"
@@ -40,6 +41,16 @@ class RoomViewModel final : public QObject {
     Q_PROPERTY(double rightPaneWidth READ rightPaneWidth NOTIFY layoutChanged)
     Q_PROPERTY(bool workspaceOpen READ workspaceOpen NOTIFY layoutChanged)
     Q_PROPERTY(bool showWorkspace READ showWorkspace NOTIFY layoutChanged)
+    // --- the column's height (fitChanged) ---
+    // The room view's height, the window's, and what the bar would take in
+    // its large form, as the view measures them.
+    Q_PROPERTY(double height READ height WRITE setHeight NOTIFY fitChanged)
+    Q_PROPERTY(double windowHeight READ windowHeight WRITE setWindowHeight NOTIFY fitChanged)
+    Q_PROPERTY(double heroBarHeight READ heroBarHeight WRITE setHeroBarHeight NOTIFY fitChanged)
+    // The column stays put (the bar in sight, only what lies under it
+    // scrolls), and whether a song may take the bar's large form.
+    Q_PROPERTY(bool columnPinned READ columnPinned NOTIFY fitChanged)
+    Q_PROPERTY(bool heroAllowed READ heroAllowed NOTIFY fitChanged)
     // --- panes and tabs (panesChanged) ---
     Q_PROPERTY(int desktopPaneIndex READ desktopPaneIndex WRITE setDesktopPaneIndex NOTIFY panesChanged)
     // The wide layout's main pane: "library", "practice" or "room".
@@ -104,6 +115,15 @@ public:
     bool workspaceOpen() const { return workspaceOpen_; }
     bool showWorkspace() const { return wide() && workspaceOpen_; }
 
+    double height() const { return height_; }
+    void setHeight(double height);
+    double windowHeight() const { return windowHeight_; }
+    void setWindowHeight(double height);
+    double heroBarHeight() const { return heroBarHeight_; }
+    void setHeroBarHeight(double height);
+    bool columnPinned() const { return fit().pinned; }
+    bool heroAllowed() const { return fit().heroAllowed; }
+
     int desktopPaneIndex() const { return in_.desktopPaneIndex(); }
     void setDesktopPaneIndex(int index);
     QString mainPane() const;
@@ -146,6 +166,7 @@ public:
 
 Q_SIGNALS:
     void layoutChanged();
+    void fitChanged();
     void panesChanged();
     void mainPaneChanged();
     void consoleChanged();
@@ -154,6 +175,8 @@ Q_SIGNALS:
     void railChanged();
 
 private:
+    room_layout::ColumnFit fit() const;
+    void fitMoved();
     QString shownMainPane_;
     void updateConsole();
     void updateMaster();
@@ -165,7 +188,11 @@ private:
     Clock& clock_;
     QPointer<ConsoleTint> tintSource_;
     double width_ = 0;
+    double height_ = 0;
+    double windowHeight_ = 0;
+    double heroBarHeight_ = 0;
     bool workspaceOpen_ = false;
+    bool compactShown_ = false;
 
     bool consoleActive_ = false;
     bool consolePlaying_ = false;

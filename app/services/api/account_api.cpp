@@ -13,12 +13,8 @@ namespace {
 ReplyCheck check(std::string label) {
     return [label = std::move(label)](const NetReply& reply) {
         if (isSuccess(reply.status)) return;
-        // Without a message from the server the sentence still says what failed:
-        // a bare "HTTP 500" in the profile sheet's dialog tells a person nothing.
-        const std::string failed = label + " failed";
-        const std::string message =
-            textMessage(reply.body).value_or(failed + " (" + std::to_string(reply.status) + ")");
-        throw AccountApiException(failed, reply.status, message);
+        const std::string message = textMessage(reply.body).value_or("HTTP " + std::to_string(reply.status));
+        throw AccountApiException(label + " failed", reply.status, message, reply.text());
     };
 }
 

@@ -6,15 +6,16 @@
 
 namespace korvanta {
 
-// A refused account action. The text is the message alone so that the
-// server's own words reach the user's dialog.
-class AccountApiException : public std::runtime_error {
+// A refused account action. It is a refusal like any other REST call's, so
+// the user's dialog words it by its status (the server's own words where
+// they are plain); the message ("HTTP <status>" without one) is for the log.
+class AccountApiException : public ApiException {
 public:
-    AccountApiException(std::string label, int status, std::string message)
-        : std::runtime_error(message), label(std::move(label)), status(status), message(std::move(message)) {}
+    AccountApiException(std::string label, int status, std::string message, std::string body)
+        : ApiException(std::move(label), status, std::move(body)), message(std::move(message)) {}
+    const char* what() const noexcept override { return message.c_str(); }
 
-    std::string label;  // the operation's name followed by " failed"
-    int status;
+    // ApiException's label is the operation's name followed by " failed".
     std::string message;
 };
 

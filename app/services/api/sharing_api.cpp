@@ -108,10 +108,8 @@ ShareMode shareModeFromWire(std::string_view text) {
 }
 
 SharingApiException::SharingApiException(std::string label_, int status_, std::string body_)
-    : std::runtime_error(label_ + " failed (" + std::to_string(status_) + "): " + body_),
-      label(std::move(label_)),
-      status(status_),
-      body(std::move(body_)) {}
+    : ApiException(label_, status_, body_),
+      text_(label_ + " failed (" + std::to_string(status_) + "): " + body_) {}
 
 QCoro::Task<ProfileShareSettings> SharingApi::fetchProfile() const {
     return sendRestCall(context_, authCall("GET", QStringLiteral("/api/library/share-settings")),

@@ -41,13 +41,13 @@ struct RoomShareSettings {
 };
 
 // A sharing call answered with another status than the expected one.
-class SharingApiException : public std::runtime_error {
+class SharingApiException : public ApiException {
 public:
     SharingApiException(std::string label, int status, std::string body);
+    const char* what() const noexcept override { return text_.c_str(); }
 
-    std::string label;
-    int status;
-    std::string body;
+private:
+    std::string text_;
 };
 
 // How the user's library is shared with the members of their rooms.

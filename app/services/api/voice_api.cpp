@@ -58,7 +58,7 @@ VoiceInterpretResponse decodeInterpret(const JsonObject& json) {
 ReplyCheck voiceCheck(std::string label) {
     return [label = std::move(label)](const NetReply& reply) {
         if (!isSuccess(reply.status)) {
-            throw VoiceApiException(label + " failed: " + std::to_string(reply.status) + " " + reply.text());
+            throw VoiceApiException(label, reply.status, reply.text());
         }
     };
 }

@@ -37,10 +37,13 @@ struct VoiceInterpretResponse {
     std::optional<VoiceIntentReviewRequest> reviewRequest;
 };
 
-class VoiceApiException : public std::runtime_error {
+// A refused voice call. Its text ("<request> failed: <status> <reply>") is
+// for the log; the dialog words it by its status like any other refusal.
+class VoiceApiException : public ApiException {
 public:
-    explicit VoiceApiException(std::string message)
-        : std::runtime_error(message), message(std::move(message)) {}
+    VoiceApiException(std::string label, int status, std::string body)
+        : ApiException(label, status, body), message(label + " failed: " + std::to_string(status) + " " + body) {}
+    const char* what() const noexcept override { return message.c_str(); }
     std::string message;
 };
 
