@@ -91,6 +91,9 @@ class Theme : public QObject {
     // Settings pages, sheets and pickers end here on a wide window: a
     // control stays within a glance of what it sets.
     Q_PROPERTY(int readableWidth MEMBER readableWidth_ CONSTANT)
+    // A wide page's content (the lobby) ends here, centred, and so does
+    // the notice that heads it.
+    Q_PROPERTY(int wideContentWidth MEMBER wideContentWidth_ CONSTANT)
     Q_PROPERTY(int tooltipDelayMs MEMBER tooltipDelayMs_ CONSTANT)
     Q_PROPERTY(QString fontFamily MEMBER fontFamily_ CONSTANT)
     Q_PROPERTY(QString monoFontFamily MEMBER monoFontFamily_ CONSTANT)
@@ -148,6 +151,7 @@ private:
     double restingIconOpacity_ = 0.55;
     int colorAnimationMs_ = 700;
     int readableWidth_ = 640;
+    int wideContentWidth_ = 1120;
     int tooltipDelayMs_ = 400;
     QString fontFamily_ = QStringLiteral("Inter");
     QString monoFontFamily_ = QStringLiteral("JetBrains Mono");

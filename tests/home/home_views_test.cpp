@@ -526,6 +526,9 @@ TEST_F(HomeViewsTest, TheClosedRoomsNoticeStandsAboveTheLobby) {
         << "the banner ends at " << sceneBox("noticeBanner").bottom() << ", the lobby starts at "
         << sceneBox("lobby").top();
     EXPECT_FALSE(sceneBox("noticeBanner").intersects(sceneBox("lobbyStatusPill")));
+    // As wide as the lobby's content it heads, not the window.
+    EXPECT_NEAR(sceneBox("noticeBanner").left(), sceneBox("lobby").left(), 1);
+    EXPECT_NEAR(sceneBox("noticeBanner").right(), sceneBox("lobby").right(), 1);
     shoot("home-lobby-room-closed");
 
     const double top = sceneBox("homeBody").top();

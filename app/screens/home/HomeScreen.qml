@@ -194,9 +194,10 @@ Page {
         visible: root.home.notice !== ""
         enabled: !root.libraryCovers
         z: 2
-        x: bodyColumn.x
+        // Over the lobby, as wide as the lobby's content it heads.
+        width: root.home.body === "lobby" ? Math.min(Theme.wideContentWidth, bodyColumn.width) : bodyColumn.width
+        x: bodyColumn.x + (bodyColumn.width - width) / 2
         y: bodyColumn.y
-        width: bodyColumn.width
         // Opaque, so the body under it does not show through.
         color: Qt.tint(Theme.surfaceContainerHigh, Qt.alpha(accent, 0.14))
         message: root.home.notice

@@ -105,7 +105,7 @@ Item {
     ColumnLayout {
         id: content
         objectName: "lobby"
-        width: Math.min(1120, root.width)
+        width: Math.min(Theme.wideContentWidth, root.width)
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
