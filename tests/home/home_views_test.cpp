@@ -602,6 +602,51 @@ TEST_F(HomeViewsTest, AClosedRoomsCardHandsTheKeyboardToTheCardInItsPlace) {
     }));
 }
 
+// The rooms are one Tab stop, as a desktop list is: the arrow keys walk the
+// cards, Tab goes on to the form beside them, and back comes in on the card
+// that held the keyboard last.
+TEST_F(HomeViewsTest, TheRoomsListIsOneTabStopWalkedByTheArrows) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    std::vector<std::unique_ptr<SignedInApp>> hosts;
+    for (const char* name : {"Ben", "Cara", "Dina"}) {
+        hosts.push_back(std::make_unique<SignedInApp>(server));
+        ASSERT_TRUE(hosts.back()->signIn(QString::fromLatin1(name)));
+        ASSERT_TRUE(hosts.back()->createRoom(std::string(name) + "'s room"));
+    }
+    load(1280, 800);
+    ASSERT_TRUE(showsSoon("lobby"));
+    QQuickItem* list = item("roomList");
+    ASSERT_TRUE(waitUntil([&] { return list->property("count").toInt() == 3; }));
+    const auto cardAt = [&](int index) {
+        QQuickItem* card = nullptr;
+        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, index));
+        return card;
+    };
+    ASSERT_TRUE(waitUntil([&] { return cardAt(2) != nullptr; }));
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(window, key, modifiers);
+        (void)window->grabWindow();
+    };
+    const auto onCard = [&](int index) { return window->activeFocusItem() == cardAt(index); };
+
+    cardAt(0)->forceActiveFocus(Qt::TabFocusReason);
+    press(Qt::Key_Down);
+    EXPECT_TRUE(onCard(1)) << "Down walks to the next card";
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    EXPECT_TRUE(onCard(2)) << "and stops at the last";
+    press(Qt::Key_Up);
+    EXPECT_TRUE(onCard(1));
+
+    press(Qt::Key_Tab);
+    QQuickItem* after = window->activeFocusItem();
+    ASSERT_NE(after, nullptr);
+    EXPECT_FALSE(after->objectName().startsWith(QStringLiteral("roomCard-")))
+        << "Tab leaves the list, not to the next card: " << after->objectName().toStdString();
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_TRUE(onCard(1)) << "and comes back in on the card it left";
+}
+
 // The profile pill keeps the avatar and its chevron at every width and
 // shows the name from 600 px on; its tooltip names what it opens.
 TEST_F(HomeViewsTest, TheProfilePillDropsOnlyTheNameBelow600) {
@@ -1338,7 +1383,7 @@ TEST_F(HomeViewsTest, ANarrowLobbyAfterSignInTakesTheWholeWidth) {
 }
 
 // Narrow and short, the action cards follow the rooms at the list's end,
-// below the fold: Tab goes through the rooms and then onto the cards' fields
+// below the fold: Tab goes from the rooms (one stop) onto the cards' fields
 // and buttons, scrolling each into view.
 TEST_F(HomeViewsTest, InANarrowShortLobbyTabGoesThroughTheRoomsThenTheActionCardsInView) {
     load(400, 420);
@@ -1355,9 +1400,9 @@ TEST_F(HomeViewsTest, InANarrowShortLobbyTabGoesThroughTheRoomsThenTheActionCard
         ASSERT_TRUE(waitUntil([&] { return test::findVisual(*window, card) != nullptr; }));
     }
     ASSERT_TRUE(test::waitForFrame(*window));
-    EXPECT_GE(test::tabStopsScrolledIntoView(*window, list, 16), 6)
-        << "two rooms, two fields and their buttons";
-    // The order: from the window's start, both rooms before the first field.
+    EXPECT_GE(test::tabStopsScrolledIntoView(*window, list, 16), 5)
+        << "the rooms, two fields and their buttons";
+    // The order: from the window's start, the rooms before the first field.
     window->contentItem()->childItems().first()->forceActiveFocus();
     QStringList order;
     for (int i = 0; i < 16 && !order.contains(QStringLiteral("roomIdField")); ++i) {
@@ -1373,7 +1418,7 @@ TEST_F(HomeViewsTest, InANarrowShortLobbyTabGoesThroughTheRoomsThenTheActionCard
             }
         }
     }
-    EXPECT_EQ(order.join(", ").toStdString(), "room, room, roomNameField, roomIdField");
+    EXPECT_EQ(order.join(", ").toStdString(), "room, roomNameField, roomIdField");
     shoot("home-lobby-narrow-short-tab");
 }
 

@@ -184,7 +184,7 @@ Item {
                 // kept by the card put aside for reuse, where Enter would
                 // join the closed room. A card scrolled away leaves the
                 // keyboard where it is.
-                KeyboardList { view: roomList; idRole: "roomId" }
+                KeyboardList { view: roomList; idRole: "roomId"; oneTabStop: true }
                 header: ColumnLayout {
                     width: roomList.width
                     spacing: 10
