@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 namespace korvanta::testing {
 namespace {
@@ -195,6 +196,7 @@ TEST_F(NowPlayingLiveView, TheBarsFollowTheRoomFromTheHintThroughABreakToTheNext
          {BarContent::phoneMini, {QStringLiteral("Bésame mucho")}},
          QStringLiteral("Next (Ctrl+→)")},
     };
+    QPointer<QQuickItem> songsNext;
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
         step.act();
@@ -233,6 +235,13 @@ TEST_F(NowPlayingLiveView, TheBarsFollowTheRoomFromTheHintThroughABreakToTheNext
             QQuickItem* next = masterBar->nextButton();
             ASSERT_NE(next, nullptr);
             EXPECT_EQ(next->property("tooltip").toString(), step.masterNextTip);
+        }
+        // The song's form is kept through the breaks: the next song shows in
+        // it again, not in one made anew.
+        if (std::string_view(step.name) == "song") songsNext = masterBar->nextButton();
+        if (std::string_view(step.name) == "next-song") {
+            EXPECT_TRUE(songsNext) << "the song's form was made again";
+            EXPECT_EQ(masterBar->nextButton(), songsNext.data());
         }
     }
 }

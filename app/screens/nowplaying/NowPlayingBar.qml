@@ -71,7 +71,8 @@ Item {
     // the room measures with it whether it fits.
     readonly property real heroHeight: heroRowHeight + 48 + Math.max(88, heroSpeedHeight) + vm.footnoteHeight
                                        + 2 * 10 + 2 + 14
-    readonly property real contentHeight: holdsHeight ? Math.max(loader.implicitHeight, songHeight) : loader.implicitHeight
+    readonly property real contentHeight: holdsHeight ? Math.max(bar.loader.implicitHeight, songHeight)
+                                                      : bar.loader.implicitHeight
 
     implicitHeight: shown ? contentHeight + 2 * insetV : 0
     visible: shown
@@ -92,14 +93,49 @@ Item {
         Behavior on color { ColorAnimation { duration: 700; easing.type: Easing.InOutCubic } }
     }
 
-    Loader {
-        id: loader
+    // The form shown and the one shown before it are both kept once made: a
+    // song and a break take turns at every break, and making a form again
+    // holds the window for a frame just as the music changes. The form not
+    // shown stands outside the window, where it is neither drawn nor reached.
+    readonly property var forms: [null, emptyHint, phoneSpacer, compactSpacer, regularSpacer, searchCompact, hero,
+                                  phoneMini, regular]
+    property int frontForm: -1
+    property int backForm: -1
+    property bool frontShown: true
+    readonly property Loader loader: frontShown ? frontLoader : backLoader
+    function keepForms() {
+        if (content === frontForm) {
+            frontShown = true
+        } else if (content === backForm) {
+            frontShown = false
+        } else if (frontShown) {
+            // The form off screen makes way for the new one.
+            backForm = content
+            frontShown = false
+        } else {
+            frontForm = content
+            frontShown = true
+        }
+    }
+    onContentChanged: keepForms()
+    Component.onCompleted: keepForms()
+    component FormLoader: Loader {
         x: bar.insetH
         y: bar.insetV
         width: bar.width - 2 * bar.insetH
         height: bar.contentHeight
-        sourceComponent: [null, emptyHint, phoneSpacer, compactSpacer, regularSpacer, searchCompact, hero, phoneMini,
-                          regular][bar.content]
+    }
+    FormLoader {
+        id: frontLoader
+        parent: bar.frontShown ? bar : null
+        visible: bar.frontShown
+        sourceComponent: bar.frontForm >= 0 ? bar.forms[bar.frontForm] : null
+    }
+    FormLoader {
+        id: backLoader
+        parent: bar.frontShown ? null : bar
+        visible: !bar.frontShown
+        sourceComponent: bar.backForm >= 0 ? bar.forms[bar.backForm] : null
     }
 
     // The round line, the title and the artist of the default layout.
