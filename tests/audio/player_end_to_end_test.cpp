@@ -16,7 +16,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <iostream>
+#include <vector>
 
 namespace korvanta::testing {
 namespace {
@@ -109,24 +112,30 @@ TEST_F(PlayerEndToEnd, AMirrorsPauseReachesTheMasterAndComesBackAsItsReport) {
         return reported && heard && heard->positionMs == *reported;
     };
 
-    // Playing: the mirror keeps near the master as both clocks run.
-    std::int64_t worst = 0;
-    for (int step = 1; step <= 40; ++step) {
-        master->clock->advance(250);
-        mirror->clock->advance(250);
-        serverClock.advance(250);
-        deck->reportPosition(step * 250);
-        if (step % 4 == 0) {
+    // Playing: the mirror keeps near the master as both clocks run, read
+    // every 50 ms, between its ticks as well as at them.
+    std::vector<std::int64_t> apart;
+    for (int step = 1; step <= 200; ++step) {
+        master->clock->advance(50);
+        mirror->clock->advance(50);
+        serverClock.advance(50);
+        deck->reportPosition(step * 50);
+        if (step % 20 == 0) {
             const auto pushes = server.receivedFrames().size();
             ASSERT_TRUE(waitUntil([&] { return server.receivedFrames().size() > pushes; }));
             ASSERT_TRUE(waitUntil(mirrorHasTheLastReport));
         }
-        worst =
-            std::max<std::int64_t>(worst, std::llabs(follower.state().positionMs - lead.state().positionMs));
+        apart.push_back(std::llabs(follower.state().positionMs - lead.state().positionMs));
     }
+    std::sort(apart.begin(), apart.end());
+    const std::int64_t median = apart[apart.size() / 2];
+    const std::int64_t p95 = apart[apart.size() * 95 / 100];
+    std::cout << "[drift] |mirror - master| over " << apart.size() << " samples: median " << median << " ms, p95 "
+              << p95 << " ms, max " << apart.back() << " ms\n";
     // Pushes come once a second; only the mirror's own ticker keeps it this
     // close between them.
-    EXPECT_LE(worst, 300);
+    EXPECT_LE(p95, 250);
+    EXPECT_LE(apart.back(), 300);
 
     follower.pause();
     EXPECT_FALSE(follower.state().playing);  // shown at once
