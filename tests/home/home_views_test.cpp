@@ -63,6 +63,26 @@ protected:
     }
 
     QQuickItem* item(const char* name) const { return test::findVisual(*window, QString::fromLatin1(name)); }
+    // Anna in the lobby at 1280×800 with three rooms others host, their
+    // cards made; the hosts stay signed in while the test holds them.
+    void lobbyWithThreeHostedRooms() {
+        ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+        for (const char* name : {"Ben", "Cara", "Dina"}) {
+            roomHosts.push_back(std::make_unique<SignedInApp>(server));
+            ASSERT_TRUE(roomHosts.back()->signIn(QString::fromLatin1(name)));
+            ASSERT_TRUE(roomHosts.back()->createRoom(std::string(name) + "'s room"));
+        }
+        load(1280, 800);
+        ASSERT_TRUE(showsSoon("lobby"));
+        QQuickItem* list = item("roomList");
+        ASSERT_TRUE(waitUntil([&] { return list->property("count").toInt() == 3 && roomCardAt(2) != nullptr; }));
+    }
+    QQuickItem* roomCardAt(int index) const {
+        QQuickItem* card = nullptr;
+        QMetaObject::invokeMethod(item("roomList"), "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card),
+                                  Q_ARG(int, index));
+        return card;
+    }
     bool shows(const char* name) const {
         QQuickItem* found = item(name);
         return found && found->isVisible();
@@ -126,6 +146,7 @@ protected:
 
     TestServer server;
     std::unique_ptr<SignedInApp> anna;
+    std::vector<std::unique_ptr<SignedInApp>> roomHosts;
     AppShell shell{nullptr, 1.0};
     std::unique_ptr<test::ScreenHarness> view;
     QQuickWindow* window = nullptr;
@@ -542,25 +563,12 @@ TEST_F(HomeViewsTest, TheClosedRoomsNoticeStandsAboveTheLobby) {
 // the card that takes its place (or the one before it, at the end), not to
 // the window.
 TEST_F(HomeViewsTest, AClosedRoomsCardHandsTheKeyboardToTheCardInItsPlace) {
-    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
-    std::vector<std::unique_ptr<SignedInApp>> hosts;
-    for (const char* name : {"Ben", "Cara", "Dina"}) {
-        hosts.push_back(std::make_unique<SignedInApp>(server));
-        ASSERT_TRUE(hosts.back()->signIn(QString::fromLatin1(name)));
-        ASSERT_TRUE(hosts.back()->createRoom(std::string(name) + "'s room"));
-    }
-    load(1280, 800);
-    ASSERT_TRUE(showsSoon("lobby"));
+    ASSERT_NO_FATAL_FAILURE(lobbyWithThreeHostedRooms());
     QQuickItem* list = item("roomList");
-    ASSERT_TRUE(waitUntil([&] { return list->property("count").toInt() == 3; }));
-    const auto cardAt = [&](int index) {
-        QQuickItem* card = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, index));
-        return card;
-    };
+    const auto cardAt = [&](int index) { return roomCardAt(index); };
     const auto hostOf = [&](QQuickItem* card) {
         const std::string id = card->property("roomId").toString().toStdString();
-        for (auto& host : hosts)
+        for (auto& host : roomHosts)
             if (host->roomId() == id) return host.get();
         return static_cast<SignedInApp*>(nullptr);
     };
@@ -568,7 +576,6 @@ TEST_F(HomeViewsTest, AClosedRoomsCardHandsTheKeyboardToTheCardInItsPlace) {
 
     // The first card, closed: the next card moves up into its place and
     // takes the keyboard.
-    ASSERT_TRUE(waitUntil([&] { return cardAt(1) != nullptr; }));
     cardAt(0)->forceActiveFocus(Qt::TabFocusReason);
     ASSERT_TRUE(keyboardOn(cardAt(0)));
     const QString next = cardAt(1)->property("roomId").toString();
@@ -606,23 +613,8 @@ TEST_F(HomeViewsTest, AClosedRoomsCardHandsTheKeyboardToTheCardInItsPlace) {
 // cards, Tab goes on to the form beside them, and back comes in on the card
 // that held the keyboard last.
 TEST_F(HomeViewsTest, TheRoomsListIsOneTabStopWalkedByTheArrows) {
-    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
-    std::vector<std::unique_ptr<SignedInApp>> hosts;
-    for (const char* name : {"Ben", "Cara", "Dina"}) {
-        hosts.push_back(std::make_unique<SignedInApp>(server));
-        ASSERT_TRUE(hosts.back()->signIn(QString::fromLatin1(name)));
-        ASSERT_TRUE(hosts.back()->createRoom(std::string(name) + "'s room"));
-    }
-    load(1280, 800);
-    ASSERT_TRUE(showsSoon("lobby"));
-    QQuickItem* list = item("roomList");
-    ASSERT_TRUE(waitUntil([&] { return list->property("count").toInt() == 3; }));
-    const auto cardAt = [&](int index) {
-        QQuickItem* card = nullptr;
-        QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, card), Q_ARG(int, index));
-        return card;
-    };
-    ASSERT_TRUE(waitUntil([&] { return cardAt(2) != nullptr; }));
+    ASSERT_NO_FATAL_FAILURE(lobbyWithThreeHostedRooms());
+    const auto cardAt = [&](int index) { return roomCardAt(index); };
     const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         QTest::keyClick(window, key, modifiers);
         (void)window->grabWindow();
