@@ -91,10 +91,14 @@ ApplicationWindow {
         }
     }
 
-    // Above every page, below dialogs: one bar at a time.
-    SnackBarHost {
+    // Above every page, below dialogs: one bar at a time. Made when the
+    // first bar shows.
+    Loader {
         anchors.fill: parent
-        controller: window.appRoot.snackBars
+        active: window.appRoot.snackBars.shown || item !== null
+        sourceComponent: SnackBarHost {
+            controller: window.appRoot.snackBars
+        }
     }
 
     Component {

@@ -63,8 +63,11 @@ Item {
         reload()
     }
 
-    CrashFallback {
+    // Made only for a view that failed: a page that builds never lays out
+    // its texts.
+    Loader {
         anchors.fill: parent
-        visible: state.failed
+        active: state.failed
+        sourceComponent: CrashFallback {}
     }
 }

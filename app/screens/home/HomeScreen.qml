@@ -58,76 +58,111 @@ Page {
                 font.pixelSize: Theme.titleMedium
                 font.weight: Font.DemiBold
             }
-            AppText {
-                visible: root.home.inRoom && !root.home.compact
-                text: "/"
-                color: Theme.onSurfaceVariant
+            // What the bar shows only in a room or once signed in is made
+            // the first time it shows (the sign-in form shows none of it),
+            // then kept.
+            Loader {
+                readonly property bool wanted: root.home.inRoom && !root.home.compact
+                visible: wanted
+                active: wanted || item !== null
+                sourceComponent: AppText {
+                    text: "/"
+                    color: Theme.onSurfaceVariant
+                }
             }
-            AppText {
-                objectName: "roomTitle"
-                visible: root.home.inRoom
+            Loader {
+                readonly property bool wanted: root.home.inRoom
+                visible: wanted
+                active: wanted || item !== null
                 Layout.fillWidth: true
-                text: root.home.roomName
-                font.pixelSize: Theme.titleMedium
+                sourceComponent: AppText {
+                    objectName: "roomTitle"
+                    text: root.home.roomName
+                    font.pixelSize: Theme.titleMedium
+                }
             }
-            AppIconButton {
-                objectName: "roomInfoButton"
-                visible: root.home.inRoom && !root.home.compact
-                glyph: "\ue88e"
-                tooltip: "Room info — ID + QR to join"
-                onClicked: roomDialogs.openRoomInfo()
+            Loader {
+                readonly property bool wanted: root.home.inRoom && !root.home.compact
+                visible: wanted
+                active: wanted || item !== null
+                sourceComponent: AppIconButton {
+                    objectName: "roomInfoButton"
+                    glyph: "\ue88e"
+                    tooltip: "Room info — ID + QR to join"
+                    onClicked: roomDialogs.openRoomInfo()
+                }
             }
             Item { visible: !root.home.inRoom; Layout.fillWidth: true }
 
-            AppIconButton {
-                objectName: "libraryAction"
-                visible: root.home.actions.includes("library")
-                glyph: "\ue030"
-                tooltip: "Library"
-                onClicked: libraryPage.open()
+            Loader {
+                readonly property bool wanted: root.home.actions.includes("library")
+                visible: wanted
+                active: wanted || item !== null
+                sourceComponent: AppIconButton {
+                    objectName: "libraryAction"
+                    glyph: "\ue030"
+                    tooltip: "Library"
+                    onClicked: libraryPage.open()
+                }
             }
-            AppIconButton {
-                objectName: "aiCommandAction"
-                visible: root.home.actions.includes("aiCommand")
-                glyph: "\ue029"
-                tooltip: "AI command"
-                onClicked: roomDialogs.openAiCommand()
+            Loader {
+                readonly property bool wanted: root.home.actions.includes("aiCommand")
+                visible: wanted
+                active: wanted || item !== null
+                sourceComponent: AppIconButton {
+                    objectName: "aiCommandAction"
+                    glyph: "\ue029"
+                    tooltip: "AI command"
+                    onClicked: roomDialogs.openAiCommand()
+                }
             }
-            AppIconButton {
-                objectName: "roomActionsMenu"
-                visible: root.home.actions.includes("roomActions")
-                glyph: "\ue5d4"
-                tooltip: "Room actions"
-                // Under the button, its right edge on the button's, in the
-                // window's coordinates (the menu lies in its overlay).
-                onClicked: roomDialogs.openRoomActions(mapToItem(null, width, height))
+            Loader {
+                readonly property bool wanted: root.home.actions.includes("roomActions")
+                visible: wanted
+                active: wanted || item !== null
+                sourceComponent: AppIconButton {
+                    objectName: "roomActionsMenu"
+                    glyph: "\ue5d4"
+                    tooltip: "Room actions"
+                    // Under the button, its right edge on the button's, in the
+                    // window's coordinates (the menu lies in its overlay).
+                    onClicked: roomDialogs.openRoomActions(mapToItem(null, width, height))
+                }
             }
-            AppIconButton {
-                objectName: "membersAction"
-                visible: root.home.actions.includes("members")
-                glyph: root.home.membersBadgeShown ? "" : "\ue7ef"
-                tooltip: root.home.membersTooltip
-                onClicked: roomDialogs.openMembers()
-                Rectangle {
-                    objectName: "membersBadge"
-                    visible: root.home.membersBadgeShown
-                    anchors.centerIn: parent
-                    width: 24; height: 24; radius: 12
-                    color: Theme.primary
-                    AppText {
+            Loader {
+                readonly property bool wanted: root.home.actions.includes("members")
+                visible: wanted
+                active: wanted || item !== null
+                sourceComponent: AppIconButton {
+                    objectName: "membersAction"
+                    glyph: root.home.membersBadgeShown ? "" : "\ue7ef"
+                    tooltip: root.home.membersTooltip
+                    onClicked: roomDialogs.openMembers()
+                    Rectangle {
+                        objectName: "membersBadge"
+                        visible: root.home.membersBadgeShown
                         anchors.centerIn: parent
-                        text: root.home.memberCount
-                        font.family: Theme.monoFontFamily
-                        color: Theme.onPrimary
+                        width: 24; height: 24; radius: 12
+                        color: Theme.primary
+                        AppText {
+                            anchors.centerIn: parent
+                            text: root.home.memberCount
+                            font.family: Theme.monoFontFamily
+                            color: Theme.onPrimary
+                        }
                     }
                 }
             }
-            AppIconButton {
-                objectName: "leaveRoomAction"
-                visible: root.home.actions.includes("leaveRoom")
-                glyph: "\ue879"
-                tooltip: "Leave room"
-                onClicked: root.home.leaveRoom()
+            Loader {
+                readonly property bool wanted: root.home.actions.includes("leaveRoom")
+                visible: wanted
+                active: wanted || item !== null
+                sourceComponent: AppIconButton {
+                    objectName: "leaveRoomAction"
+                    glyph: "\ue879"
+                    tooltip: "Leave room"
+                    onClicked: root.home.leaveRoom()
+                }
             }
             AppIconButton {
                 objectName: "fullScreenButton"
@@ -135,14 +170,18 @@ Page {
                 tooltip: root.home.fullScreenTooltip
                 onClicked: root.shell.toggleFullScreen()
             }
-            ProfilePill {
-                objectName: "profilePill"
+            Loader {
+                readonly property bool wanted: root.home.actions.includes("profile")
                 Layout.alignment: Qt.AlignVCenter
-                visible: root.home.actions.includes("profile")
-                label: root.home.profileLabel
-                pictureUrl: root.home.userPictureUrl
-                tooltip: root.home.profileTooltip
-                onClicked: roomDialogs.openProfile()
+                visible: wanted
+                active: wanted || item !== null
+                sourceComponent: ProfilePill {
+                    objectName: "profilePill"
+                    label: root.home.profileLabel
+                    pictureUrl: root.home.userPictureUrl
+                    tooltip: root.home.profileTooltip
+                    onClicked: roomDialogs.openProfile()
+                }
             }
         }
     }
@@ -157,10 +196,13 @@ Page {
         anchors.bottomMargin: root.home.bodyVerticalInset
         spacing: 12
 
-        UpdateBanner {
+        // Made when an update is first offered, by address: the sign-in
+        // form neither shows nor compiles it.
+        Loader {
             visible: root.home.showUpdateBanner
+            active: visible || item !== null
             Layout.fillWidth: true
-            model: root.home
+            Component.onCompleted: setSource(Qt.resolvedUrl("UpdateBanner.qml"), { model: root.home })
         }
         Loader {
             id: body
@@ -188,21 +230,26 @@ Page {
     // Over the body's top, never pushing it: a notice that comes while the
     // pointer is on its way to a control leaves the control where it was.
     // The lobby alone makes room for it (above).
-    ErrorBanner {
+    // Made when the first notice comes.
+    Loader {
         id: noticeBanner
-        objectName: "noticeBanner"
         visible: root.home.notice !== ""
+        active: visible || item !== null
         enabled: !root.libraryCovers
         z: 2
         // Over the lobby, as wide as the lobby's content it heads.
         width: root.home.body === "lobby" ? Math.min(Theme.wideContentWidth, bodyColumn.width) : bodyColumn.width
         x: bodyColumn.x + (bodyColumn.width - width) / 2
         y: bodyColumn.y
-        // Opaque, so the body under it does not show through.
-        color: Qt.tint(Theme.surfaceContainerHigh, Qt.alpha(accent, 0.14))
-        message: root.home.notice
-        tone: root.home.noticeTone
-        onDismissed: root.home.clearNotice()
+        sourceComponent: ErrorBanner {
+            id: noticeBannerView
+            objectName: "noticeBanner"
+            // Opaque, so the body under it does not show through.
+            color: Qt.tint(Theme.surfaceContainerHigh, Qt.alpha(noticeBannerView.accent, 0.14))
+            message: root.home.notice
+            tone: root.home.noticeTone
+            onDismissed: root.home.clearNotice()
+        }
     }
 
     // The room's bottom navigation lies here; the room body places it.
@@ -214,9 +261,20 @@ Page {
     }
 
     Component { id: connectBody; ConnectForm { id: connectFormView; form: root.viewModels.connectForm(connectFormView) } }
-    Component { id: reconnectBody; ReconnectCard { model: root.home } }
-    Component { id: connectingBody; StatusCard { text: "Connecting…" } }
-    Component { id: authenticatingBody; StatusCard { text: "Authenticating…" } }
+    // By address, so the sign-in form does not compile them (nor their
+    // spinner).
+    Component {
+        id: reconnectBody
+        Loader { Component.onCompleted: setSource(Qt.resolvedUrl("ReconnectCard.qml"), { model: root.home }) }
+    }
+    Component {
+        id: connectingBody
+        Loader { Component.onCompleted: setSource(Qt.resolvedUrl("StatusCard.qml"), { text: "Connecting…" }) }
+    }
+    Component {
+        id: authenticatingBody
+        Loader { Component.onCompleted: setSource(Qt.resolvedUrl("StatusCard.qml"), { text: "Authenticating…" }) }
+    }
     // The lobby and the room are loaded by address, so the QML of either is
     // compiled only when it is first shown, not with the sign-in form.
     Component {
@@ -282,38 +340,43 @@ Page {
             Transition { from: "open"; NumberAnimation { property: "x"; duration: 200; easing.type: Easing.OutCubic } }
         ]
         function close() { state = "" }
-        AppPage {
-            objectName: "libraryRoutePage"
+        // Made as the page slides in, gone once it has slid out, as the
+        // screen in it is.
+        Loader {
             anchors.fill: parent
-            title: "Library"
-            onBack: libraryPage.close()
-            // A screen of its own each time the page slides in, gone once
-            // it has slid out.
-            Loader {
-                objectName: "libraryPageScreen"
-                anchors.fill: parent
-                active: libraryPage.slidIn
-                sourceComponent: Item {
-                    id: librarySlot
-                    readonly property LibraryScreenController controller: root.viewModels.libraryScreen(librarySlot)
-                    // Loaded by address, so the sign-in form does not compile
-                    // the library's screens and editors.
-                    Loader {
-                        id: libraryScreen
-                        anchors.fill: parent
-                        Component.onCompleted: setSource(Qt.resolvedUrl("../Library/LibraryScreen.qml"),
-                                                         { objectName: "libraryPageContent",
-                                                           controller: librarySlot.controller })
-                        Binding {
-                            target: libraryScreen.item
-                            when: libraryScreen.item !== null
-                            property: "active"
-                            // Sliding out, it is no longer the page in view.
-                            value: libraryPage.state === "open"
-                        }
-                        Connections {
-                            target: libraryScreen.item
-                            function onLinkAccountsRequested() { roomDialogs.openLinkedAccounts() }
+            active: libraryPage.slidIn
+            sourceComponent: AppPage {
+                objectName: "libraryRoutePage"
+                title: "Library"
+                onBack: libraryPage.close()
+                // A screen of its own each time the page slides in, gone once
+                // it has slid out.
+                Loader {
+                    objectName: "libraryPageScreen"
+                    anchors.fill: parent
+                    active: libraryPage.slidIn
+                    sourceComponent: Item {
+                        id: librarySlot
+                        readonly property LibraryScreenController controller: root.viewModels.libraryScreen(librarySlot)
+                        // Loaded by address, so the sign-in form does not compile
+                        // the library's screens and editors.
+                        Loader {
+                            id: libraryScreen
+                            anchors.fill: parent
+                            Component.onCompleted: setSource(Qt.resolvedUrl("../Library/LibraryScreen.qml"),
+                                                             { objectName: "libraryPageContent",
+                                                               controller: librarySlot.controller })
+                            Binding {
+                                target: libraryScreen.item
+                                when: libraryScreen.item !== null
+                                property: "active"
+                                // Sliding out, it is no longer the page in view.
+                                value: libraryPage.state === "open"
+                            }
+                            Connections {
+                                target: libraryScreen.item
+                                function onLinkAccountsRequested() { roomDialogs.openLinkedAccounts() }
+                            }
                         }
                     }
                 }
