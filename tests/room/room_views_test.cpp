@@ -331,6 +331,17 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
             (void)window->grabWindow();
         }
     };
+    // How many rows the queue holds, counted from its top: where a list
+    // scrolled to follows the playing song, a row cut at either edge would
+    // make the count depend on the scroll.
+    const auto fromTheQueuesTop = [&] {
+        QQuickItem* list = item("queueReorderList");
+        ASSERT_NE(list, nullptr);
+        QObject* view = list->property("view").value<QObject*>();
+        ASSERT_NE(view, nullptr);
+        QMetaObject::invokeMethod(view, "positionViewAtBeginning");
+        settle();
+    };
 
     struct Size {
         int width;
@@ -339,7 +350,7 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
         int narrowRows;
     };
     for (const Size& size : {Size{1920, 1080, 5, 3}, Size{1366, 768, 5, 3}, Size{1280, 800, 5, 3},
-                             Size{800, 800, 0, 3}, Size{400, 800, 0, 3}}) {
+                             Size{800, 800, 0, 5}, Size{400, 800, 0, 5}}) {
         const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height);
         SCOPED_TRACE(at);
         window->resize(size.width, size.height);
@@ -352,6 +363,7 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
                 settle();
                 const std::string where = at + (workspace ? " workspace" : " console");
                 transportInSight(where);
+                fromTheQueuesTop();
                 EXPECT_GE(wholeRows(false), size.wideRows) << where;
                 shoot(("room-fit-" + at + (workspace ? "-workspace" : "-console")).c_str());
             }
@@ -366,7 +378,8 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
             const std::string where = at + " " + tab;
             transportInSight(where);
             if (std::string(tab) == "tabQueue") {
-                EXPECT_GE(wholeRows(true), size.narrowRows) << where;
+                fromTheQueuesTop();
+                EXPECT_GE(wholeRows(false), size.narrowRows) << where << ", of them songs " << wholeRows(true);
             }
             shoot(("room-fit-" + at + "-" + tab).c_str());
         }
