@@ -49,14 +49,11 @@ AppDialog {
         // notwithstanding: onOpened decides anew.
         field.focus = false
     }
-    // The field takes the keyboard as the prompt opens, so typing and Enter
-    // work at once; after a touch it waits for a tap, so the touch keyboard
-    // does not cover the prompt as it opens.
+    // The field takes the keyboard as the prompt opens (the kit decides when),
+    // so typing and Enter work at once.
     onOpened: {
-        if (!(dialogs && dialogs.touchInput)) {
-            field.forceActiveFocus()
+        if (WindowDialogs.giveKeyboardAsItOpens(field))
             field.selectAll()
-        }
     }
     onClosed: {
         if (settled) return

@@ -41,7 +41,7 @@ AppDialog {
     // Only the armed yes answers, never a stray Enter.
     defaultButton: null
     onAboutToShow: field.text = ""
-    onOpened: field.forceActiveFocus()
+    onOpened: WindowDialogs.giveKeyboardAsItOpens(field)
 
     TypedConfirmation {
         id: confirmation

@@ -1,5 +1,6 @@
 #include "dialog_host.h"
 
+#include "keyboard_keeper.h"
 #include "route_stack.h"
 
 #include <QCoro/QCoroFuture>
@@ -138,6 +139,14 @@ DialogHost* WindowDialogs::of(QQuickItem* item) const {
     // collect: it stays the window's.
     if (host) QQmlEngine::setObjectOwnership(host, QQmlEngine::CppOwnership);
     return host;
+}
+
+bool WindowDialogs::giveKeyboardAsItOpens(QQuickItem* field) const {
+    if (!field || !KeyboardKeeper::inReach(field)) return false;
+    const DialogHost* host = DialogHost::forWindow(field->window());
+    if (host && host->touchInput()) return false;
+    field->forceActiveFocus(Qt::PopupFocusReason);
+    return true;
 }
 
 DialogHost* DialogHost::forWindow(QQuickWindow* window) {

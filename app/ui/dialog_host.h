@@ -146,6 +146,11 @@ class WindowDialogs : public QObject {
 public:
     using QObject::QObject;
     Q_INVOKABLE korvanta::DialogHost* of(QQuickItem* item) const;
+    // A popup's field takes the keyboard as the popup opens, so what is
+    // typed at once goes in, but only where the user sees it and not after
+    // a touch: then it waits for a tap, so the touch keyboard does not cover
+    // the popup as it opens. True when the field took it.
+    Q_INVOKABLE bool giveKeyboardAsItOpens(QQuickItem* field) const;
 };
 
 }  // namespace korvanta

@@ -829,6 +829,7 @@ TEST_F(KitViewTest, ATypedConfirmationArmsOnlyOnItsWord) {
     QQuickItem* message = item("typedConfirmMessage");
     ASSERT_TRUE(message && message->isVisible());
     EXPECT_FALSE(message->property("text").toString().isEmpty()) << "it says what is lost";
+    EXPECT_TRUE(item("typedConfirmField")->hasActiveFocus()) << "what is typed at once goes in";
     view->screenshot("kit-typed-confirmation");
     const auto answers = [&] { return host->property("answers").toList().size(); };
     for (const char* typed : {"", "DELET", "DELETE NOW"}) {
@@ -849,6 +850,16 @@ TEST_F(KitViewTest, ATypedConfirmationArmsOnlyOnItsWord) {
     QTest::mouseClick(window, Qt::LeftButton, {}, centreOf(yes));
     ASSERT_TRUE(waitUntil([&] { return answers() == 1; }));
     EXPECT_EQ(host->property("answers").toList().front().toString(), QStringLiteral(" delete "));
+
+    // After a touch the field waits for a tap, so the touch keyboard does
+    // not cover the question as it opens.
+    ASSERT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
+    QPointingDevice* touchScreen = QTest::createTouchDevice();
+    QTest::touchEvent(window, touchScreen).press(0, QPoint(10, 10));
+    QTest::touchEvent(window, touchScreen).release(0, QPoint(10, 10));
+    ASSERT_TRUE(view->dialogs().touchInput());
+    ASSERT_EQ(openedDialogIn(host), dialog);
+    EXPECT_FALSE(item("typedConfirmField")->hasActiveFocus());
 }
 
 // A chip named after a long folder ends with an ellipsis inside what holds

@@ -17,15 +17,10 @@ QtObject {
         anchors.centerIn: Overlay.overlay
         width: Math.min(400, (Overlay.overlay ? Overlay.overlay.width : 448) - 48)
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-        // The field that takes the keyboard as the dialog opens, so what is
-        // typed at once goes in; after a touch it waits for a tap, so the
-        // touch keyboard does not cover the dialog as it opens.
+        // The field that takes the keyboard as the dialog opens (the kit
+        // decides when), so what is typed at once goes in.
         property Item keyboardField: null
-        onOpened: {
-            const host = keyboardField ? WindowDialogs.of(keyboardField) : null
-            if (keyboardField && !(host && host.touchInput))
-                keyboardField.forceActiveFocus()
-        }
+        onOpened: WindowDialogs.giveKeyboardAsItOpens(keyboardField)
     }
 
 
