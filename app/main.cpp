@@ -30,13 +30,11 @@ using namespace korvanta;
 // unless the logging rules turn its debug lines on.
 Q_LOGGING_CATEGORY(lcStart, "korvanta.start", QtInfoMsg)
 
-void initAudioBackend() {
-    // libmpv refuses to start under any other numeric locale, and Qt resets
-    // it when the application object is made.
-    std::setlocale(LC_NUMERIC, "C");
+bool audioBackendStarts() {
     mpv_handle* probe = mpv_create();
-    if (!probe) throw std::runtime_error("libmpv could not be started");
+    if (!probe) return false;
     mpv_destroy(probe);
+    return true;
 }
 
 // The start-up body, in its fixed order. A step that throws ends it; the
@@ -45,9 +43,17 @@ int startAndRun(GuardedApplication& app) {
     // The store is read beside the rest of the start rather than ahead of
     // the window.
     QFuture<QList<QSslCertificate>> trustedRoots = QtConcurrent::run(collectTrustedRoots);
-    initAudioBackend();
+    // libmpv refuses to start under any other numeric locale, and Qt resets
+    // it when the application object is made.
+    std::setlocale(LC_NUMERIC, "C");
+    // The fonts (read and parsed from the resources) and libmpv's probe
+    // each take a few tens of milliseconds that need neither the window nor
+    // each other, so they run beside the state's making: the fonts are
+    // waited for before the first view lays out text, the probe before the
+    // window draws.
+    QFuture<void> fonts = QtConcurrent::run(loadAppFonts);
+    QFuture<bool> audioBackend = QtConcurrent::run(audioBackendStarts);
     AppVersion::init(AppVersion::compiledIn);
-    loadAppFonts();
     QQuickStyle::setStyle(QStringLiteral("Material"));
     chooseSceneGraphBackend();
     qCDebug(lcStart) << "start: renderer";
@@ -58,8 +64,10 @@ int startAndRun(GuardedApplication& app) {
     // destroyed object.
     AppContainer container(std::move(dependencies));
     qCDebug(lcStart) << "start: container";
+    fonts.waitForFinished();
     AppWindow window(app, container);
     qCDebug(lcStart) << "start: root view";
+    if (!audioBackend.result()) throw std::runtime_error("libmpv could not be started");
     // The session, and with it every request, starts once the roots are in
     // place; the window draws its first frame meanwhile.
     QFutureWatcher<QList<QSslCertificate>> trustedRootsRead;
