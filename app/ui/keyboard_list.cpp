@@ -310,8 +310,11 @@ void KeyboardList::handOn() {
 
 // --- one Tab stop -----------------------------------------------------------------
 
-bool KeyboardList::holds(const QQuickItem* item) const {
-    return list_ && item && (item == list_ || list_->isAncestorOf(item));
+bool KeyboardList::holds(QQuickItem* item) const {
+    if (!list_ || !item) return false;
+    if (item == list_ || list_->isAncestorOf(item)) return true;
+    // A repeater's rows stand beside it, not in it.
+    return isRepeater(list_) && rowHolding(item);
 }
 
 bool KeyboardList::vertical() const {

@@ -98,7 +98,7 @@ private:
     bool fellBack(QQuickItem* item) const;
     int count() const;
     // `item` is the list or lies inside it.
-    bool holds(const QQuickItem* item) const;
+    bool holds(QQuickItem* item) const;
     bool vertical() const;
     // Where the keyboard enters the list: the first stop of its current row
     // (or the next row that has one).

@@ -1,8 +1,10 @@
-// The wide room's rail in a short window: its member avatars scroll, and
-// the keyboard brings each one it reaches into sight, ringed.
+// The wide room's rail in a short window: its member avatars scroll, are
+// one Tab stop, and the arrow keys bring each one they reach into sight,
+// ringed.
 
 #include "room_view_model_fixture.h"
 
+#include "qstring_print.h"
 #include "screen_harness.h"
 
 #include <QQuickItem>
@@ -46,7 +48,7 @@ protected:
     test::ScreenHarness harness{72, 420};
 };
 
-TEST_F(DesktopRailViewTest, TabBringsEachAvatarBelowTheFoldIntoSightWithItsRing) {
+TEST_F(DesktopRailViewTest, TheAvatarsAreOneTabStopAndTheArrowsBringEachIntoSightWithItsRing) {
     fillRoom(7);
     vm = make();
     QQuickItem* rail = harness.load(QStringLiteral(R"(
@@ -59,14 +61,23 @@ TEST_F(DesktopRailViewTest, TabBringsEachAvatarBelowTheFoldIntoSightWithItsRing)
     ASSERT_NE(area, nullptr);
     ASSERT_TRUE(area->isVisible());
     ASSERT_GT(area->property("contentHeight").toDouble(), area->height() + 72) << "the rail must scroll";
+    const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(&harness.window(), key, modifiers);
+        QCoreApplication::processEvents();
+    };
+    const auto focusedName = [&] {
+        QQuickItem* focused = harness.window().activeFocusItem();
+        return focused ? focused->objectName() : QString();
+    };
 
     QQuickItem* selectionRing = test::findVisual(rail, QStringLiteral("railRing"));
     ASSERT_NE(selectionRing, nullptr);
     test::findVisual(rail, QStringLiteral("railRoom"))->forceActiveFocus(Qt::TabFocusReason);
-    QStringList reached;
-    for (int press = 0; press < 8; ++press) {
-        QTest::keyClick(&harness.window(), Qt::Key_Tab);
-        QCoreApplication::processEvents();
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), QStringLiteral("avatar-drop-me")) << "Tab enters the rail at its first avatar";
+    QStringList reached{focusedName()};
+    for (int step = 0; step < 8; ++step) {
+        press(Qt::Key_Down);
         QQuickItem* focused = harness.window().activeFocusItem();
         ASSERT_NE(focused, nullptr);
         reached << focused->objectName();
@@ -81,7 +92,15 @@ TEST_F(DesktopRailViewTest, TabBringsEachAvatarBelowTheFoldIntoSightWithItsRing)
         EXPECT_EQ(sceneBox(focusRing).center(), sceneBox(circle).center()) << focused->objectName().toStdString();
         EXPECT_GT(focusRing->width(), selectionRing->width());
     }
-    EXPECT_EQ(reached.last(), QStringLiteral("avatar-drop-u6"));
+    EXPECT_EQ(reached.last(), QStringLiteral("avatar-drop-u6")) << "Down stops at the last avatar";
+
+    press(Qt::Key_Up);
+    press(Qt::Key_Tab);
+    EXPECT_FALSE(focusedName().startsWith(QStringLiteral("avatar-drop-")))
+        << "Tab leaves the rail, not to the next avatar: " << focusedName().toStdString();
+    press(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focusedName(), QStringLiteral("avatar-drop-u5")) << "and Shift+Tab comes back on the avatar it left";
+    press(Qt::Key_Down);
     harness.screenshot("desktop_rail_last_avatar_focused");
 }
 

@@ -18,8 +18,10 @@ Rectangle {
 
     // A library going from the rail (its member left or stopped sharing)
     // while its avatar holds the keyboard hands it on to the avatar in its
-    // place (or the one before it, at the end), not to the window.
-    KeyboardList { view: railList; idRole: "userId" }
+    // place (or the one before it, at the end), not to the window. The
+    // avatars are one Tab stop, walked by the arrows, so a full room does
+    // not stand between the panes and the rest of the window.
+    KeyboardList { view: railList; idRole: "userId"; oneTabStop: true }
 
     ColumnLayout {
         anchors.fill: parent
@@ -118,7 +120,7 @@ Rectangle {
                         objectName: dropKey
                         width: 72
                         height: 72
-                        // Tab reaches each library; Enter or Space opens it, as a tap.
+                        // Enter or Space opens the library, as a tap.
                         activeFocusOnTab: true
                         // Only the keyboard focuses an avatar (a tap does not):
                         // one below a short window's fold scrolls into sight.
