@@ -875,8 +875,7 @@ Item {
                         screen.controller.layout.pinchUpdated(2, scale)
                 }
             }
-            delegate: LibraryBodyRow {
-                width: ListView.view.width
+            delegate: LibraryBodyRows {
                 controller: screen.controller
                 httpBase: screen.httpBase
                 onMenuRequested: button => screen.openMenu("library-item-menu", button)
