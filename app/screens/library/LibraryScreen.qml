@@ -415,36 +415,12 @@ Item {
                     // Every action is made, so the list can be as wide as them.
                     cacheBuffer: 1000
                     model: screen.controller.toolbar
-                    // Tab follows the item tree, where a button made later
-                    // stands last whatever its place in the row (an action
-                    // back from the menu as the window widens): the buttons
-                    // go back into the row's order.
-                    function keepTabOrder() {
-                        const kids = contentItem.children
-                        let last = -1
-                        let inOrder = true
-                        for (let i = 0; i < count && inOrder; ++i) {
-                            const button = itemAtIndex(i)
-                            if (!button) continue
-                            for (let k = 0; k < kids.length; ++k) {
-                                if (kids[k] !== button) continue
-                                inOrder = k > last
-                                last = k
-                                break
-                            }
-                        }
-                        if (inOrder) return
-                        let previous = null
-                        for (let i = 0; i < count; ++i) {
-                            const button = itemAtIndex(i)
-                            if (!button) continue
-                            if (previous) ItemStack.putAfter(button, previous)
-                            previous = button
-                        }
-                    }
+                    // Tab meets the buttons in the row's order, also one made
+                    // later (an action back from the menu as the window widens).
+                    KeyboardList { view: toolbarButtons; idRole: "actionId"; tabInRowOrder: true }
                     delegate: AppIconButton {
                         objectName: "toolbar-" + model.actionId
-                        Component.onCompleted: Qt.callLater(toolbarButtons.keepTabOrder)
+                        readonly property var actionId: model.actionId
                         visible: !model.inMenu
                         // As wide as the toolbar's rule counts it.
                         width: model.inMenu ? 0 : 40
@@ -750,96 +726,17 @@ Item {
             // One Tab stop: Tab comes in at the row the keyboard was on last
             // (or the first), the arrows walk the rows (the search's hits
             // too), and Tab goes on from the row's own controls past the
-            // list. A row that goes hands the keyboard on by the rule below,
-            // which knows the tiles of a line.
-            KeyboardList { view: body; idRole: "rowKey"; oneTabStop: true; handsOn: false }
-            readonly property Item keyboardItem: Window.activeFocusItem
-            onKeyboardItemChanged: noteKeyboard()
-            // A folder or a track deleted (here or on another device) while
-            // its row or tile held the keyboard hands it on to the one that
-            // comes into its place, or the one before it at the end, not to
-            // the list's top or the window. Only a deletion does: a row
-            // scrolled away or a folder left keeps the keyboard with the
-            // list, as before.
-            property var keyboardSpot: null
-            function rowOf(item) {
-                for (let up = item; up; up = up.parent) if (up.parent === contentItem) return up
-                return null
-            }
-            // Nothing holds the keyboard but the list, the row whose tile went
-            // (or a row kept for reuse, where a closing dialog gives it back),
-            // or the window.
-            function keyboardLost(now) {
-                if (!now || now === body || now === contentItem || now === Window.contentItem || !now.parent
-                        || !now.visible)
-                    return true
-                const row = rowOf(now)
-                return row !== null && (row === now || row.pooled === true)
-            }
-            function noteKeyboard() {
-                const now = keyboardItem
-                const row = rowOf(now)
-                let tile = null
-                for (let up = now; up && up !== row; up = up.parent) if (up.tileId !== undefined) { tile = up; break }
-                const id = tile ? tile.tileId
-                         : row && !row.pooled && (row.kind === "folder" || row.kind === "track") ? (row.itemId ?? "") : ""
-                if (id !== "" && now.visible) {
-                    const folders = tile ? tile.isFolder : row.kind === "folder"
-                    keyboardSpot = {
-                        id: id,
-                        folders: folders,
-                        place: screen.controller.body.sectionIndexAt(body.indexAt(row.x + 1, row.y + 1),
-                                                                     tile ? tile.index : 0, folders),
-                        folder: screen.controller.navigation.currentFolderId
-                    }
-                    return
-                }
-                if (!keyboardSpot) return
-                if (keyboardLost(now)) { Qt.callLater(body.handKeyboardOn); return }
-                // A menu or a dialog of the row holds it for a while.
-                for (let up = now; up; up = up.parent) if (up === Overlay.overlay) return
-                keyboardSpot = null
-            }
-            // A closing dialog may give the keyboard back after it was handed
-            // on, to the deleted item's control that is gone: the hand-on is
-            // tried again then, and a few turns later while the list builds
-            // the row in the place.
-            function handKeyboardOn(tries) {
-                const spot = keyboardSpot
-                if (!spot || !keyboardLost(Window.activeFocusItem)) return
-                const model = screen.controller.body
-                if (spot.folder !== screen.controller.navigation.currentFolderId) { keyboardSpot = null; return }
-                let stop = null
-                if (model.showsItem(spot.id)) {
-                    // Still listed: its own row or tile, where one is made and
-                    // shown; one scrolled away leaves the keyboard with the list.
-                    stop = liveStopOf(spot.id)
-                    if (!stop) { keyboardSpot = null; return }
-                } else {
-                    let place = model.itemPlace(spot.folders, spot.place)
-                    if (place.length === 0) place = model.itemPlace(!spot.folders, spot.folders ? 0 : count)
-                    if (place.length === 0) { keyboardSpot = null; return }
-                    positionViewAtIndex(place[0], ListView.Contain)
-                    forceLayout()
-                    const row = itemAtIndex(place[0])
-                    stop = row && row.keyboardStop ? row.keyboardStop(place[1]) : null
-                }
-                if (stop) stop.forceActiveFocus(Qt.TabFocusReason)
-                else if ((tries || 0) < 5) Qt.callLater(body.handKeyboardOn, (tries || 0) + 1)
-            }
-            function liveStopOf(id) {
-                const kids = contentItem.children
-                for (let k = 0; k < kids.length; ++k) {
-                    const row = kids[k]
-                    if (row.pooled !== false || !row.keyboardStop) continue
-                    if ((row.kind === "folder" || row.kind === "track") && row.itemId === id) return row.keyboardStop(0)
-                    if (row.kind !== "folderLine" && row.kind !== "trackLine") continue
-                    for (let c = 0; c < screen.controller.layout.columns; ++c) {
-                        const tile = row.keyboardStop(c)
-                        if (tile && tile.tileId === id) return tile
-                    }
-                }
-                return null
+            // list. A folder or a track deleted (here or on another device)
+            // while its row or tile held the keyboard hands it on to the one
+            // that comes into its place, or the one before it at the end;
+            // another folder opened leaves the keyboard with the list.
+            KeyboardList {
+                view: body
+                idRole: "rowKey"
+                oneTabStop: true
+                stopsRole: "stopIds"
+                sectionRole: "stopSection"
+                scope: screen.controller.navigation.currentFolderId
             }
             onWidthChanged: screen.controller.layout.setAvailableWidth(width)
             Component.onCompleted: screen.controller.layout.setAvailableWidth(width)
