@@ -47,7 +47,18 @@ void give(QQuickItem* row, Qt::FocusReason reason) {
     row->forceActiveFocus(reason);
 }
 
-// Every one-stop list: Tab's way past one depends on the others it lies in.
+// The model's role of that name, or -1.
+int keyboardRoleNamed(const QAbstractItemModel* model, const QString& name) {
+    if (!model || name.isEmpty()) return -1;
+    const QByteArray wanted = name.toUtf8();
+    const auto roles = model->roleNames();
+    for (auto role = roles.constBegin(); role != roles.constEnd(); ++role)
+        if (role.value() == wanted) return role.key();
+    return -1;
+}
+
+// Every list that takes Tab (one stop, or rows in their order): Tab's way
+// past one depends on the others it lies in.
 std::vector<QPointer<KeyboardList>>& oneStopLists() {
     static std::vector<QPointer<KeyboardList>> lists;
     return lists;
@@ -64,13 +75,25 @@ KeyboardList::~KeyboardList() {
 void KeyboardList::setOneTabStop(bool one) {
     if (one == oneTabStop_) return;
     oneTabStop_ = one;
+    enlist();
+    Q_EMIT oneTabStopChanged();
+}
+
+void KeyboardList::setTabInRowOrder(bool inOrder) {
+    if (inOrder == tabInRowOrder_) return;
+    tabInRowOrder_ = inOrder;
+    enlist();
+    Q_EMIT tabInRowOrderChanged();
+}
+
+void KeyboardList::enlist() {
     std::erase_if(oneStopLists(), [this](const QPointer<KeyboardList>& list) { return !list || list == this; });
-    if (oneTabStop_) oneStopLists().emplace_back(this);
+    const bool takesTab = oneTabStop_ || tabInRowOrder_;
+    if (takesTab) oneStopLists().emplace_back(this);
     if (window_) {
         window_->removeEventFilter(this);
-        if (oneTabStop_) window_->installEventFilter(this);
+        if (takesTab) window_->installEventFilter(this);
     }
-    Q_EMIT oneTabStopChanged();
 }
 
 void KeyboardList::setView(QQuickItem* view) {
@@ -80,12 +103,16 @@ void KeyboardList::setView(QQuickItem* view) {
     forget();
     if (list_) {
         connect(list_, &QQuickItem::windowChanged, this, &KeyboardList::attach);
+        if (const int changed = list_->metaObject()->indexOfSignal("modelChanged()"); changed >= 0)
+            connect(list_, list_->metaObject()->method(changed), this,
+                    metaObject()->method(metaObject()->indexOfSlot("watchModel()")));
         const int signal = list_->metaObject()->indexOfSignal("countChanged()");
         if (signal >= 0)
             connect(list_, list_->metaObject()->method(signal), this,
                     metaObject()->method(metaObject()->indexOfSlot("onCountChanged()")));
     }
     attach();
+    watchModel();
     Q_EMIT viewChanged();
 }
 
@@ -110,7 +137,7 @@ void KeyboardList::attach() {
     if (window_)
         focusChanged_ =
             connect(window_, &QQuickWindow::activeFocusItemChanged, this, &KeyboardList::focusMoved);
-    if (window_ && oneTabStop_) window_->installEventFilter(this);
+    if (window_ && (oneTabStop_ || tabInRowOrder_)) window_->installEventFilter(this);
 }
 
 int KeyboardList::count() const {
@@ -196,6 +223,7 @@ void KeyboardList::forget() {
 void KeyboardList::focusMoved() {
     if (!window_ || !list_) return;
     QQuickItem* now = window_->activeFocusItem();
+    if (!stopsRole_.isEmpty()) noteStop(now);
     if (QQuickItem* row = rowHolding(now)) {
         const QString id = row->property(idRole_.toUtf8().constData()).toString();
         const int index = rowOf(id);
@@ -264,6 +292,12 @@ void KeyboardList::scheduleHandOn() {
 void KeyboardList::handOn() {
     handOnQueued_ = false;
     if (!handsOn_) return;
+    // Rows of stops let go of the keyboard as the list puts them aside:
+    // they know their stops.
+    if (!stopsRole_.isEmpty()) {
+        handStopOn(0);
+        return;
+    }
     releaseRowsPutAside();
     if (keyboardId_.isEmpty() || !window_ || !list_) return;
     QQuickItem* now = window_->activeFocusItem();
@@ -349,13 +383,19 @@ QQuickItem* KeyboardList::entry() const {
     return stopFrom(index - 1, -1);
 }
 
-QQuickItem* KeyboardList::tabTarget(QQuickWindow* window, QQuickItem* focused, bool forward) {
+QQuickItem* KeyboardList::tabTarget(QQuickWindow* window, QQuickItem* focused, bool forward,
+                                    const KeyboardList* leaving) {
     std::vector<KeyboardList*> lists;
     for (const QPointer<KeyboardList>& list : oneStopLists())
-        if (list && list->window_ == window && list->list_ && KeyboardKeeper::inReach(list->list_))
+        if (list && list->oneTabStop_ && list->window_ == window && list->list_ &&
+            KeyboardKeeper::inReach(list->list_))
             lists.push_back(list);
     QQuickItem* next = focused->nextItemInFocusChain(forward);
     for (int guard = 0; next && next != focused && guard < 4096; ++guard) {
+        if (leaving && leaving->rowHolding(next)) {
+            next = next->nextItemInFocusChain(forward);
+            continue;
+        }
         KeyboardList* entering = nullptr;
         bool skip = false;
         for (KeyboardList* list : lists) {
@@ -390,8 +430,9 @@ bool KeyboardList::arrow(QQuickItem* focused, int key) {
     // The innermost list along the key takes it (a row's strip of chips
     // takes Left and Right, the list of rows around it Up and Down).
     for (const QPointer<KeyboardList>& other : oneStopLists())
-        if (other && other != this && other->window_ == window_ && other->list_ && list_->isAncestorOf(other->list_) &&
-            other->holds(focused) && other->rowHolding(focused) && other->vertical() == vertical())
+        if (other && other != this && other->oneTabStop_ && other->window_ == window_ && other->list_ &&
+            list_->isAncestorOf(other->list_) && other->holds(focused) && other->rowHolding(focused) &&
+            other->vertical() == vertical())
             return false;
     const int step = key == Qt::Key_Down || key == Qt::Key_Right ? 1 : -1;
     const int index = rowOf(row->property(idRole_.toUtf8().constData()).toString());
@@ -402,7 +443,8 @@ bool KeyboardList::arrow(QQuickItem* focused, int key) {
 }
 
 bool KeyboardList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != window_ || event->type() != QEvent::KeyPress || !oneTabStop_ || !list_) return false;
+    if (watched != window_ || event->type() != QEvent::KeyPress || !(oneTabStop_ || tabInRowOrder_) || !list_)
+        return false;
     auto* key = static_cast<QKeyEvent*>(event);
     QQuickItem* focused = window_->activeFocusItem();
     if (!focused || inPopup(focused)) return false;
@@ -417,15 +459,222 @@ bool KeyboardList::eventFilter(QObject* watched, QEvent* event) {
                 break;
             }
         const bool forward = key->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
-        QQuickItem* target = tabTarget(window_, focused, forward);
+        QQuickItem* target = rowOrderTarget(window_, focused, forward);
+        if (!target) target = tabTarget(window_, focused, forward);
         if (!target || target == focused->nextItemInFocusChain(forward)) return false;
         target->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }
-    if (mods != Qt::NoModifier || !holds(focused)) return false;
+    if (mods != Qt::NoModifier || !oneTabStop_ || !holds(focused)) return false;
     // A text field keeps its arrows.
     if (focused->inherits("QQuickTextInput") || focused->inherits("QQuickTextEdit")) return false;
     return arrow(focused, key->key());
+}
+
+// --- rows in their order ----------------------------------------------------------
+
+QQuickItem* KeyboardList::rowOrderTarget(QQuickWindow* window, QQuickItem* focused, bool forward) {
+    const int step = forward ? 1 : -1;
+    QQuickItem* next = focused->nextItemInFocusChain(forward);
+    for (const QPointer<KeyboardList>& list : oneStopLists()) {
+        if (!list || !list->tabInRowOrder_ || list->window_ != window || !list->list_) continue;
+        QQuickItem* row = list->rowHolding(focused);
+        if (!row) {
+            // Coming in: at the first row (the last, going back).
+            if (next && list->rowHolding(next)) return list->stopFrom(forward ? 0 : list->count() - 1, step);
+            continue;
+        }
+        // Within the row, Qt's own order.
+        if (next && next != focused && list->rowHolding(next) == row) return nullptr;
+        const int index = list->rowOf(row->property(list->idRole_.toUtf8().constData()).toString());
+        if (index < 0) return nullptr;
+        if (QQuickItem* stop = list->stopFrom(index + step, step)) return stop;
+        // Past the list's ends: on to what lies around it.
+        return tabTarget(window, focused, forward, list);
+    }
+    return nullptr;
+}
+
+// --- stops by id ------------------------------------------------------------------
+
+void KeyboardList::setStopsRole(const QString& role) {
+    if (role == stopsRole_) return;
+    stopsRole_ = role;
+    forgetStop();
+    watchModel();
+    Q_EMIT stopsRoleChanged();
+}
+
+void KeyboardList::setSectionRole(const QString& role) {
+    if (role == sectionRole_) return;
+    sectionRole_ = role;
+    Q_EMIT sectionRoleChanged();
+}
+
+void KeyboardList::setScope(const QVariant& scope) {
+    if (scope == scope_) return;
+    scope_ = scope;
+    Q_EMIT scopeChanged();
+}
+
+void KeyboardList::watchModel() {
+    disconnect(modelRemoved_);
+    disconnect(modelReset_);
+    disconnect(modelData_);
+    QAbstractItemModel* rows = model();
+    if (!rows || stopsRole_.isEmpty()) return;
+    // A stop can go with the row count unchanged (a tile of a line), and
+    // the one that takes its place can be the item that held it.
+    modelRemoved_ = connect(rows, &QAbstractItemModel::rowsRemoved, this, &KeyboardList::scheduleHandOn);
+    modelReset_ = connect(rows, &QAbstractItemModel::modelReset, this, &KeyboardList::scheduleHandOn);
+    modelData_ = connect(rows, &QAbstractItemModel::dataChanged, this, &KeyboardList::scheduleHandOn);
+}
+
+std::vector<KeyboardList::Stop> KeyboardList::stopsNow(int lastRow) const {
+    std::vector<Stop> stops;
+    QAbstractItemModel* rows = model();
+    const int idsRole = keyboardRoleNamed(rows, stopsRole_);
+    if (idsRole < 0) return stops;
+    const int sectionRole = keyboardRoleNamed(rows, sectionRole_);
+    const int end = lastRow < 0 ? rows->rowCount() : std::min(lastRow + 1, rows->rowCount());
+    for (int row = 0; row < end; ++row) {
+        const QModelIndex at = rows->index(row, 0);
+        const QStringList ids = rows->data(at, idsRole).toStringList();
+        if (ids.isEmpty()) continue;
+        const QString section = sectionRole >= 0 ? rows->data(at, sectionRole).toString() : QString();
+        for (int column = 0; column < ids.size(); ++column)
+            if (!ids[column].isEmpty()) stops.push_back({row, column, ids[column], section});
+    }
+    return stops;
+}
+
+QQuickItem* KeyboardList::stopItem(const Stop& stop) const {
+    QQuickItem* row = rowAt(stop.row);
+    if (!row) return nullptr;
+    if (row->metaObject()->indexOfMethod("keyboardStop(QVariant)") < 0)
+        return stop.column == 0 ? row : nullptr;
+    QVariant item;
+    QMetaObject::invokeMethod(row, "keyboardStop", Q_RETURN_ARG(QVariant, item),
+                              Q_ARG(QVariant, QVariant::fromValue(stop.column)));
+    return qobject_cast<QQuickItem*>(item.value<QObject*>());
+}
+
+KeyboardList::Stop KeyboardList::stopHolding(QQuickItem* item) const {
+    QQuickItem* row = rowHolding(item);
+    QAbstractItemModel* rows = model();
+    const int idsRole = keyboardRoleNamed(rows, stopsRole_);
+    if (!row || idsRole < 0) return {};
+    const int index = rowOf(row->property(idRole_.toUtf8().constData()).toString());
+    // A row put aside for reuse still says the id it showed last.
+    if (index < 0 || rowAt(index) != row) return {};
+    const QModelIndex at = rows->index(index, 0);
+    const QStringList ids = rows->data(at, idsRole).toStringList();
+    const int sectionRole = keyboardRoleNamed(rows, sectionRole_);
+    for (int column = 0; column < ids.size(); ++column) {
+        if (ids[column].isEmpty()) continue;
+        const Stop stop{index, column, ids[column],
+                        sectionRole >= 0 ? rows->data(at, sectionRole).toString() : QString()};
+        QQuickItem* held = stopItem(stop);
+        if (held && (held == item || held->isAncestorOf(item))) return stop;
+    }
+    return {};
+}
+
+void KeyboardList::noteStop(QQuickItem* now) {
+    if (const Stop stop = stopHolding(now); !stop.id.isEmpty() && KeyboardKeeper::inReach(now)) {
+        HeldStop held{stop.id, stop.section, 0, -1, scope_};
+        const std::vector<Stop> upTo = stopsNow(stop.row);
+        for (std::size_t i = 0; i < upTo.size(); ++i) {
+            if (upTo[i].section != stop.section) continue;
+            if (held.sectionStart < 0) held.sectionStart = static_cast<int>(i);
+            if (upTo[i].row == stop.row && upTo[i].column == stop.column) break;
+            ++held.place;
+        }
+        const bool changed = held.id != held_.id;
+        held_ = held;
+        if (changed) Q_EMIT stopIdChanged();
+        return;
+    }
+    if (held_.id.isEmpty() || inPopup(now)) return;
+    if (stopLost(now)) {
+        scheduleHandOn();
+        return;
+    }
+    forgetStop();
+}
+
+bool KeyboardList::stopLost(QQuickItem* now) const {
+    if (fellBack(now)) return true;
+    QQuickItem* row = rowHolding(now);
+    if (!row) return false;
+    // The row itself (its stop gone from under the keyboard), or a row on
+    // its way out, its removal still showing.
+    const int index = rowOf(row->property(idRole_.toUtf8().constData()).toString());
+    return row == now || index < 0 || rowAt(index) != row;
+}
+
+void KeyboardList::forgetStop() {
+    if (held_.id.isEmpty()) return;
+    held_ = {};
+    Q_EMIT stopIdChanged();
+}
+
+void KeyboardList::handStopOn(int tries) {
+    if (held_.id.isEmpty() || !window_ || !list_) return;
+    // Another folder shown: the keyboard stays with the list.
+    if (held_.scope != scope_) {
+        forgetStop();
+        return;
+    }
+    // The list lays out the change first: the rows that went are taken
+    // away, and the one that comes into the place is made.
+    if (!isRepeater(list_)) QMetaObject::invokeMethod(list_, "forceLayout");
+    QQuickItem* now = window_->activeFocusItem();
+    if (!stopLost(now)) {
+        // Still on a stop of a row the list kept: the one now in the place
+        // of the one that went, if one went.
+        if (rowHolding(now)) noteStop(now);
+        return;
+    }
+    const std::vector<Stop> stops = stopsNow();
+    if (const auto kept =
+            std::find_if(stops.begin(), stops.end(), [this](const Stop& s) { return s.id == held_.id; });
+        kept != stops.end()) {
+        // Still listed: back to its own item where one is made and shown;
+        // one scrolled away leaves the keyboard with the list.
+        QQuickItem* item = stopItem(*kept);
+        if (item && KeyboardKeeper::inReach(item)) item->forceActiveFocus(Qt::TabFocusReason);
+        else forgetStop();
+        return;
+    }
+    std::vector<const Stop*> section;
+    for (const Stop& stop : stops)
+        if (stop.section == held_.section) section.push_back(&stop);
+    const Stop* target = nullptr;
+    if (!section.empty())
+        target = section[static_cast<std::size_t>(
+            std::min<int>(held_.place, static_cast<int>(section.size()) - 1))];
+    else if (!stops.empty())
+        target = &stops[static_cast<std::size_t>(
+            std::clamp<int>(held_.sectionStart, 0, static_cast<int>(stops.size()) - 1))];
+    if (!target) {
+        forgetStop();
+        return;
+    }
+    if (!isRepeater(list_)) {
+        QMetaObject::invokeMethod(list_, "positionViewAtIndex", Q_ARG(int, target->row),
+                                  Q_ARG(int, kContain));
+        QMetaObject::invokeMethod(list_, "forceLayout");
+    }
+    if (QQuickItem* item = stopItem(*target); item && KeyboardKeeper::inReach(item)) {
+        item->forceActiveFocus(Qt::TabFocusReason);
+        return;
+    }
+    // A dialog closing may give the keyboard back to the gone stop's
+    // control, and the list may build the row in the place a few turns
+    // later: tried again then.
+    if (tries < 5)
+        QMetaObject::invokeMethod(this, [this, tries] { handStopOn(tries + 1); }, Qt::QueuedConnection);
 }
 
 }  // namespace korvanta

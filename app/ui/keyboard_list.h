@@ -6,6 +6,9 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
+#include <QVariant>
+
+#include <vector>
 
 class QAbstractItemModel;
 class QQuickWindow;
@@ -30,6 +33,20 @@ namespace korvanta {
 // the arrow keys along the list move from row to row, and Tab goes on from
 // the current row's own controls to what follows the list. Lists inside a
 // row of another (a strip of chips in a row) nest.
+//
+// With `tabInRowOrder`, each row stays a Tab stop, and Tab and Shift+Tab meet
+// the rows in the list's order, whatever order the view made them in (a
+// button made later, as an action comes back from a menu, stands last in
+// the item tree).
+//
+// With `stopsRole`, a row may hold several stops (a line of tiles): the
+// role lists the ids of a row's stops in order ("" where a place holds
+// none), and the row's `keyboardStop(column)` gives the stop's item. The
+// keyboard is remembered by the stop's id; when that stop goes, the stop
+// that comes into its place in its section (`sectionRole`: rows that share
+// the value) takes it, else the one before it, else the nearest of another
+// section. A change of `scope` (another folder shown) forgets the stop: the
+// keyboard stays with the list.
 class KeyboardList : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -43,6 +60,13 @@ class KeyboardList : public QObject {
     // False: the list keeps its own rule for a row that goes (the library's
     // tiles), and this one only makes it one Tab stop.
     Q_PROPERTY(bool handsOn READ handsOn WRITE setHandsOn NOTIFY handsOnChanged)
+    Q_PROPERTY(bool tabInRowOrder READ tabInRowOrder WRITE setTabInRowOrder NOTIFY tabInRowOrderChanged)
+    Q_PROPERTY(QString stopsRole READ stopsRole WRITE setStopsRole NOTIFY stopsRoleChanged)
+    Q_PROPERTY(QString sectionRole READ sectionRole WRITE setSectionRole NOTIFY sectionRoleChanged)
+    Q_PROPERTY(QVariant scope READ scope WRITE setScope NOTIFY scopeChanged)
+    // The id of the stop that holds (or last held) the keyboard, with
+    // `stopsRole`; empty when the keyboard went elsewhere.
+    Q_PROPERTY(QString stopId READ stopId NOTIFY stopIdChanged)
 
 public:
     explicit KeyboardList(QObject* parent = nullptr);
@@ -59,6 +83,15 @@ public:
     void setOneTabStop(bool one);
     bool handsOn() const { return handsOn_; }
     void setHandsOn(bool handsOn);
+    bool tabInRowOrder() const { return tabInRowOrder_; }
+    void setTabInRowOrder(bool inOrder);
+    QString stopsRole() const { return stopsRole_; }
+    void setStopsRole(const QString& role);
+    QString sectionRole() const { return sectionRole_; }
+    void setSectionRole(const QString& role);
+    QVariant scope() const { return scope_; }
+    void setScope(const QVariant& scope);
+    QString stopId() const { return held_.id; }
 
     // The list's row at `index`, made or not (null).
     QQuickItem* rowAt(int index) const;
@@ -72,12 +105,18 @@ Q_SIGNALS:
     void keyboardIdChanged();
     void oneTabStopChanged();
     void handsOnChanged();
+    void tabInRowOrderChanged();
+    void stopsRoleChanged();
+    void sectionRoleChanged();
+    void scopeChanged();
+    void stopIdChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private Q_SLOTS:
     void onCountChanged();
+    void watchModel();
 
 private:
     void attach();
@@ -108,8 +147,45 @@ private:
     QQuickItem* stopFrom(int index, int step) const;
     // Where Tab (`forward`) or Shift+Tab goes from `focused`, past the rows
     // of every one-stop list but the one the keyboard is on.
-    static QQuickItem* tabTarget(QQuickWindow* window, QQuickItem* focused, bool forward);
+    // Items in rows of `leaving` are passed over.
+    static QQuickItem* tabTarget(QQuickWindow* window, QQuickItem* focused, bool forward,
+                                 const KeyboardList* leaving = nullptr);
     bool arrow(QQuickItem* focused, int key);
+    // Lists that take Tab: one stop, or rows in their order.
+    void enlist();
+    // Where Tab (`forward`) goes from `focused` in a row of a list keeping
+    // its rows' order; null when no such list holds it, or Qt's own next
+    // item is the right one.
+    static QQuickItem* rowOrderTarget(QQuickWindow* window, QQuickItem* focused, bool forward);
+
+    // --- stops by id (`stopsRole`) ---
+    struct Stop {
+        int row = -1;
+        int column = -1;
+        QString id;
+        QString section;
+    };
+    struct HeldStop {
+        QString id;
+        QString section;
+        // Its place among its section's stops, and the place of the
+        // section's first stop among all.
+        int place = -1;
+        int sectionStart = -1;
+        QVariant scope;
+    };
+    // The stops of the model's rows up to `lastRow` (all: -1), in order.
+    std::vector<Stop> stopsNow(int lastRow = -1) const;
+    // The stop of this list that holds `item`, by the rows made; none: an
+    // empty id.
+    Stop stopHolding(QQuickItem* item) const;
+    QQuickItem* stopItem(const Stop& stop) const;
+    void noteStop(QQuickItem* now);
+    // The keyboard fell from the stop it held: to the list, the row itself,
+    // or a row the model no longer holds.
+    bool stopLost(QQuickItem* now) const;
+    void forgetStop();
+    void handStopOn(int tries);
 
     QPointer<QQuickItem> list_;
     QPointer<QQuickItem> stop_;
@@ -122,6 +198,14 @@ private:
     int currentIndex_ = -1;
     bool oneTabStop_ = false;
     bool handsOn_ = true;
+    bool tabInRowOrder_ = false;
+    QString stopsRole_;
+    QString sectionRole_;
+    QVariant scope_;
+    HeldStop held_;
+    QMetaObject::Connection modelRemoved_;
+    QMetaObject::Connection modelReset_;
+    QMetaObject::Connection modelData_;
     bool byKeys_ = false;
     bool handOnQueued_ = false;
     QMetaObject::Connection focusChanged_;

@@ -121,6 +121,35 @@ TEST_F(ReorderGapBodyTest, APlaceInASectionLeavesOutTheUploadPlaceholder) {
     EXPECT_EQ(model.sectionIndexAt(model.rowCount(), 0, false), -1);
 }
 
+// Where the keyboard may stand in each row, cell by cell as the tiles are
+// laid: the upload placeholder's cell holds none, so the tiles after it
+// keep their own ids.
+TEST_F(ReorderGapBodyTest, EachRowsKeyboardStopsFollowItsCells) {
+    struct Case {
+        bool grid;
+        std::string row;
+        QStringList stops;
+        QString section;
+    };
+    const std::vector<Case> cases = {
+        {false, "folder-b", {"b"}, "folders"},
+        {false, "track-t2", {"t2"}, "tracks"},
+        {false, "pending", {}, ""},
+        {false, "header-tracks", {}, ""},
+        // Tiles: t0 t1 [placeholder] t2 | t3 t4 t5.
+        {true, "track-line-0", {"t0", "t1", "", "t2"}, "tracks"},
+        {true, "track-line-1", {"t3", "t4", "t5"}, "tracks"},
+        {true, "folder-line-0", {"a", "b"}, "folders"},
+    };
+    for (const auto& k : cases) {
+        show(k.grid, true);
+        ASSERT_GE(rowOf(k.row), 0) << k.row;
+        const QModelIndex at = model.index(rowOf(k.row));
+        EXPECT_EQ(model.data(at, LibraryBodyModel::StopIdsRole).toStringList(), k.stops) << k.row;
+        EXPECT_EQ(model.data(at, LibraryBodyModel::StopSectionRole).toString(), k.section) << k.row;
+    }
+}
+
 TEST_F(ReorderGapBodyTest, RowsOfTheDraggedSectionSlideAsTheGapMoves) {
     show(false, false);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);

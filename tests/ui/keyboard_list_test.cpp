@@ -35,6 +35,7 @@ constexpr const char* kKeyboardListFixture = R"(
         required property bool reused
         required property bool withStop
         required property bool oneStop
+        required property bool inOrder
         anchors.fill: parent
         Column {
             AppButton { id: newButton; objectName: "newButton"; kind: "text"; text: "New" }
@@ -73,13 +74,15 @@ constexpr const char* kKeyboardListFixture = R"(
             idRole: "rowId"
             stop: root.withStop ? newButton : null
             oneTabStop: root.oneStop
+            tabInRowOrder: root.inOrder
         }
     })";
 
 class KeyboardListTest : public ::testing::Test {
 public:
     enum class Rows { made, repeated, reused };
-    void show(QStringList ids, Rows rows = Rows::made, bool withStop = true, bool oneStop = false) {
+    void show(QStringList ids, Rows rows = Rows::made, bool withStop = true, bool oneStop = false,
+              bool inOrder = false) {
         model.clear();
         model.setItemRoleNames({{kIdRole, "rowId"}});
         for (const QString& id : ids) insert(model.rowCount(), id);
@@ -89,7 +92,8 @@ public:
                            {QStringLiteral("repeated"), rows == Rows::repeated},
                            {QStringLiteral("reused"), rows == Rows::reused},
                            {QStringLiteral("withStop"), withStop},
-                           {QStringLiteral("oneStop"), oneStop}});
+                           {QStringLiteral("oneStop"), oneStop},
+                           {QStringLiteral("inOrder"), inOrder}});
         ASSERT_NE(root, nullptr);
         ASSERT_TRUE(test::waitForFrame(view->window()));
     }
@@ -234,6 +238,160 @@ TEST_F(KeyboardListTest, AOneStopListIsEnteredAtItsCurrentRowAndWalkedByTheArrow
     ASSERT_TRUE(test::waitForFrame(view->window()));
     view->key(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_EQ(holder(), QStringLiteral("row-c"));
+}
+
+// Rows made after the others stand last in the item tree, where Qt's Tab
+// would meet them: a list keeping its rows' order has Tab meet them at
+// their places, and go on past the list at its ends.
+TEST_F(KeyboardListTest, TabMeetsRowsMadeLaterAtTheirPlaces) {
+    show({"a", "b", "c"}, Rows::made, true, false, true);
+    insert(1, QStringLiteral("x"));
+    insert(0, QStringLiteral("y"));
+    ASSERT_TRUE(test::waitForFrame(view->window()));
+    item(QStringLiteral("newButton"))->forceActiveFocus(Qt::TabFocusReason);
+    const char* const forward[] = {"row-y", "row-a", "row-x", "row-b", "row-c", "after"};
+    for (const char* expected : forward) {
+        view->key(Qt::Key_Tab);
+        EXPECT_EQ(holder(), QString::fromLatin1(expected));
+    }
+    const char* const back[] = {"row-c", "row-b", "row-x", "row-a", "row-y", "newButton"};
+    for (const char* expected : back) {
+        view->key(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(holder(), QString::fromLatin1(expected));
+    }
+}
+
+constexpr int kStopsRole = Qt::UserRole + 2;
+constexpr int kSectionRole = Qt::UserRole + 3;
+
+// Rows that hold several stops each: lines of tiles, in two sections.
+constexpr const char* kKeyboardStopsFixture = R"(
+    import QtQuick
+    import QtQuick.Controls
+    import Korvanta.Ui
+    Item {
+        id: root
+        required property var rowsModel
+        property string scope: "one"
+        anchors.fill: parent
+        Column {
+            AppButton { objectName: "before"; kind: "text"; text: "Before" }
+            ListView {
+                id: lines
+                objectName: "lines"
+                width: 300; height: 300
+                model: root.rowsModel
+                delegate: Row {
+                    id: line
+                    required property string rowId
+                    required property var stopIds
+                    objectName: "line-" + rowId
+                    function keyboardStop(column) { return tiles.itemAt(column) }
+                    Repeater {
+                        id: tiles
+                        model: line.stopIds
+                        delegate: Rectangle {
+                            required property string modelData
+                            objectName: "tile-" + modelData
+                            width: 60; height: 30
+                            activeFocusOnTab: true
+                        }
+                    }
+                }
+            }
+        }
+        KeyboardList {
+            view: lines
+            idRole: "rowId"
+            stopsRole: "stopIds"
+            sectionRole: "section"
+            scope: root.scope
+        }
+    })";
+
+class KeyboardStopsTest : public ::testing::Test {
+public:
+    using Lines = std::vector<std::pair<QString, QStringList>>;
+    void show(const Lines& lines) {
+        model.setItemRoleNames({{kIdRole, "rowId"}, {kStopsRole, "stopIds"}, {kSectionRole, "section"}});
+        lay(lines);
+        view = std::make_unique<test::ScreenHarness>(320, 360);
+        root = view->load(QString::fromUtf8(kKeyboardStopsFixture),
+                          {{QStringLiteral("rowsModel"), QVariant::fromValue(&model)}});
+        ASSERT_NE(root, nullptr);
+        ASSERT_TRUE(test::waitForFrame(view->window()));
+    }
+    // The model as a view's rows come: a line that stays keeps its row and
+    // takes its new stops in place; the lines past the new end go.
+    void lay(const Lines& lines) {
+        QHash<QString, int> counts;
+        for (int at = 0; at < static_cast<int>(lines.size()); ++at) {
+            const auto& [section, stops] = lines[static_cast<std::size_t>(at)];
+            const QString id = section + QString::number(counts[section]++);
+            if (at < model.rowCount() && model.item(at)->data(kIdRole).toString() == id) {
+                model.item(at)->setData(stops, kStopsRole);
+                continue;
+            }
+            if (at < model.rowCount()) model.removeRows(at, model.rowCount() - at);
+            auto* row = new QStandardItem;
+            row->setData(id, kIdRole);
+            row->setData(stops, kStopsRole);
+            row->setData(section, kSectionRole);
+            model.insertRow(at, row);
+        }
+        if (model.rowCount() > static_cast<int>(lines.size()))
+            model.removeRows(static_cast<int>(lines.size()),
+                             model.rowCount() - static_cast<int>(lines.size()));
+    }
+    QString holder() {
+        QQuickItem* focused = view->window().activeFocusItem();
+        return focused ? focused->objectName() : QString();
+    }
+
+    QStandardItemModel model;
+    std::unique_ptr<test::ScreenHarness> view;
+    QQuickItem* root = nullptr;
+};
+
+TEST_F(KeyboardStopsTest, AStopThatGoesHandsTheKeyboardOnWithinItsSection) {
+    const Lines start = {{"f", {"f1", "f2"}}, {"t", {"t1", "t2"}}, {"t", {"t3"}}};
+    struct Case {
+        const char* name;
+        const char* focused;
+        Lines after;
+        const char* expected;
+        bool otherScope = false;
+    };
+    const Case cases[] = {
+        {"a tile goes: the one that comes into its place", "tile-t2",
+         {{"f", {"f1", "f2"}}, {"t", {"t1", "t3"}}}, "tile-t3"},
+        {"the last tile goes with its line: the one before", "tile-t3",
+         {{"f", {"f1", "f2"}}, {"t", {"t1", "t2"}}}, "tile-t2"},
+        {"the last folder goes: the folder before, not the first track", "tile-f2",
+         {{"f", {"f1"}}, {"t", {"t1", "t2"}}, {"t", {"t3"}}}, "tile-f1"},
+        {"every folder goes: the nearest of the tracks", "tile-f1",
+         {{"t", {"t1", "t2"}}, {"t", {"t3"}}}, "tile-t1"},
+        {"every track goes: the last folder", "tile-t1", {{"f", {"f1", "f2"}}}, "tile-f2"},
+        {"another tile goes: the keyboard stays", "tile-t3",
+         {{"f", {"f2"}}, {"t", {"t1", "t2"}}, {"t", {"t3"}}}, "tile-t3"},
+        // The list gives its current row the keyboard, as a list does.
+        {"another folder shown: no stop takes it", "tile-t2", {{"t", {"u1"}}}, "line-t0", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.clear();
+        show(start);
+        QQuickItem* from = view->find(QString::fromLatin1(c.focused));
+        ASSERT_NE(from, nullptr);
+        from->forceActiveFocus(Qt::TabFocusReason);
+        if (c.otherScope) root->setProperty("scope", QStringLiteral("two"));
+        lay(c.after);
+        EXPECT_TRUE(waitUntil([&] { return holder() == QString::fromLatin1(c.expected); }))
+            << "held by " << holder().toStdString();
+        // Settled there: nothing moves it on after.
+        ASSERT_TRUE(test::waitForFrame(view->window()));
+        EXPECT_EQ(holder(), QString::fromLatin1(c.expected));
+    }
 }
 
 }  // namespace

@@ -160,22 +160,18 @@ Item {
             border.width: 1
             border.color: Theme.outline
         }
-        LibraryBodyRow {
+        LibraryItemRow {
             id: liftedRow
             width: parent.width
             controller: layer.controller
             httpBase: layer.httpBase
             kind: proxy.facts ? proxy.facts.kind : ""
             rowKey: proxy.facts ? proxy.facts.rowKey : ""
-            text: proxy.facts ? proxy.facts.text : ""
             itemId: proxy.facts ? proxy.facts.itemId : ""
             title: proxy.facts ? proxy.facts.title : ""
-            subtitle: proxy.facts ? proxy.facts.subtitle : ""
             coverUrl: proxy.facts ? proxy.facts.coverUrl : ""
             selected: proxy.facts ? proxy.facts.selected : false
-            targetLine: proxy.facts ? proxy.facts.targetLine : ""
             source: proxy.facts ? proxy.facts.source : ""
-            items: proxy.facts ? proxy.facts.items : []
             covers: proxy.facts ? proxy.facts.covers : []
             syncStatus: proxy.facts ? proxy.facts.syncStatus : ""
             syncFault: proxy.facts ? proxy.facts.syncFault : false
@@ -183,10 +179,6 @@ Item {
             statusTone: proxy.facts ? proxy.facts.statusTone : "plain"
             detailLine: proxy.facts ? proxy.facts.detailLine : ""
             detailTone: proxy.facts ? proxy.facts.detailTone : "plain"
-            uploadOffered: false
-            importOffered: false
-            phantom: null
-            itemIndex: proxy.facts ? proxy.facts.itemIndex : -1
             dragShift: 0
             lifted: true
             // It takes no drops and answers no pointer.

@@ -4,9 +4,10 @@ import QtQuick.Layouts
 import Korvanta.Ui
 import Korvanta.Library
 
-// The library tab's pane: the breadcrumb (or the selection bar while
-// selecting), a divider and the body, one virtualised list of rows. What
-// each row shows and what a tap starts is the controller's.
+// The library tab's pane, put together: the members' rail (LibraryRail),
+// the toolbar with the source tabs (LibraryToolbar, or the selection bar
+// while selecting), the search field and the breadcrumb, a divider and the
+// body (LibraryBody), or another tab's pane in its place.
 Item {
     id: screen
 
@@ -107,70 +108,6 @@ Item {
         function onLinkAccountRequested() { screen.linkAccountsRequested() }
     }
 
-    // One source tab: icon and title, then its count, or a "Link" pill
-    // while Apple Music waits to be linked. The whole tile is the target.
-    component SourceTile: Rectangle {
-        id: tile
-        required property int index
-        required property string title
-        required property string glyph
-        required property color accent
-        required property string pill
-        required property bool needsLink
-        required property bool selected
-        property bool compact: false
-        readonly property color tint: accent.a > 0 ? accent : Theme.onSurfaceVariant
-        signal tapped()
-        objectName: "sourceTab-" + index
-        implicitWidth: tileRow.implicitWidth + (compact ? 20 : 28)
-        implicitHeight: 44
-        width: implicitWidth
-        height: implicitHeight
-        radius: 8
-        color: selected ? Theme.surfaceContainerHigh : "transparent"
-        border.width: selected ? 1.4 : 1
-        border.color: selected ? Theme.outline : Qt.alpha(Theme.outlineVariant, 0.6)
-        RowLayout {
-            id: tileRow
-            anchors.centerIn: parent
-            spacing: 8
-            Icon { glyph: tile.glyph; size: 18; color: tile.tint; opacity: tile.needsLink ? 0.55 : 1 }
-            AppText {
-                text: tile.title
-                font.pixelSize: Theme.labelLarge
-                font.weight: Font.DemiBold
-                color: tile.selected ? Theme.onSurface : Theme.onSurfaceVariant
-                opacity: tile.needsLink ? 0.55 : 1
-            }
-            Rectangle {
-                objectName: "sourceTabPill"
-                visible: tile.needsLink || !tile.compact
-                Layout.preferredHeight: 20
-                Layout.preferredWidth: pillText.implicitWidth + 14
-                radius: 10
-                color: tile.needsLink ? Qt.alpha(tile.tint, 0.18)
-                                      : tile.selected ? Qt.alpha(Theme.primary, 0.18) : Theme.surfaceContainerHigh
-                AppText {
-                    id: pillText
-                    anchors.centerIn: parent
-                    text: tile.needsLink ? "Link" : tile.pill
-                    font.pixelSize: Theme.labelSmall
-                    font.weight: tile.needsLink ? Font.Bold : Font.DemiBold
-                    color: tile.needsLink ? tile.tint : Theme.onSurfaceVariant
-                }
-            }
-        }
-        TapHandler { gesturePolicy: TapHandler.ReleaseWithinBounds; onTapped: tile.tapped() }
-        activeFocusOnTab: true
-        Keys.onPressed: (event) => {
-            if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space) return
-            tile.tapped()
-            event.accepted = true
-        }
-        // Inside the tile: the strip clips what lies past its edge.
-        FocusRing { objectName: "sourceTabFocusRing"; visible: tile.activeFocus; anchors.margins: 0; controlRadius: tile.radius }
-    }
-
     Connections {
         target: screen.controller.navigation
         function onSearchFocusRequested() { searchField.forceActiveFocus() }
@@ -207,10 +144,12 @@ Item {
     }
 
     // The members whose libraries can be shown, beside or above the pane.
-    AppListView {
+    LibraryRail {
         id: rail
-        objectName: "libraryRail"
         visible: screen.railShown
+        controller: screen.controller
+        beside: screen.railBeside
+        shown: screen.railShown
         x: 0
         // Above the pane: 8 px over the avatars, a row 64 px high and 4 px
         // under it. Half of the room over them lies inside the list's clip,
@@ -218,93 +157,6 @@ Item {
         y: screen.railBeside ? 0 : 4
         width: screen.railBeside ? 72 : screen.width
         height: screen.railBeside ? screen.height : 4 + 64
-        orientation: screen.railBeside ? ListView.Vertical : ListView.Horizontal
-        leftMargin: screen.railBeside ? 0 : 12
-        rightMargin: screen.railBeside ? 0 : 12
-        topMargin: screen.railBeside ? 12 : 0
-        bottomMargin: screen.railBeside ? 12 : 0
-        // The gap after each avatar.
-        spacing: screen.railBeside ? 10 : 12
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        model: screen.controller.rail
-        // One's own library, then a separator, then the members'.
-        delegate: Item {
-            id: railSlot
-            readonly property bool separated: model.isSelf && rail.count > 1
-            width: screen.railBeside ? rail.width
-                                     : railAvatar.width + (separated ? rail.spacing + 1 : 0)
-            height: screen.railBeside ? railAvatar.height + (separated ? rail.spacing + 6 + 1 + 6 : 0)
-                                      : rail.height
-            Hairline {
-                objectName: "railSeparator"
-                visible: railSlot.separated
-                color: Theme.outlineVariant
-                x: screen.railBeside ? 12 : railAvatar.width + rail.spacing
-                // Beside: 6 px above and below it; above the pane: 8 px over
-                // and under it in the avatars' 64 px row.
-                y: screen.railBeside ? railAvatar.height + rail.spacing + 6 : 4 + 8
-                width: screen.railBeside ? rail.width - 24 : 1
-                height: screen.railBeside ? 1 : 64 - 16
-            }
-            LibraryAvatar {
-                id: railAvatar
-                objectName: "avatar-" + model.userId
-                // Centred in the rail beside the pane; above it, clear of the
-                // list's top edge (see the list's own y).
-                x: screen.railBeside ? (rail.width - width) / 2 : 0
-                y: screen.railBeside ? 0 : 4
-                label: model.label
-                name: model.displayName
-                pictureUrl: model.pictureUrl
-                shareLevel: model.shareLevel
-                selected: model.selected
-                isSelf: model.isSelf
-                onTapped: screen.controller.selectRailUser(model.userId)
-                // Tab reaches each library, as in the room's own rail; Enter or
-                // Space opens it, as a tap.
-                activeFocusOnTab: true
-                onActiveFocusChanged: if (activeFocus) rail.positionViewAtIndex(index, ListView.Contain)
-                Keys.onPressed: (event) => {
-                    if (event.key !== Qt.Key_Return && event.key !== Qt.Key_Enter && event.key !== Qt.Key_Space) return
-                    event.accepted = true
-                    railAvatar.tapped()
-                }
-                Item {
-                    x: 6
-                    width: 44
-                    height: 44
-                    FocusRing { objectName: "avatarFocusRing"; visible: railAvatar.activeFocus; controlRadius: 22 }
-                }
-                // A drag drops here: one's own library, or one shared to write.
-                // Only while this rail shows: the room's own rail takes drops
-                // for the same members otherwise.
-                AvatarDropZone {
-                    width: 56
-                    height: 56
-                    registry: screen.railShown ? screen.controller.drag.avatars : null
-                    userId: model.userId
-                    shareLevel: model.shareLevel
-                    isSelf: model.isSelf
-                }
-                // While a drag runs the avatars that take it are ringed, the one
-                // under the pointer boldly.
-                Rectangle {
-                    readonly property var registry: screen.railShown ? screen.controller.drag.avatars : null
-                    readonly property bool hovered: registry !== null && registry.hoveredUserId === model.userId
-                    // On the avatar's circle.
-                    x: 6
-                    width: 44
-                    height: 44
-                    radius: 22
-                    color: "transparent"
-                    border.width: hovered ? 3 : 1.5
-                    border.color: Theme.accent
-                    visible: hovered || (registry !== null && registry.dragActive
-                                         && (model.isSelf || model.shareLevel === "write"))
-                }
-            }
-        }
     }
     Hairline {
         objectName: "libraryRailDivider"
@@ -332,139 +184,18 @@ Item {
         anchors.topMargin: screen.railShown && !screen.railBeside ? rail.y + rail.height + 4 : 0
         spacing: 0
 
-        // Wide, the tabs and the actions share a row; below 720 px the
-        // tabs take the whole width and the actions sit under them, right.
-        // The tabs keep their full width: the buttons get what they leave,
-        // and the toolbar moves those that do not fit into its menu.
-        Binding {
-            target: screen.controller.toolbar
-            property: "room"
-            value: tabStrip.compact ? toolbarGrid.width
-                                    : toolbarGrid.width - tabRow.width - toolbarGrid.columnSpacing
-        }
-        GridLayout {
+        // The source tabs and the actions, in the selection bar's place
+        // while selecting.
+        LibraryToolbar {
             id: toolbarGrid
-            objectName: "libraryToolbar"
             visible: !screen.controller.selection.active
-            columns: tabStrip.compact ? 1 : 2
             Layout.fillWidth: true
             Layout.leftMargin: 8
             Layout.rightMargin: 8
             Layout.topMargin: 4
-            columnSpacing: 2
-            rowSpacing: 6
-
-            // The source tabs, scrolled sideways when they do not fit.
-            Flickable {
-                id: tabStrip
-                objectName: "sourceTabs"
-                readonly property bool compact: screen.width < screen.controller.layout.breakpoint
-                Layout.fillWidth: true
-                Layout.preferredWidth: tabRow.width
-                Layout.preferredHeight: 44
-                contentWidth: tabRow.width
-                contentHeight: height
-                flickableDirection: Flickable.HorizontalFlick
-                boundsBehavior: Flickable.StopAtBounds
-                clip: true
-                ScrollBar.horizontal: ScrollBar { policy: ScrollBar.AsNeeded }
-                WheelHandler {
-                    acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-                    onWheel: event => {
-                        const delta = event.angleDelta.x !== 0 ? event.angleDelta.x : event.angleDelta.y
-                        const max = Math.max(0, tabStrip.contentWidth - tabStrip.width)
-                        const target = Math.max(0, Math.min(max, tabStrip.contentX - delta))
-                        if (target === tabStrip.contentX) {
-                            event.accepted = false
-                            return
-                        }
-                        tabStrip.contentX = target
-                    }
-                }
-                EdgeFade { id: tabStripFade; target: tabStrip }
-                Row {
-                    id: tabRow
-                    spacing: tabStrip.compact ? 4 : 6
-                    anchors.verticalCenter: parent.verticalCenter
-                    Repeater {
-                        model: screen.controller.sources.tiles
-                        delegate: SourceTile {
-                            id: sourceTile
-                            compact: tabStrip.compact
-                            onTapped: screen.controller.sources.tap(index)
-                            // A tab reached by the keyboard scrolls into the strip.
-                            onActiveFocusChanged: if (activeFocus) tabStripFade.reveal(sourceTile)
-                        }
-                    }
-                }
-            }
-            RowLayout {
-                objectName: "toolbarActions"
-                visible: toolbarButtons.count > 0 || screen.controller.toolbar.hasMenu
-                Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
-                spacing: 2
-                // A list, not a repeater: actions that move between the buttons
-                // and the menu come and go at their places.
-                AppListView {
-                    id: toolbarButtons
-                    objectName: "toolbarButtons"
-                    Layout.preferredWidth: contentWidth
-                    Layout.preferredHeight: 40
-                    orientation: ListView.Horizontal
-                    interactive: false
-                    // Every action is made, so the list can be as wide as them.
-                    cacheBuffer: 1000
-                    model: screen.controller.toolbar
-                    // Tab follows the item tree, where a button made later
-                    // stands last whatever its place in the row (an action
-                    // back from the menu as the window widens): the buttons
-                    // go back into the row's order.
-                    function keepTabOrder() {
-                        const kids = contentItem.children
-                        let last = -1
-                        let inOrder = true
-                        for (let i = 0; i < count && inOrder; ++i) {
-                            const button = itemAtIndex(i)
-                            if (!button) continue
-                            for (let k = 0; k < kids.length; ++k) {
-                                if (kids[k] !== button) continue
-                                inOrder = k > last
-                                last = k
-                                break
-                            }
-                        }
-                        if (inOrder) return
-                        let previous = null
-                        for (let i = 0; i < count; ++i) {
-                            const button = itemAtIndex(i)
-                            if (!button) continue
-                            if (previous) ItemStack.putAfter(button, previous)
-                            previous = button
-                        }
-                    }
-                    delegate: AppIconButton {
-                        objectName: "toolbar-" + model.actionId
-                        Component.onCompleted: Qt.callLater(toolbarButtons.keepTabOrder)
-                        visible: !model.inMenu
-                        // As wide as the toolbar's rule counts it.
-                        width: model.inMenu ? 0 : 40
-                        height: 40
-                        glyph: model.glyph
-                        tooltip: model.tooltip
-                        enabled: model.enabled
-                        color: model.highlighted ? Theme.accent : Theme.onSurfaceVariant
-                        onClicked: screen.controller.runToolbarAction(model.actionId)
-                    }
-                }
-                AppIconButton {
-                    objectName: "toolbarMenuButton"
-                    visible: screen.controller.toolbar.hasMenu
-                    glyph: "\ue5d4"
-                    tooltip: screen.controller.toolbar.menuTooltip
-                    enabled: screen.controller.toolbar.menuEnabled
-                    onClicked: screen.openMenu("library-toolbar-menu", this)
-                }
-            }
+            controller: screen.controller
+            compact: screen.width < screen.controller.layout.breakpoint
+            onMenuRequested: (kind, button) => screen.openMenu(kind, button)
         }
 
         RowLayout {
@@ -736,195 +467,17 @@ Item {
             controller: screen.controller
         }
 
-        AppListView {
+        LibraryBody {
             id: body
-            objectName: "libraryBody"
             visible: screen.libraryTab
             Layout.fillWidth: true
             Layout.fillHeight: true
-            clip: true
-            reuseItems: true
-            interactive: !screen.controller.drag.holding
-            boundsBehavior: Flickable.StopAtBounds
-            model: screen.controller.body
-            // One Tab stop: Tab comes in at the row the keyboard was on last
-            // (or the first), the arrows walk the rows (the search's hits
-            // too), and Tab goes on from the row's own controls past the
-            // list. A row that goes hands the keyboard on by the rule below,
-            // which knows the tiles of a line.
-            KeyboardList { view: body; idRole: "rowKey"; oneTabStop: true; handsOn: false }
-            readonly property Item keyboardItem: Window.activeFocusItem
-            onKeyboardItemChanged: noteKeyboard()
-            // A folder or a track deleted (here or on another device) while
-            // its row or tile held the keyboard hands it on to the one that
-            // comes into its place, or the one before it at the end, not to
-            // the list's top or the window. Only a deletion does: a row
-            // scrolled away or a folder left keeps the keyboard with the
-            // list, as before.
-            property var keyboardSpot: null
-            function rowOf(item) {
-                for (let up = item; up; up = up.parent) if (up.parent === contentItem) return up
-                return null
-            }
-            // Nothing holds the keyboard but the list, the row whose tile went
-            // (or a row kept for reuse, where a closing dialog gives it back),
-            // or the window.
-            function keyboardLost(now) {
-                if (!now || now === body || now === contentItem || now === Window.contentItem || !now.parent
-                        || !now.visible)
-                    return true
-                const row = rowOf(now)
-                return row !== null && (row === now || row.pooled === true)
-            }
-            function noteKeyboard() {
-                const now = keyboardItem
-                const row = rowOf(now)
-                let tile = null
-                for (let up = now; up && up !== row; up = up.parent) if (up.tileId !== undefined) { tile = up; break }
-                const id = tile ? tile.tileId
-                         : row && !row.pooled && (row.kind === "folder" || row.kind === "track") ? (row.itemId ?? "") : ""
-                if (id !== "" && now.visible) {
-                    const folders = tile ? tile.isFolder : row.kind === "folder"
-                    keyboardSpot = {
-                        id: id,
-                        folders: folders,
-                        place: screen.controller.body.sectionIndexAt(body.indexAt(row.x + 1, row.y + 1),
-                                                                     tile ? tile.index : 0, folders),
-                        folder: screen.controller.navigation.currentFolderId
-                    }
-                    return
-                }
-                if (!keyboardSpot) return
-                if (keyboardLost(now)) { Qt.callLater(body.handKeyboardOn); return }
-                // A menu or a dialog of the row holds it for a while.
-                for (let up = now; up; up = up.parent) if (up === Overlay.overlay) return
-                keyboardSpot = null
-            }
-            // A closing dialog may give the keyboard back after it was handed
-            // on, to the deleted item's control that is gone: the hand-on is
-            // tried again then, and a few turns later while the list builds
-            // the row in the place.
-            function handKeyboardOn(tries) {
-                const spot = keyboardSpot
-                if (!spot || !keyboardLost(Window.activeFocusItem)) return
-                const model = screen.controller.body
-                if (spot.folder !== screen.controller.navigation.currentFolderId) { keyboardSpot = null; return }
-                let stop = null
-                if (model.showsItem(spot.id)) {
-                    // Still listed: its own row or tile, where one is made and
-                    // shown; one scrolled away leaves the keyboard with the list.
-                    stop = liveStopOf(spot.id)
-                    if (!stop) { keyboardSpot = null; return }
-                } else {
-                    let place = model.itemPlace(spot.folders, spot.place)
-                    if (place.length === 0) place = model.itemPlace(!spot.folders, spot.folders ? 0 : count)
-                    if (place.length === 0) { keyboardSpot = null; return }
-                    positionViewAtIndex(place[0], ListView.Contain)
-                    forceLayout()
-                    const row = itemAtIndex(place[0])
-                    stop = row && row.keyboardStop ? row.keyboardStop(place[1]) : null
-                }
-                if (stop) stop.forceActiveFocus(Qt.TabFocusReason)
-                else if ((tries || 0) < 5) Qt.callLater(body.handKeyboardOn, (tries || 0) + 1)
-            }
-            function liveStopOf(id) {
-                const kids = contentItem.children
-                for (let k = 0; k < kids.length; ++k) {
-                    const row = kids[k]
-                    if (row.pooled !== false || !row.keyboardStop) continue
-                    if ((row.kind === "folder" || row.kind === "track") && row.itemId === id) return row.keyboardStop(0)
-                    if (row.kind !== "folderLine" && row.kind !== "trackLine") continue
-                    for (let c = 0; c < screen.controller.layout.columns; ++c) {
-                        const tile = row.keyboardStop(c)
-                        if (tile && tile.tileId === id) return tile
-                    }
-                }
-                return null
-            }
-            onWidthChanged: screen.controller.layout.setAvailableWidth(width)
-            Component.onCompleted: screen.controller.layout.setAvailableWidth(width)
-            // Ctrl or Meta with the wheel zooms the tiles; the plain wheel
-            // is never taken here, so the list scrolls. A handler takes what
-            // it accepts whatever its signal says: each one wants its
-            // modifier, and one handler cannot want either of two.
-            WheelHandler {
-                objectName: "zoomWheel"
-                target: null
-                acceptedModifiers: Qt.ControlModifier
-                // Qt counts a wheel turned away from the user as positive;
-                // the zoom takes that as a negative scroll.
-                onWheel: event => screen.controller.layout.wheelZoom(true, -event.angleDelta.y)
-            }
-            WheelHandler {
-                objectName: "zoomWheelMeta"
-                target: null
-                acceptedModifiers: Qt.MetaModifier
-                onWheel: event => screen.controller.layout.wheelZoom(true, -event.angleDelta.y)
-            }
-            PinchHandler {
-                objectName: "zoomPinch"
-                target: null
-                onActiveChanged: {
-                    if (active)
-                        screen.controller.layout.pinchStarted(2)
-                    else
-                        screen.controller.layout.pinchEnded()
-                }
-                onScaleChanged: {
-                    if (active)
-                        screen.controller.layout.pinchUpdated(2, scale)
-                }
-            }
-            delegate: LibraryBodyRow {
-                width: ListView.view.width
-                controller: screen.controller
-                httpBase: screen.httpBase
-                onMenuRequested: button => screen.openMenu("library-item-menu", button)
-                onDragStarted: (folder, id, title, scenePos) => dragLayer.start(folder, id, title, scenePos)
-                onDragMoved: scenePos => dragLayer.move(scenePos)
-                onDragReleased: scenePos => dragLayer.release(scenePos)
-            }
-
-            // Files from the file manager, with write access only. The kit's
-            // target, not a DropArea: the window hands every drag to all of
-            // them (the queue beside the library hears the same one).
-            DropTarget {
-                id: uploadDrop
-                objectName: "libraryDropTarget"
-                parent: body
-                anchors.fill: parent
-                enabled: screen.controller.canWrite && screen.libraryTab
-                onDragEntered: (point) => screen.controller.uploads.dragEntered(measure(point))
-                onDragUpdated: (point) => screen.controller.uploads.dragMoved(measure(point))
-                onDragExited: screen.controller.uploads.dragExited()
-                onDropped: (paths) => screen.controller.uploads.dropped(paths)
-
-                // Where the pointer is over the tracks: in the grid's own
-                // coordinates, or beside the track rows that are laid out.
-                function measure(point) {
-                    const model = screen.controller.body
-                    const rows = []
-                    const children = body.contentItem.children
-                    for (let i = 0; i < children.length; ++i) {
-                        const child = children[i]
-                        if (child.pooled === undefined || child.pooled || !child.visible) continue
-                        const row = body.indexAt(child.x + 1, child.y + 1)
-                        if (row < 0 || model.trackRowsStart < 0) continue
-                        if (child.kind === "trackLine") {
-                            const pitch = screen.controller.layout.tileRowPitch
-                            const local = child.mapFromItem(null, point.x, point.y)
-                            const gap = screen.controller.layout.tileGap
-                            return { grid: true, x: local.x - gap, y: local.y + (row - model.trackRowsStart) * pitch,
-                                     width: body.width - 2 * gap }
-                        }
-                        if (child.kind !== "track") continue
-                        const gap = model.dropGapRow > model.trackRowsStart && row > model.dropGapRow ? 1 : 0
-                        rows.push({ index: row - model.trackRowsStart - gap,
-                                    top: child.mapToItem(null, 0, 0).y, height: child.height })
-                    }
-                    return { grid: false, y: point.y, rows: rows }
-                }
-            }
+            controller: screen.controller
+            httpBase: screen.httpBase
+            onMenuRequested: button => screen.openMenu("library-item-menu", button)
+            onDragStarted: (folder, id, title, scenePos) => dragLayer.start(folder, id, title, scenePos)
+            onDragMoved: scenePos => dragLayer.move(scenePos)
+            onDragReleased: scenePos => dragLayer.release(scenePos)
         }
 
         GlassActionButton {

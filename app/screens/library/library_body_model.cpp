@@ -380,6 +380,24 @@ QVariant LibraryBodyModel::data(const QModelIndex& index, int role) const {
             if (role == DetailLineRole) return lines.detail.text;
             return lineToneName(lines.detail.tone);
         }
+        case StopIdsRole: {
+            QStringList ids;
+            if (row.kind == BodyRowKind::folder || row.kind == BodyRowKind::folderLine)
+                for (const auto& f : row.folders) ids << qs(f.id);
+            if (row.kind != BodyRowKind::track && row.kind != BodyRowKind::trackLine) return ids;
+            // A cell of the line holds the place where dropped files land.
+            for (std::size_t i = 0; i < row.tracks.size(); ++i) {
+                if (row.phantom && row.phantom->index == static_cast<int>(i)) ids << QString();
+                ids << qs(row.tracks[i]->id);
+            }
+            return ids;
+        }
+        case StopSectionRole:
+            if (row.kind == BodyRowKind::folder || row.kind == BodyRowKind::folderLine)
+                return QStringLiteral("folders");
+            if (row.kind == BodyRowKind::track || row.kind == BodyRowKind::trackLine)
+                return QStringLiteral("tracks");
+            return QString();
         case UploadOfferedRole:
             return row.kind == BodyRowKind::empty && row.offers.upload;
         case ImportOfferedRole:
@@ -413,7 +431,9 @@ QHash<int, QByteArray> LibraryBodyModel::roleNames() const {
             {DetailLineRole, "detailLine"},
             {DetailToneRole, "detailTone"},
             {UploadOfferedRole, "uploadOffered"},
-            {ImportOfferedRole, "importOffered"}};
+            {ImportOfferedRole, "importOffered"},
+            {StopIdsRole, "stopIds"},
+            {StopSectionRole, "stopSection"}};
 }
 
 std::int64_t LibraryBodyModel::nowEpochMs() const {
@@ -556,37 +576,6 @@ QVariant LibraryBodyModel::dragShift(const BodyRow& row, std::size_t at) const {
     }
     if (row.phantom && row.phantom->index >= count) cells << 0;
     return cells;
-}
-
-QVariantList LibraryBodyModel::itemPlace(bool folders, int index) const {
-    const BodyRowKind single = folders ? BodyRowKind::folder : BodyRowKind::track;
-    const BodyRowKind line = folders ? BodyRowKind::folderLine : BodyRowKind::trackLine;
-    int count = 0, row = -1, column = 0;
-    for (std::size_t i = 0; i < rows_.size() && count <= index; ++i) {
-        const BodyRow& r = rows_[i];
-        if (r.kind != single && r.kind != line) continue;
-        const std::size_t items = r.kind == single ? 1 : folders ? r.folders.size() : r.tracks.size();
-        for (std::size_t c = 0; c < items && count <= index; ++c, ++count) {
-            row = static_cast<int>(i);
-            column = static_cast<int>(c);
-        }
-    }
-    if (row < 0) return {};
-    return {row, column};
-}
-
-bool LibraryBodyModel::showsItem(const QString& id) const {
-    const std::string wanted = id.toStdString();
-    for (const BodyRow& r : rows_) {
-        if (r.kind != BodyRowKind::folder && r.kind != BodyRowKind::track && r.kind != BodyRowKind::folderLine &&
-            r.kind != BodyRowKind::trackLine)
-            continue;
-        for (const auto& f : r.folders)
-            if (f.id == wanted) return true;
-        for (const auto& t : r.tracks)
-            if (t->id == wanted) return true;
-    }
-    return false;
 }
 
 int LibraryBodyModel::sectionIndexAt(int row, int column, bool folders) const {

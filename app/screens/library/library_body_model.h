@@ -163,6 +163,11 @@ public:
         // The empty state's buttons: "Upload files", "Import URL".
         UploadOfferedRole,
         ImportOfferedRole,
+        // Where the keyboard may stand in the row: a folder's or a track's
+        // id for its row, one per cell for a line of tiles ("" for a cell
+        // holding none); the section they belong to ("folders", "tracks").
+        StopIdsRole,
+        StopSectionRole,
     };
 
     using QAbstractListModel::QAbstractListModel;
@@ -188,12 +193,6 @@ public:
     // stands for the track after it); -1 when the row is not of that
     // section.
     Q_INVOKABLE int sectionIndexAt(int row, int column, bool folders) const;
-    // The model row and column of the folders' or the tracks' section's
-    // item at `index`, the section's last when it has fewer; empty when the
-    // section has none.
-    Q_INVOKABLE QVariantList itemPlace(bool folders, int index) const;
-    // Whether a row or a tile shows the folder or track `id`.
-    Q_INVOKABLE bool showsItem(const QString& id) const;
     // While a reorder drag runs, its section's rows and tiles slide apart
     // by their "dragShift": places for a row, grid cells per tile for a line;
     // the upload placeholder row goes along by track rows where it stands
