@@ -472,6 +472,7 @@ TEST_F(RoomDialogsTest, TheMembersDialogKeepsToItsBoxAtEveryWindowWidth) {
             EXPECT_TRUE(frame.adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneBox(button)))
                 << action << " lies outside the dialog";
         }
+        if (c.window == 400) harness.screenshot("members-dialog-narrow");
         QMetaObject::invokeMethod(popup("membersDialog"), "close");
         ASSERT_TRUE(gone("membersDialog"));
     }
