@@ -420,6 +420,8 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
                 EXPECT_GE(wholeRows(true), size.narrowSongs)
                     << where << ", of " << wholeRows(false) << " rows";
             }
+            // No round yet: the empty list offers a preset under "New round".
+            if (std::string(tab) == "tabPractice") wholeIn("emptyListScroll", "fromPreset", where);
             shoot(("room-fit-" + at + "-" + tab).c_str());
         }
         QMetaObject::invokeMethod(item("tabQueue"), "clicked");
