@@ -16,7 +16,11 @@ AppDrawer {
     property real heightFraction: 0.7
 
     edge: Qt.BottomEdge
-    width: parent ? parent.width : 400
+    // However wide the window, the sheet keeps the queue sheets' readable
+    // width, centred; the scrim still covers the window beside it, and a
+    // press there is a press outside the sheet.
+    width: parent ? Math.min(640, parent.width) : 400
+    x: parent ? (parent.width - width) / 2 : 0
     height: parent ? parent.height * heightFraction : 500
     modal: true
     dim: true
@@ -39,6 +43,7 @@ AppDrawer {
     }
 
     background: Rectangle {
+        objectName: "pickerSurface"
         color: Theme.surface
         radius: 12
         // Only the top corners are round.

@@ -436,6 +436,48 @@ TEST_F(RoomDialogsTest, TheMembersDialogKeepsItsRoomAndAMasterChoiceClosesIt) {
     EXPECT_TRUE(visual(benRow)) << "the row stays until the dialog closes";
 }
 
+// At every window width the members dialog is its box and the frame's sides,
+// never wider than a narrow window leaves it: its three actions, too wide
+// for one row there, stand one under another inside it.
+TEST_F(RoomDialogsTest, TheMembersDialogKeepsToItsBoxAtEveryWindowWidth) {
+    benJoins();
+    QObject* home = dialogs->property("home").value<QObject*>();
+    ASSERT_NE(home, nullptr);
+    const auto sceneBox = [](QQuickItem* at) {
+        return at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+    };
+    const struct {
+        int window;
+        double box;
+    } cases[] = {{400, 312}, {520, 432}, {800, 480}, {1280, 480}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        harness.window().resize(c.window, 640);
+        home->setProperty("windowWidth", c.window);
+        open("openMembers");
+        ASSERT_TRUE(isShown("membersDialog"));
+        auto* list =
+            qobject_cast<QQuickItem*>(popup("membersDialog")->property("contentItem").value<QObject*>());
+        ASSERT_TRUE(list && list->parentItem());
+        (void)harness.window().grabWindow();
+        const QRectF frame = sceneBox(list->parentItem());
+        EXPECT_NEAR(frame.width(), c.box + 2 * 24, 0.5);
+        // The box leaves 44 px of the window on either side at most: less
+        // the frame's 24, the dialog keeps 20 px clear of each edge.
+        EXPECT_GE(frame.left(), 20 - 0.5) << "the dialog runs off the window's left";
+        EXPECT_LE(frame.right(), c.window - 20 + 0.5) << "the dialog runs off the window's right";
+        for (const char* action : {"membersDisconnectOthers", "membersCloseRoom", "membersDone"}) {
+            QQuickItem* button = visual(QString::fromLatin1(action));
+            ASSERT_NE(button, nullptr) << action;
+            EXPECT_TRUE(frame.adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneBox(button)))
+                << action << " lies outside the dialog";
+        }
+        if (c.window == 400) harness.screenshot("members-dialog-narrow");
+        QMetaObject::invokeMethod(popup("membersDialog"), "close");
+        ASSERT_TRUE(gone("membersDialog"));
+    }
+}
+
 // More members than the window has room for: the list scrolls inside the
 // dialog, under its title and above its actions, and its last row can be
 // reached, rather than running on under the buttons.

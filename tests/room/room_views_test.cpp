@@ -343,14 +343,44 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
         settle();
     };
 
+    // A button the user is shown lies whole inside the scrolling pane that
+    // holds it and the window: not cut at the pane's edge, below a scroll
+    // it gives no sign of.
+    std::function<QQuickItem*(QQuickItem*, const char*)> firstShown = [&](QQuickItem* at,
+                                                                          const char* name) -> QQuickItem* {
+        if (!at || !at->isVisible()) return nullptr;
+        if (at->objectName() == QLatin1String(name)) return at;
+        for (QQuickItem* child : at->childItems())
+            if (QQuickItem* found = firstShown(child, name)) return found;
+        return nullptr;
+    };
+    const auto wholeIn = [&](const char* pane, const char* button, const std::string& where) {
+        QQuickItem* holder = firstShown(window->contentItem(), pane);
+        QQuickItem* shown = firstShown(holder, button);
+        ASSERT_TRUE(holder && shown && shown->isVisible()) << where << ": " << button;
+        const QRectF box = sceneBox(holder)
+                               .intersected(QRectF(0, 0, window->width(), window->height()))
+                               .adjusted(-0.5, -0.5, 0.5, 0.5);
+        EXPECT_TRUE(box.contains(sceneBox(shown)))
+            << where << ": " << button << " lies at " << sceneBox(shown).top() << "-"
+            << sceneBox(shown).bottom() << ", " << pane << " shows " << box.top() << "-" << box.bottom();
+    };
+
+    // The queue counted as rows (songs, breaks and headers alike) and as
+    // songs: from the evening's top, the heat heads nearly every song with
+    // its round, so a laptop's height holds two songs under the bar's
+    // default form, and a full-HD window five.
     struct Size {
         int width;
         int height;
         int wideRows;
+        int wideSongs;
         int narrowRows;
+        int narrowSongs;
     };
-    for (const Size& size : {Size{1920, 1080, 5, 3}, Size{1366, 768, 5, 3}, Size{1280, 800, 5, 3},
-                             Size{800, 800, 0, 5}, Size{400, 800, 0, 5}}) {
+    for (const Size& size :
+         {Size{1920, 1080, 5, 5, 0, 0}, Size{1366, 768, 5, 2, 0, 0}, Size{1280, 800, 5, 2, 0, 0},
+          Size{800, 800, 0, 0, 5, 2}, Size{400, 800, 0, 0, 5, 3}}) {
         const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height);
         SCOPED_TRACE(at);
         window->resize(size.width, size.height);
@@ -365,6 +395,13 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
                 transportInSight(where);
                 fromTheQueuesTop();
                 EXPECT_GE(wholeRows(false), size.wideRows) << where;
+                EXPECT_GE(wholeRows(true), size.wideSongs) << where << ", of " << wholeRows(false) << " rows";
+                if (workspace) {
+                    for (const char* add : {"workspaceAddSong", "workspaceAddFiles", "workspaceAddBreak"})
+                        wholeIn("workspaceSideScroll", add, where);
+                    if (firstShown(window->contentItem(), "jumpToActiveButton"))
+                        wholeIn("workspaceSideScroll", "jumpToActiveButton", where);
+                }
                 shoot(("room-fit-" + at + (workspace ? "-workspace" : "-console")).c_str());
             }
             if (shows("closeWorkspaceButton"))
@@ -380,7 +417,11 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
             if (std::string(tab) == "tabQueue") {
                 fromTheQueuesTop();
                 EXPECT_GE(wholeRows(false), size.narrowRows) << where << ", of them songs " << wholeRows(true);
+                EXPECT_GE(wholeRows(true), size.narrowSongs)
+                    << where << ", of " << wholeRows(false) << " rows";
             }
+            // No round yet: the empty list offers a preset under "New round".
+            if (std::string(tab) == "tabPractice") wholeIn("emptyListScroll", "fromPreset", where);
             shoot(("room-fit-" + at + "-" + tab).c_str());
         }
         QMetaObject::invokeMethod(item("tabQueue"), "clicked");

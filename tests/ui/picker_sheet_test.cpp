@@ -117,6 +117,63 @@ TEST_F(PickerSheetTest, TheKeyboardPicksAPlaylist) {
     EXPECT_EQ(pick->playlist.id, test::pickerPlaylists()[1].id);
 }
 
+// "Add a song" and "Move to…" keep the queue sheets' readable width on a wide
+// window, centred, their texts and fields inside; a narrow window gives them
+// all of its width. A press beside the sheet dismisses it.
+TEST_F(PickerSheetTest, TheSheetKeepsAReadableWidthAtEveryWindowWidth) {
+    const auto sceneBox = [](QQuickItem* at) {
+        return at->mapRectToScene(QRectF(0, 0, at->width(), at->height()));
+    };
+    const struct {
+        int window;
+        double sheet;
+    } cases[] = {{400, 400}, {640, 640}, {800, 640}, {1280, 640}, {1920, 640}};
+    for (const bool move : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(move ? "Move to " : "Add a song ") + std::to_string(c.window));
+            window->resize(c.window, 760);
+            auto outcome =
+                start(showLibrarySourcePicker(host, library, playlists,
+                                              move ? LibrarySourcePickerConfig::moveTo(std::nullopt)
+                                                   : LibrarySourcePickerConfig::addSong()));
+            ASSERT_TRUE(sheetOpen("pickerSearch"));
+            // The search field spans the sheet less its 16 px sides.
+            const QRectF field = sceneBox(findItem(window, QStringLiteral("pickerSearch")));
+            EXPECT_NEAR(field.width(), c.sheet - 2 * 16, 0.5);
+            EXPECT_NEAR(field.center().x(), c.window / 2.0, 0.5) << "the sheet stands centred";
+            const QRectF sheet = field.adjusted(-16, 0, 16, 0);
+            QQuickItem* surface = findItem(window, QStringLiteral("pickerSurface"));
+            EXPECT_NE(surface, nullptr);
+            if (surface) {
+                EXPECT_NEAR(sceneBox(surface).left(), sheet.left(), 0.5)
+                    << "the sheet is drawn where it lies";
+                EXPECT_NEAR(sceneBox(surface).width(), sheet.width(), 0.5);
+            }
+            for (const char* part : {"pickerTitle", "pickerFolder0"}) {
+                QQuickItem* shown = findItem(window, QString::fromLatin1(part));
+                ASSERT_NE(shown, nullptr) << part;
+                const QRectF box = sceneBox(shown);
+                EXPECT_GE(box.left(), sheet.left() - 0.5) << part;
+                EXPECT_LE(box.right(), sheet.right() + 0.5) << part;
+            }
+            if (c.window == 1280 && !move) test::screenshot(*window, QStringLiteral("picker-sheet-wide"));
+            if (sheet.left() >= 40) {
+                view.clickAt(QPoint(20, window->height() - 40));
+                EXPECT_TRUE(waitUntil([&] { return outcome->done; }))
+                    << "a press beside the sheet dismisses it";
+            } else {
+                QTest::keyClick(window, Qt::Key_Escape);
+            }
+            ASSERT_TRUE(waitUntil([&] { return outcome->done; }));
+            EXPECT_FALSE(outcome->value->has_value());
+            ASSERT_TRUE(waitUntil([&] {
+                return window->contentItem()->findChild<QObject*>(QStringLiteral("librarySourcePicker")) ==
+                       nullptr;
+            }));
+        }
+    }
+}
+
 TEST_F(PickerSheetTest, TheFillerPickerKeepsSameSongForTheSameFolderAndEscapeKeepsTheFiller) {
     const FillerPick current = FillerPick::folder("rumba", "Rumba", true);
     auto picked = start(showFillerPicker(host, library, playlists, current));

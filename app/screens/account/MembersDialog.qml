@@ -22,6 +22,9 @@ AppDialog {
     // content width, which follows the list's width, which follows the
     // popup's, and Qt reports the loop on implicitWidth.
     contentWidth: boxWidth
+    // Set, not taken from the footer: its actions in one row are wider than
+    // a narrow window; held to the box they stand one under another.
+    width: boxWidth + leftPadding + rightPadding
     contentItem: AppListView {
         id: memberList
         implicitHeight: contentHeight

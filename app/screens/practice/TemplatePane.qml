@@ -55,7 +55,7 @@ Item {
         id: listPane
         spacing: 0
         // The header and the empty state whole, or three rows.
-        readonly property real leastHeight: listHeader.implicitHeight + 24 + 1
+        readonly property real leastHeight: listHeader.implicitHeight + 2 * 8 + 1
                                             + (pane.list.count === 0 ? emptyList.implicitHeight : 3 * 60 + 16)
         // The row of the template left, else "New".
         function takeKeyboard(reason, templateId) {
@@ -71,7 +71,12 @@ Item {
         RowLayout {
             id: listHeader
             Layout.fillWidth: true
-            Layout.margins: 12
+            // Close above and below: under the now-playing bar of a laptop's
+            // narrow room, the empty list's last action keeps its room.
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.topMargin: 8
+            Layout.bottomMargin: 8
             spacing: 8
             Icon { glyph: pane.list.iconGlyph; size: 20; color: Theme.accent }
             AppText {

@@ -59,12 +59,17 @@ Rectangle {
         }
     }
 
+    // Compact, so that the three stand in one row in the narrower panel
+    // rather than the last wrapping under the fold.
     component AddButton: AppButton {
         kind: "outlined"
         implicitHeight: 36
+        leftPadding: 12
+        rightPadding: 14
     }
 
     Flickable {
+        objectName: "workspaceSideScroll"
         anchors.fill: parent
         anchors.margins: 12
         contentHeight: column.implicitHeight
