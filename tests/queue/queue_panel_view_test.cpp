@@ -5,11 +5,13 @@
 #include "queue_items.h"
 #include "queue_panel_world.h"
 #include "screen_harness.h"
+#include "ui/theme.h"
 #include "upload_placements.h"
 #include "view_teardown.h"
 #include "wait_until.h"
 
 #include <QAccessible>
+#include <QColor>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFont>
@@ -196,7 +198,7 @@ protected:
         static const std::map<std::string, std::vector<const char*>> lengths{
             {"fadeDialog", {"fadeStartField", "fadeDurationField"}},
             {"breakSettingsDialog", {"breakLengthField"}},
-            {"queueItemSettingsSheet", {"fadeStartRow", "fadeDurationRow"}},
+            {"queueItemSettingsSheet", {"fadeStartRow", "fadeDurationRow", "speedRow"}},
             {"roundSheet", {"musicRow"}},
         };
         if (const auto it = lengths.find(name); it != lengths.end()) {
@@ -205,6 +207,31 @@ protected:
                 ASSERT_NE(row, nullptr) << field;
                 EXPECT_NE(findIn(row, QStringLiteral("durationTrack")), nullptr) << field;
                 EXPECT_NE(findIn(row, QStringLiteral("durationMore")), nullptr) << field;
+            }
+        }
+        // Every step of a value (a length, a speed, a count, a tempo) on the
+        // kit's one step button, and a count on the kit's one count editor.
+        if (auto* content = shown->property("contentItem").value<QQuickItem*>()) {
+            static const QSet<QString> stepWords{QStringLiteral("Less"), QStringLiteral("More"),
+                                                 QStringLiteral("Fewer"), QStringLiteral("Slower (−1 BPM)"),
+                                                 QStringLiteral("Faster (+1 BPM)")};
+            std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+                if (stepWords.contains(item->property("tooltip").toString())) {
+                    EXPECT_TRUE(QByteArray(item->metaObject()->className()).startsWith("AppStepButton"))
+                        << item->property("tooltip").toString().toStdString() << " in " << name;
+                }
+                for (auto* child : item->childItems()) walk(child);
+            };
+            walk(content);
+        }
+        static const std::map<std::string, std::vector<const char*>> counts{
+            {"breakSettingsDialog", {"beepsStepper"}},
+        };
+        if (const auto it = counts.find(name); it != counts.end()) {
+            for (const char* field : it->second) {
+                QQuickItem* count = find(QString::fromLatin1(field));
+                ASSERT_NE(count, nullptr) << field;
+                EXPECT_TRUE(QByteArray(count->metaObject()->className()).startsWith("AppStepper")) << field;
             }
         }
         test::screenshot(*window, QStringLiteral("queue_kit_%1").arg(QString::fromLatin1(name)));

@@ -929,6 +929,50 @@ TEST_F(KitViewTest, ADurationStepsOneStopAndCommitsOnce) {
     view->screenshot("kit-duration-field");
 }
 
+// A count steps one at a time within what its owner allows, on the same
+// step buttons as a length, so one dialog never shows two kinds of step.
+TEST_F(KitViewTest, ACountStepsOnTheSameButtonsAsALength) {
+    QQuickItem* host = load(R"(
+        import QtQuick
+        import QtQuick.Layouts
+        import Korvanta.Ui
+        ColumnLayout {
+            width: 400
+            property int beeps: 7
+            AppDurationField { Layout.fillWidth: true; label: "Length"; valueText: "0:30"; value: 30; to: 300; stepSize: 5 }
+            AppStepper {
+                objectName: "beeps"
+                value: beeps
+                canMore: beeps < 8
+                onFewer: beeps -= 1
+                onMore: beeps += 1
+            }
+        })");
+    ASSERT_NE(host, nullptr);
+    click("stepperMore");
+    EXPECT_EQ(host->property("beeps").toInt(), 8);
+    ASSERT_TRUE(waitUntil([&] { return !item("stepperMore")->isEnabled(); })) << "at the owner's limit";
+    EXPECT_EQ(test::findVisual(item("beeps"), QStringLiteral("stepperValue"))->property("text").toString(), "8");
+    click("stepperFewer");
+    EXPECT_EQ(host->property("beeps").toInt(), 7);
+    // The same step, down and up, in both.
+    const struct {
+        const char* length;
+        const char* count;
+    } pairs[] = {{"durationLess", "stepperFewer"}, {"durationMore", "stepperMore"}};
+    for (const auto& pair : pairs) {
+        QQuickItem* length = item(pair.length);
+        QQuickItem* count = item(pair.count);
+        ASSERT_TRUE(length && count) << pair.count;
+        EXPECT_EQ(QByteArray(length->metaObject()->className()).left(13),
+                  QByteArray(count->metaObject()->className()).left(13))
+            << pair.count;
+        EXPECT_EQ(length->property("glyph"), count->property("glyph")) << pair.count;
+        EXPECT_EQ(length->size(), count->size()) << pair.count;
+    }
+    view->screenshot("kit-count-stepper");
+}
+
 // The view tests draw with Qt Quick's software renderer, which repaints only
 // what changed. A hairline stays drawn when what lies under it is repainted
 // (here a surface whose colour changes), wherever the layout put it.

@@ -138,24 +138,15 @@ AppDialog {
                             text: dialog.model.spacer.beepsLine
                             Layout.fillWidth: true
                         }
-                        AppIconButton {
-                            objectName: "fewerBeeps"
-                            glyph: "\ue15d"
-                            tooltip: "Fewer"
-                            enabled: dialog.model.spacer.canFewer
-                            onClicked: dialog.model.spacer.fewer()
-                        }
-                        AppText {
-                            text: dialog.model.spacer.beeps
-                            Layout.preferredWidth: 22
-                            horizontalAlignment: Text.AlignHCenter
-                        }
-                        AppIconButton {
-                            objectName: "moreBeeps"
-                            glyph: "\ue148"
-                            tooltip: "More"
-                            enabled: dialog.model.spacer.canMore
-                            onClicked: dialog.model.spacer.more()
+                        AppStepper {
+                            objectName: "beepsStepper"
+                            fewerName: "fewerBeeps"
+                            moreName: "moreBeeps"
+                            value: dialog.model.spacer.beeps
+                            canFewer: dialog.model.spacer.canFewer
+                            canMore: dialog.model.spacer.canMore
+                            onFewer: dialog.model.spacer.fewer()
+                            onMore: dialog.model.spacer.more()
                         }
                     }
                 }
