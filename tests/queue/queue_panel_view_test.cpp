@@ -297,6 +297,65 @@ TEST_F(QueuePanelViewTest, GroupsWithACollapsedRoundDimmedRowsAndAPinnedHeader) 
     EXPECT_TRUE(waitUntil([&] { return !shows("pinnedHeader"); }));
 }
 
+// How strongly an item is drawn: its own opacity and every ancestor's.
+double queueDrawnOpacity(QQuickItem* item) {
+    double opacity = 1;
+    for (; item; item = item->parentItem()) opacity *= item->opacity();
+    return opacity;
+}
+
+// The colour a row draws under `item`: the nearest opaque rectangle above it.
+QColor queueFaceUnder(QQuickItem* item) {
+    for (item = item->parentItem(); item; item = item->parentItem()) {
+        const QColor colour = item->property("color").value<QColor>();
+        if (QByteArray(item->metaObject()->className()).startsWith("QQuickRectangle") && colour.alpha() == 255)
+            return colour;
+    }
+    return {};
+}
+
+// A break's actions rest as quietly as a song's, played or still to come:
+// a break is no more to be pressed than a song. At rest they still read on
+// the break's own surface, and quieter than the break's own text.
+TEST_F(QueuePanelViewTest, ABreakRowsActionsRestAsQuietlyAsASongRows) {
+    show(room({titled(track("s0"), "Moon River", "Andy Williams", 84), pause("p0", 20000),
+               titled(track("s1"), "Sway", "Dean Martin", 124), pause("p1", 20000),
+               titled(track("s2"), "Smooth", "Santana", 116)},
+              "s1"),
+         600, 600);
+    ASSERT_TRUE(waitUntil([&] { return shows("settingsButton-p1") && shows("settingsButton-s2"); }));
+    // Whatever the list's own fades, they are over.
+    ASSERT_TRUE(waitUntil([&] { return std::abs(findIn(find("queueRow-p1"), "rowContent")->opacity() - 1) < 1e-6; }));
+    const struct {
+        const char* breakAction;
+        const char* songAction;
+    } pairs[] = {
+        {"startBreak-p1", "settingsButton-s2"},    {"settingsButton-p1", "settingsButton-s2"},
+        {"removeButton-p1", "removeButton-s2"},    {"startBreak-p0", "settingsButton-s0"},
+        {"settingsButton-p0", "settingsButton-s0"}, {"removeButton-p0", "removeButton-s0"},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.breakAction);
+        QQuickItem* breakAction = find(QString::fromLatin1(pair.breakAction));
+        QQuickItem* songAction = find(QString::fromLatin1(pair.songAction));
+        ASSERT_TRUE(breakAction && songAction);
+        EXPECT_NEAR(queueDrawnOpacity(breakAction), queueDrawnOpacity(songAction), 1e-6);
+        const QColor ink = breakAction->property("color").value<QColor>();
+        EXPECT_EQ(ink, songAction->property("color").value<QColor>());
+        const QColor face = queueFaceUnder(breakAction);
+        ASSERT_TRUE(face.isValid());
+        const double opacity = queueDrawnOpacity(breakAction);
+        const auto mix = [opacity](float a, float b) { return static_cast<float>(a * opacity + b * (1 - opacity)); };
+        const QColor drawn = QColor::fromRgbF(mix(ink.redF(), face.redF()), mix(ink.greenF(), face.greenF()),
+                                              mix(ink.blueF(), face.blueF()));
+        EXPECT_GE(contrastRatio(drawn, face), 3.0);
+        if (std::string_view(pair.breakAction).ends_with("p1")) {
+            EXPECT_LT(contrastRatio(drawn, face), contrastRatio(ink, face)) << "quieter than the break's text";
+        }
+    }
+    test::screenshot(*window, QStringLiteral("queue_break_rows_at_rest"));
+}
+
 // A title without a line under it sits in the row's middle; the line under
 // a random pick's title starts where the title does, past its shuffle icon.
 TEST_F(QueuePanelViewTest, TitlesLineUpInTheirRows) {
