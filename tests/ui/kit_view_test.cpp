@@ -325,6 +325,52 @@ TEST_F(KitViewTest, AMenuIsRaisedWithDesktopRowsAndAsWideAsItsWidestItem) {
     view->screenshot("kit-menu");
 }
 
+// A destructive entry after others stands behind a divider, whichever menu
+// it is in; first in its menu, or after another destructive one, it needs
+// none. Its icon is quieter than its label, unless it is destructive.
+TEST_F(KitViewTest, ADestructiveEntryStandsBehindADivider) {
+    QQuickItem* host = load(R"(
+        import QtQuick
+        import Korvanta.Ui
+        Item {
+            property alias menu: menu
+            AppMenu {
+                id: menu
+                AppMenuItem { objectName: "rename"; text: "Rename"; iconGlyph: "\ue3c9" }
+                AppMenuItem { objectName: "move"; text: "Move to…" }
+                AppMenuItem { objectName: "remove"; text: "Remove"; destructive: true; iconGlyph: "\ue872" }
+                AppMenuItem { objectName: "erase"; text: "Erase"; destructive: true }
+            }
+        })");
+    ASSERT_NE(host, nullptr);
+    auto* menu = host->property("menu").value<QObject*>();
+    QMetaObject::invokeMethod(menu, "open");
+    ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }));
+    const struct {
+        const char* entry;
+        bool divider;
+    } cases[] = {{"rename", false}, {"move", false}, {"remove", true}, {"erase", false}};
+    for (const auto& c : cases) {
+        QQuickItem* entry = item(c.entry);
+        ASSERT_NE(entry, nullptr) << c.entry;
+        QQuickItem* line = test::findVisual(entry, QStringLiteral("menuItemDivider"));
+        ASSERT_NE(line, nullptr) << c.entry;
+        EXPECT_EQ(line->isVisible(), c.divider) << c.entry;
+        // The line lies above the entry's own highlight, not across it.
+        if (c.divider) {
+            auto* highlight = entry->property("background").value<QQuickItem*>();
+            ASSERT_NE(highlight, nullptr);
+            EXPECT_LE(line->y() + line->height(), highlight->y()) << c.entry;
+        }
+    }
+    const auto iconOf = [&](const char* entry) {
+        return test::findVisual(item(entry), QStringLiteral("menuItemIcon"))->property("color").value<QColor>();
+    };
+    EXPECT_EQ(iconOf("rename"), theme()->property("onSurfaceVariant").value<QColor>());
+    EXPECT_EQ(iconOf("remove"), theme()->property("error").value<QColor>());
+    view->screenshot("kit-menu-divider");
+}
+
 // A menu declared in a small button at the window's right edge: opened at
 // the button either way, it lies in the window's overlay and is not held to
 // the button's width.
