@@ -75,13 +75,15 @@ T.MenuItem {
         }
     }
 
-    // The divider is the kit's menu separator's line.
+    // The divider is the kit's menu separator's line: the outline tones lie
+    // too close to the menu's raised surface to be seen on it.
     Hairline {
         objectName: "menuItemDivider"
         visible: item.dividerAbove
         y: 4
         width: item.width
         height: 1
+        color: Qt.alpha(Theme.onSurface, 0.16)
     }
 
     background: Rectangle {

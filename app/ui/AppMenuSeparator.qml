@@ -11,5 +11,6 @@ T.MenuSeparator {
     implicitHeight: 9
     contentItem: Hairline {
         implicitHeight: 1
+        color: Qt.alpha(Theme.onSurface, 0.16)
     }
 }

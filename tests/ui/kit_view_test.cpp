@@ -356,11 +356,21 @@ TEST_F(KitViewTest, ADestructiveEntryStandsBehindADivider) {
         QQuickItem* line = test::findVisual(entry, QStringLiteral("menuItemDivider"));
         ASSERT_NE(line, nullptr) << c.entry;
         EXPECT_EQ(line->isVisible(), c.divider) << c.entry;
-        // The line lies above the entry's own highlight, not across it.
+        // The line lies above the entry's own highlight, not across it, and
+        // is seen on the menu's surface.
         if (c.divider) {
             auto* highlight = entry->property("background").value<QQuickItem*>();
             ASSERT_NE(highlight, nullptr);
             EXPECT_LE(line->y() + line->height(), highlight->y()) << c.entry;
+            const QColor under = test::findVisual(menu->property("background").value<QQuickItem*>(), "menuSurface")
+                                     ->property("color")
+                                     .value<QColor>();
+            const QColor ink = line->property("color").value<QColor>();
+            const double a = ink.alphaF() * line->opacity();
+            const auto mix = [a](float top, float bottom) { return static_cast<float>(top * a + bottom * (1 - a)); };
+            const QColor drawn = QColor::fromRgbF(mix(ink.redF(), under.redF()), mix(ink.greenF(), under.greenF()),
+                                                  mix(ink.blueF(), under.blueF()));
+            EXPECT_GE(contrastRatio(drawn, under), 1.5) << "a divider that cannot be seen divides nothing";
         }
     }
     const auto iconOf = [&](const char* entry) {
