@@ -234,6 +234,20 @@ protected:
                 EXPECT_TRUE(QByteArray(count->metaObject()->className()).startsWith("AppStepper")) << field;
             }
         }
+        // A break's type is chosen as in every break dialog: each type with
+        // its icon, the chosen one filled, no check mark.
+        if (std::string_view(name) == "breakSettingsDialog") {
+            QQuickItem* modes = find(QStringLiteral("breakModes"));
+            ASSERT_NE(modes, nullptr);
+            for (int i = 0; i < 3; ++i) {
+                QQuickItem* segment = findIn(modes, QStringLiteral("segment%1").arg(i));
+                ASSERT_NE(segment, nullptr) << i;
+                QQuickItem* icon = findIn(segment, QStringLiteral("segmentIcon"));
+                EXPECT_TRUE(icon && icon->isVisible() && !icon->property("glyph").toString().isEmpty()) << i;
+                QQuickItem* check = findIn(segment, QStringLiteral("segmentCheck"));
+                EXPECT_TRUE(!check || !check->isVisible()) << i;
+            }
+        }
         test::screenshot(*window, QStringLiteral("queue_kit_%1").arg(QString::fromLatin1(name)));
         if (std::string_view(name) == "socialSheet") {
             const QStringList boxes{QStringLiteral("\ue047"), QStringLiteral("\ue909"), QStringLiteral("\ue834"),

@@ -127,10 +127,10 @@ AppDialog {
                     visible: dialog.model.customSpacer
                     Layout.fillWidth: true
                     spacing: 8
-                    IconSegments {
+                    AppSegmented {
                         objectName: "spacerModes"
-                        model: [{ label: "Silent", glyph: "\ue04f" }, { label: "Filler", glyph: "\ue030" },
-                                { label: "Clap", glyph: "\ue925" }]
+                        model: ["Silent", "Filler", "Clap"]
+                        glyphs: ["\ue04f", "\ue030", "\ue925"]
                         currentIndex: ["silent", "filler", "clap"].indexOf(dialog.model.spacer.mode)
                         onActivated: index => dialog.model.spacer.chooseMode(["silent", "filler", "clap"][index])
                         Layout.fillWidth: true

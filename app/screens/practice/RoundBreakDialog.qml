@@ -63,10 +63,10 @@ AppDialog {
                     Layout.fillWidth: true
                     spacing: 8
                     AppText { text: "Break type"; font.weight: Font.DemiBold }
-                    IconSegments {
+                    AppSegmented {
                         objectName: "breakModes"
-                        model: [{ label: "Silent", glyph: "\ue04f" }, { label: "Filler", glyph: "\ue030" },
-                                { label: "Clap", glyph: "\ue925" }]
+                        model: ["Silent", "Filler", "Clap"]
+                        glyphs: ["\ue04f", "\ue030", "\ue925"]
                         currentIndex: ["silent", "filler", "clap"].indexOf(dialog.model.spacer.mode)
                         onActivated: index => dialog.model.spacer.chooseMode(["silent", "filler", "clap"][index])
                         Layout.fillWidth: true

@@ -63,6 +63,9 @@ AppDialog {
             AppSegmented {
                 objectName: "breakModes"
                 model: ["Silent", "Filler", "Clap"]
+                // Each type with its icon, the chosen one filled: as every
+                // break type choice shows it.
+                glyphs: ["\ue04f", "\ue030", "\ue925"]
                 currentIndex: dialog.model.mode
                 onActivated: index => dialog.model.setMode(index)
             }
