@@ -262,6 +262,7 @@ TEST_F(SocialDialogsViewTest, TheTempoDialogOpensAtItsSeedAndSavesAWholeNumber) 
     ASSERT_TRUE(waitUntil([&] { return bpmReadout(); }));
     ASSERT_NE(bpmReadout(), nullptr);
     EXPECT_EQ(bpmReadout()->property("text").toString(), "120");
+    EXPECT_EQ(firstVisible(visible("bpmSlider"), "durationLabel")->property("text").toString(), "Target BPM");
     // One step up on the kit's step button, kept until "Save".
     tap("durationMore");
     ASSERT_TRUE(waitUntil([&] { return bpmReadout()->property("text").toString() == "121"; }));
