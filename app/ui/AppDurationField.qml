@@ -79,10 +79,9 @@ ColumnLayout {
             text: "Reset"
             onClicked: field.reset()
         }
-        AppIconButton {
+        AppStepButton {
             objectName: "durationLess"
-            glyph: "\ue15b"
-            size: 20
+            direction: -1
             tooltip: "Less"
             enabled: field.enabled && field.canLess
             onClicked: field.step(-1)
@@ -97,10 +96,9 @@ ColumnLayout {
             font.weight: Font.Bold
             color: !field.enabled ? field.labelColor : field.overridden ? Theme.accent : Theme.onSurface
         }
-        AppIconButton {
+        AppStepButton {
             objectName: "durationMore"
-            glyph: "\ue145"
-            size: 20
+            direction: 1
             tooltip: "More"
             enabled: field.enabled && field.canMore
             onClicked: field.step(1)

@@ -15,11 +15,30 @@ T.MenuItem {
     readonly property color contentColor: !enabled
         ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
         : destructive ? Theme.error : checked ? Theme.accent : Theme.onSurface
+    // A leading icon is quieter than its label, unless it says more (the
+    // entry chosen, a destructive one, one that cannot be chosen).
+    readonly property color iconColor: enabled && !destructive && !checked ? Theme.onSurfaceVariant : contentColor
+
+    // A destructive entry after others stands apart behind a divider, in
+    // every menu, so a slip of the pointer never lands on it.
+    readonly property bool dividerAbove: {
+        if (!destructive || !menu) return false
+        const entries = menu.count
+        for (let i = 1; i < entries; ++i) {
+            if (menu.itemAt(i) !== item) continue
+            const before = menu.itemAt(i - 1)
+            return before !== null && before.destructive === false
+        }
+        return false
+    }
+    readonly property real dividerSpace: dividerAbove ? 9 : 0
 
     implicitWidth: leftPadding + implicitContentWidth + rightPadding
     // A desktop menu's row: pointer-sized, not a touch list's; an entry of
     // two lines takes what they need.
-    implicitHeight: Math.max(40, implicitContentHeight + 12)
+    implicitHeight: Math.max(40, implicitContentHeight + 12) + dividerSpace
+    topInset: dividerSpace
+    topPadding: dividerSpace
     // Room after the longest label, so its own "…" never reads as a cut.
     leftPadding: 14
     rightPadding: 28
@@ -37,7 +56,7 @@ T.MenuItem {
             visible: item.checkable || item.iconGlyph !== ""
             glyph: item.checkable && item.checked ? "\ue5ca" : item.iconGlyph
             size: 20
-            color: item.contentColor
+            color: item.iconColor
         }
         Text {
             textFormat: Text.PlainText
@@ -54,6 +73,17 @@ T.MenuItem {
             // A folder's or a playlist's name may hold a line break.
             maximumLineCount: 1
         }
+    }
+
+    // The divider is the kit's menu separator's line: the outline tones lie
+    // too close to the menu's raised surface to be seen on it.
+    Hairline {
+        objectName: "menuItemDivider"
+        visible: item.dividerAbove
+        y: 4
+        width: item.width
+        height: 1
+        color: Qt.alpha(Theme.onSurface, 0.16)
     }
 
     background: Rectangle {

@@ -13,6 +13,9 @@ Item {
     // The chosen segment leads with a check mark unless its owner's look
     // leaves it off.
     property bool showsCheck: true
+    // Code points, one a segment: each segment then leads with its own icon
+    // and the chosen one is told by its fill alone, without a check mark.
+    property var glyphs: []
 
     signal activated(int index)
 
@@ -37,6 +40,8 @@ Item {
                 required property int index
                 required property string modelData
                 readonly property bool selected: index === segmented.currentIndex
+                readonly property string glyph: index < segmented.glyphs.length ? segmented.glyphs[index] : ""
+                readonly property bool leads: glyph !== "" || segmented.showsCheck
                 readonly property color contentColor: !enabled
                     ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.38)
                     : selected ? Theme.onPrimaryContainer : Theme.onSurface
@@ -47,7 +52,7 @@ Item {
                 height: segmented.height
                 // Room for the check mark whether or not it shows, so a
                 // choice never shifts its neighbours and stacked rows line up.
-                implicitWidth: Math.max(48, label.implicitWidth + (segmented.showsCheck ? 26 : 0) + 24)
+                implicitWidth: Math.max(48, label.implicitWidth + (segment.leads ? 26 : 0) + 24)
                 hoverEnabled: true
                 checkable: false
                 checked: selected
@@ -92,14 +97,23 @@ Item {
                     }
                 }
                 contentItem: Item {
-                    readonly property real iconSpace: segment.selected && segmented.showsCheck ? 26 : 0
+                    readonly property real iconSpace: segment.glyph !== "" || (segment.selected && segmented.showsCheck) ? 26 : 0
                     Icon {
                         id: check
                         x: Math.max(0, (parent.width - parent.iconSpace - label.implicitWidth) / 2)
                         anchors.verticalCenter: parent.verticalCenter
                         objectName: "segmentCheck"
-                        visible: segment.selected && segmented.showsCheck
+                        visible: segment.glyph === "" && segment.selected && segmented.showsCheck
                         glyph: "\ue5ca"
+                        size: 18
+                        color: segment.contentColor
+                    }
+                    Icon {
+                        objectName: "segmentIcon"
+                        x: check.x
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: segment.glyph !== ""
+                        glyph: segment.glyph
                         size: 18
                         color: segment.contentColor
                     }

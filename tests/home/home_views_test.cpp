@@ -729,12 +729,13 @@ TEST_F(HomeViewsTest, TheRoomFollowsItsMembersAndTheWindow) {
         QQuickItem* icon = test::findVisual(item(entry), QStringLiteral("menuItemIcon"));
         EXPECT_TRUE(icon && icon->isVisible() && !icon->property("glyph").toString().isEmpty()) << entry;
     }
-    EXPECT_EQ(menu->property("count").toInt(), 4) << "three entries and the divider";
-    QQuickItem* third = nullptr;
-    ASSERT_TRUE(QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, third), Q_ARG(int, 2)));
-    ASSERT_NE(third, nullptr);
-    EXPECT_TRUE(QString::fromLatin1(third->metaObject()->className()).contains(QLatin1String("Separator")))
-        << "the divider stands before leaving, not " << third->metaObject()->className();
+    EXPECT_EQ(menu->property("count").toInt(), 3);
+    for (const char* entry : {"roomInfoMenuItem", "membersMenuItem", "leaveRoomMenuItem"}) {
+        QQuickItem* divider = test::findVisual(item(entry), QStringLiteral("menuItemDivider"));
+        ASSERT_NE(divider, nullptr) << entry;
+        EXPECT_EQ(divider->isVisible(), std::string_view(entry) == "leaveRoomMenuItem")
+            << "the divider stands before leaving only";
+    }
     shoot("room-actions-menu");
     QMetaObject::invokeMethod(menu, "close");
     ASSERT_TRUE(waitUntil([&] { return anna->routes().depth() == 0; }));

@@ -298,6 +298,38 @@ TEST_P(PracticeDialogFrameTest, ItsSwitchStaysUnderThePointer) {
     harness.screenshot(QStringLiteral("dialog_switched_%1").arg(QString::fromLatin1(d.name)));
 }
 
+// Every value an editor dialog edits is on the kit's one control for its
+// kind: a slider only inside the kit's value control, with its steps, and
+// every step, of a length, a tempo or a count, on the kit's one step button.
+// Parts folded away are made all the same, so they are looked at too.
+TEST_P(PracticeDialogFrameTest, EveryValueIsOnTheKitsControlForItsKind) {
+    const EditorDialog& d = editorDialogs()[static_cast<std::size_t>(std::get<0>(GetParam()))];
+    QObject* dialog = openEditorDialog(d);
+    ASSERT_NE(dialog, nullptr);
+    auto* content = dialog->property("contentItem").value<QQuickItem*>();
+    ASSERT_NE(content, nullptr);
+    const auto kindOf = [](const QQuickItem* item) { return QByteArray(item->metaObject()->className()); };
+    const auto inValueControl = [&](QQuickItem* item) {
+        for (QQuickItem* up = item->parentItem(); up && up != content; up = up->parentItem())
+            if (kindOf(up).startsWith("AppDurationField") || kindOf(up).startsWith("SlotSlider")) return true;
+        return false;
+    };
+    int sliders = 0;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (kindOf(item).startsWith("AppSlider")) {
+            ++sliders;
+            EXPECT_TRUE(inValueControl(item)) << "a bare slider: " << item->objectName().toStdString();
+        }
+        const QString tip = item->property("tooltip").toString();
+        if (tip == "Less" || tip == "More" || tip == "Fewer") {
+            EXPECT_TRUE(kindOf(item).startsWith("AppStepButton")) << tip.toStdString() << ": " << kindOf(item).data();
+        }
+        for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(content);
+    EXPECT_GT(sliders, 0) << "every editor dialog edits a value";
+}
+
 // In a short window the dialog's content scrolls, its switch on: Tab brings
 // each control it reaches into sight, inside every view that clips it and
 // the window.

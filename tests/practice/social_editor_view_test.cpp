@@ -184,6 +184,11 @@ public:
         return content->parentItem() ? content->parentItem() : content;
     }
     QQuickItem* visible(const QString& name) { return firstVisible(root(), name); }
+    // The tempo dialog's shown tempo: the value of its kit value control.
+    QQuickItem* bpmReadout() {
+        QQuickItem* slider = visible(QStringLiteral("bpmSlider"));
+        return slider ? firstVisible(slider, QStringLiteral("durationValue")) : nullptr;
+    }
     void tap(QQuickItem* item, double x = -1) {
         ASSERT_NE(item, nullptr);
         QTest::mouseClick(
@@ -254,20 +259,25 @@ TEST_F(SocialDialogsViewTest, TheTempoDialogOpensAtItsSeedAndSavesAWholeNumber) 
     EXPECT_EQ(dialog->property("title").toString(), "Target BPM — Cha Cha");
     EXPECT_FALSE(visible("bpmSlider"));
     tap("bpmToggle");
-    ASSERT_TRUE(waitUntil([&] { return visible("bpmReadout"); }));
-    ASSERT_NE(visible("bpmReadout"), nullptr);
-    EXPECT_EQ(visible("bpmReadout")->property("text").toString(), "120");
+    ASSERT_TRUE(waitUntil([&] { return bpmReadout(); }));
+    ASSERT_NE(bpmReadout(), nullptr);
+    EXPECT_EQ(bpmReadout()->property("text").toString(), "120");
+    EXPECT_EQ(firstVisible(visible("bpmSlider"), "durationLabel")->property("text").toString(), "Target BPM");
+    // One step up on the kit's step button, kept until "Save".
+    tap("durationMore");
+    ASSERT_TRUE(waitUntil([&] { return bpmReadout()->property("text").toString() == "121"; }));
+    EXPECT_TRUE(commands.sent.isEmpty());
     tap("saveBpm");
     ASSERT_TRUE(waitUntil([&] { return commands.sent.size() == 1; }));
-    EXPECT_EQ(commands.sent.value(0), R"(updateSocialSlot s1 d1 {"targetBpm":120.0})");
+    EXPECT_EQ(commands.sent.value(0), R"(updateSocialSlot s1 d1 {"targetBpm":121.0})");
     ASSERT_TRUE(waitUntil([&] { return routes.depth() == 0 && !popupShown(); }));
 
     // Rumba's 100 is on; switched off it is cleared.
     tap(chipOf("dance_d2", "bpmChip"));
-    ASSERT_TRUE(waitUntil([&] { return routes.topName() == "dance-bpm" && visible("bpmReadout"); }));
-    EXPECT_EQ(visible("bpmReadout")->property("text").toString(), "100");
+    ASSERT_TRUE(waitUntil([&] { return routes.topName() == "dance-bpm" && bpmReadout(); }));
+    EXPECT_EQ(bpmReadout()->property("text").toString(), "100");
     tap("bpmToggle");
-    ASSERT_TRUE(waitUntil([&] { return !visible("bpmReadout"); }));
+    ASSERT_TRUE(waitUntil([&] { return !bpmReadout(); }));
     tap("saveBpm");
     ASSERT_TRUE(waitUntil([&] { return commands.sent.size() == 2; }));
     EXPECT_EQ(commands.sent.value(1), R"(updateSocialSlot s1 d2 {"targetBpm":null})");

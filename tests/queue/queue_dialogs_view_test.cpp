@@ -304,7 +304,7 @@ TEST_F(QueueDialogsViewTest, OneGestureSendsOneCommand) {
 TEST_F(QueueDialogsViewTest, ADragSendsOnceWhenItEnds) {
     open("openItemSettings", QStringLiteral("a"));
     ASSERT_TRUE(shown("queueItemSettingsSheet"));
-    auto* slider = findVisual(item("speedRow"), QStringLiteral("slider"));
+    auto* slider = findVisual(item("speedRow"), QStringLiteral("durationTrack"));
     ASSERT_TRUE(slider);
     auto* handle = slider->property("handle").value<QQuickItem*>();
     ASSERT_TRUE(handle);

@@ -5,11 +5,13 @@
 #include "queue_items.h"
 #include "queue_panel_world.h"
 #include "screen_harness.h"
+#include "ui/theme.h"
 #include "upload_placements.h"
 #include "view_teardown.h"
 #include "wait_until.h"
 
 #include <QAccessible>
+#include <QColor>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFont>
@@ -196,7 +198,7 @@ protected:
         static const std::map<std::string, std::vector<const char*>> lengths{
             {"fadeDialog", {"fadeStartField", "fadeDurationField"}},
             {"breakSettingsDialog", {"breakLengthField"}},
-            {"queueItemSettingsSheet", {"fadeStartRow", "fadeDurationRow"}},
+            {"queueItemSettingsSheet", {"fadeStartRow", "fadeDurationRow", "speedRow"}},
             {"roundSheet", {"musicRow"}},
         };
         if (const auto it = lengths.find(name); it != lengths.end()) {
@@ -205,6 +207,45 @@ protected:
                 ASSERT_NE(row, nullptr) << field;
                 EXPECT_NE(findIn(row, QStringLiteral("durationTrack")), nullptr) << field;
                 EXPECT_NE(findIn(row, QStringLiteral("durationMore")), nullptr) << field;
+            }
+        }
+        // Every step of a value (a length, a speed, a count, a tempo) on the
+        // kit's one step button, and a count on the kit's one count editor.
+        if (auto* content = shown->property("contentItem").value<QQuickItem*>()) {
+            static const QSet<QString> stepWords{QStringLiteral("Less"), QStringLiteral("More"),
+                                                 QStringLiteral("Fewer"), QStringLiteral("Slower (−1 BPM)"),
+                                                 QStringLiteral("Faster (+1 BPM)")};
+            std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+                if (stepWords.contains(item->property("tooltip").toString())) {
+                    EXPECT_TRUE(QByteArray(item->metaObject()->className()).startsWith("AppStepButton"))
+                        << item->property("tooltip").toString().toStdString() << " in " << name;
+                }
+                for (auto* child : item->childItems()) walk(child);
+            };
+            walk(content);
+        }
+        static const std::map<std::string, std::vector<const char*>> counts{
+            {"breakSettingsDialog", {"beepsStepper"}},
+        };
+        if (const auto it = counts.find(name); it != counts.end()) {
+            for (const char* field : it->second) {
+                QQuickItem* count = find(QString::fromLatin1(field));
+                ASSERT_NE(count, nullptr) << field;
+                EXPECT_TRUE(QByteArray(count->metaObject()->className()).startsWith("AppStepper")) << field;
+            }
+        }
+        // A break's type is chosen as in every break dialog: each type with
+        // its icon, the chosen one filled, no check mark.
+        if (std::string_view(name) == "breakSettingsDialog") {
+            QQuickItem* modes = find(QStringLiteral("breakModes"));
+            ASSERT_NE(modes, nullptr);
+            for (int i = 0; i < 3; ++i) {
+                QQuickItem* segment = findIn(modes, QStringLiteral("segment%1").arg(i));
+                ASSERT_NE(segment, nullptr) << i;
+                QQuickItem* icon = findIn(segment, QStringLiteral("segmentIcon"));
+                EXPECT_TRUE(icon && icon->isVisible() && !icon->property("glyph").toString().isEmpty()) << i;
+                QQuickItem* check = findIn(segment, QStringLiteral("segmentCheck"));
+                EXPECT_TRUE(!check || !check->isVisible()) << i;
             }
         }
         test::screenshot(*window, QStringLiteral("queue_kit_%1").arg(QString::fromLatin1(name)));
@@ -268,6 +309,65 @@ TEST_F(QueuePanelViewTest, GroupsWithACollapsedRoundDimmedRowsAndAPinnedHeader) 
     // Back to the top: nothing is pinned.
     list->setProperty("contentY", 0);
     EXPECT_TRUE(waitUntil([&] { return !shows("pinnedHeader"); }));
+}
+
+// How strongly an item is drawn: its own opacity and every ancestor's.
+double queueDrawnOpacity(QQuickItem* item) {
+    double opacity = 1;
+    for (; item; item = item->parentItem()) opacity *= item->opacity();
+    return opacity;
+}
+
+// The colour a row draws under `item`: the nearest opaque rectangle above it.
+QColor queueFaceUnder(QQuickItem* item) {
+    for (item = item->parentItem(); item; item = item->parentItem()) {
+        const QColor colour = item->property("color").value<QColor>();
+        if (QByteArray(item->metaObject()->className()).startsWith("QQuickRectangle") && colour.alpha() == 255)
+            return colour;
+    }
+    return {};
+}
+
+// A break's actions rest as quietly as a song's, played or still to come:
+// a break is no more to be pressed than a song. At rest they still read on
+// the break's own surface, and quieter than the break's own text.
+TEST_F(QueuePanelViewTest, ABreakRowsActionsRestAsQuietlyAsASongRows) {
+    show(room({titled(track("s0"), "Moon River", "Andy Williams", 84), pause("p0", 20000),
+               titled(track("s1"), "Sway", "Dean Martin", 124), pause("p1", 20000),
+               titled(track("s2"), "Smooth", "Santana", 116)},
+              "s1"),
+         600, 600);
+    ASSERT_TRUE(waitUntil([&] { return shows("settingsButton-p1") && shows("settingsButton-s2"); }));
+    // Whatever the list's own fades, they are over.
+    ASSERT_TRUE(waitUntil([&] { return std::abs(findIn(find("queueRow-p1"), "rowContent")->opacity() - 1) < 1e-6; }));
+    const struct {
+        const char* breakAction;
+        const char* songAction;
+    } pairs[] = {
+        {"startBreak-p1", "settingsButton-s2"},    {"settingsButton-p1", "settingsButton-s2"},
+        {"removeButton-p1", "removeButton-s2"},    {"startBreak-p0", "settingsButton-s0"},
+        {"settingsButton-p0", "settingsButton-s0"}, {"removeButton-p0", "removeButton-s0"},
+    };
+    for (const auto& pair : pairs) {
+        SCOPED_TRACE(pair.breakAction);
+        QQuickItem* breakAction = find(QString::fromLatin1(pair.breakAction));
+        QQuickItem* songAction = find(QString::fromLatin1(pair.songAction));
+        ASSERT_TRUE(breakAction && songAction);
+        EXPECT_NEAR(queueDrawnOpacity(breakAction), queueDrawnOpacity(songAction), 1e-6);
+        const QColor ink = breakAction->property("color").value<QColor>();
+        EXPECT_EQ(ink, songAction->property("color").value<QColor>());
+        const QColor face = queueFaceUnder(breakAction);
+        ASSERT_TRUE(face.isValid());
+        const double opacity = queueDrawnOpacity(breakAction);
+        const auto mix = [opacity](float a, float b) { return static_cast<float>(a * opacity + b * (1 - opacity)); };
+        const QColor drawn = QColor::fromRgbF(mix(ink.redF(), face.redF()), mix(ink.greenF(), face.greenF()),
+                                              mix(ink.blueF(), face.blueF()));
+        EXPECT_GE(contrastRatio(drawn, face), 3.0);
+        if (std::string_view(pair.breakAction).ends_with("p1")) {
+            EXPECT_LT(contrastRatio(drawn, face), contrastRatio(ink, face)) << "quieter than the break's text";
+        }
+    }
+    test::screenshot(*window, QStringLiteral("queue_break_rows_at_rest"));
 }
 
 // A title without a line under it sits in the row's middle; the line under

@@ -325,6 +325,62 @@ TEST_F(KitViewTest, AMenuIsRaisedWithDesktopRowsAndAsWideAsItsWidestItem) {
     view->screenshot("kit-menu");
 }
 
+// A destructive entry after others stands behind a divider, whichever menu
+// it is in; first in its menu, or after another destructive one, it needs
+// none. Its icon is quieter than its label, unless it is destructive.
+TEST_F(KitViewTest, ADestructiveEntryStandsBehindADivider) {
+    QQuickItem* host = load(R"(
+        import QtQuick
+        import Korvanta.Ui
+        Item {
+            property alias menu: menu
+            AppMenu {
+                id: menu
+                AppMenuItem { objectName: "rename"; text: "Rename"; iconGlyph: "\ue3c9" }
+                AppMenuItem { objectName: "move"; text: "Move to…" }
+                AppMenuItem { objectName: "remove"; text: "Remove"; destructive: true; iconGlyph: "\ue872" }
+                AppMenuItem { objectName: "erase"; text: "Erase"; destructive: true }
+            }
+        })");
+    ASSERT_NE(host, nullptr);
+    auto* menu = host->property("menu").value<QObject*>();
+    QMetaObject::invokeMethod(menu, "open");
+    ASSERT_TRUE(waitUntil([&] { return menu->property("opened").toBool(); }));
+    const struct {
+        const char* entry;
+        bool divider;
+    } cases[] = {{"rename", false}, {"move", false}, {"remove", true}, {"erase", false}};
+    for (const auto& c : cases) {
+        QQuickItem* entry = item(c.entry);
+        ASSERT_NE(entry, nullptr) << c.entry;
+        QQuickItem* line = test::findVisual(entry, QStringLiteral("menuItemDivider"));
+        ASSERT_NE(line, nullptr) << c.entry;
+        EXPECT_EQ(line->isVisible(), c.divider) << c.entry;
+        // The line lies above the entry's own highlight, not across it, and
+        // is seen on the menu's surface.
+        if (c.divider) {
+            auto* highlight = entry->property("background").value<QQuickItem*>();
+            ASSERT_NE(highlight, nullptr);
+            EXPECT_LE(line->y() + line->height(), highlight->y()) << c.entry;
+            const QColor under = test::findVisual(menu->property("background").value<QQuickItem*>(), "menuSurface")
+                                     ->property("color")
+                                     .value<QColor>();
+            const QColor ink = line->property("color").value<QColor>();
+            const double a = ink.alphaF() * line->opacity();
+            const auto mix = [a](float top, float bottom) { return static_cast<float>(top * a + bottom * (1 - a)); };
+            const QColor drawn = QColor::fromRgbF(mix(ink.redF(), under.redF()), mix(ink.greenF(), under.greenF()),
+                                                  mix(ink.blueF(), under.blueF()));
+            EXPECT_GE(contrastRatio(drawn, under), 1.5) << "a divider that cannot be seen divides nothing";
+        }
+    }
+    const auto iconOf = [&](const char* entry) {
+        return test::findVisual(item(entry), QStringLiteral("menuItemIcon"))->property("color").value<QColor>();
+    };
+    EXPECT_EQ(iconOf("rename"), theme()->property("onSurfaceVariant").value<QColor>());
+    EXPECT_EQ(iconOf("remove"), theme()->property("error").value<QColor>());
+    view->screenshot("kit-menu-divider");
+}
+
 // A menu declared in a small button at the window's right edge: opened at
 // the button either way, it lies in the window's overlay and is not held to
 // the button's width.
@@ -927,6 +983,50 @@ TEST_F(KitViewTest, ADurationStepsOneStopAndCommitsOnce) {
     EXPECT_EQ(host->property("commits").toList(), (QVariantList{300, 295}));
     EXPECT_EQ(item("durationTrack")->property("value").toReal(), 295);
     view->screenshot("kit-duration-field");
+}
+
+// A count steps one at a time within what its owner allows, on the same
+// step buttons as a length, so one dialog never shows two kinds of step.
+TEST_F(KitViewTest, ACountStepsOnTheSameButtonsAsALength) {
+    QQuickItem* host = load(R"(
+        import QtQuick
+        import QtQuick.Layouts
+        import Korvanta.Ui
+        ColumnLayout {
+            width: 400
+            property int beeps: 7
+            AppDurationField { Layout.fillWidth: true; label: "Length"; valueText: "0:30"; value: 30; to: 300; stepSize: 5 }
+            AppStepper {
+                objectName: "beeps"
+                value: beeps
+                canMore: beeps < 8
+                onFewer: beeps -= 1
+                onMore: beeps += 1
+            }
+        })");
+    ASSERT_NE(host, nullptr);
+    click("stepperMore");
+    EXPECT_EQ(host->property("beeps").toInt(), 8);
+    ASSERT_TRUE(waitUntil([&] { return !item("stepperMore")->isEnabled(); })) << "at the owner's limit";
+    EXPECT_EQ(test::findVisual(item("beeps"), QStringLiteral("stepperValue"))->property("text").toString(), "8");
+    click("stepperFewer");
+    EXPECT_EQ(host->property("beeps").toInt(), 7);
+    // The same step, down and up, in both.
+    const struct {
+        const char* length;
+        const char* count;
+    } pairs[] = {{"durationLess", "stepperFewer"}, {"durationMore", "stepperMore"}};
+    for (const auto& pair : pairs) {
+        QQuickItem* length = item(pair.length);
+        QQuickItem* count = item(pair.count);
+        ASSERT_TRUE(length && count) << pair.count;
+        EXPECT_EQ(QByteArray(length->metaObject()->className()).left(13),
+                  QByteArray(count->metaObject()->className()).left(13))
+            << pair.count;
+        EXPECT_EQ(length->property("glyph"), count->property("glyph")) << pair.count;
+        EXPECT_EQ(length->size(), count->size()) << pair.count;
+    }
+    view->screenshot("kit-count-stepper");
 }
 
 // The view tests draw with Qt Quick's software renderer, which repaints only

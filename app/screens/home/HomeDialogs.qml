@@ -117,8 +117,8 @@ QtObject {
                 text: roomMenu.model ? roomMenu.model.membersTooltip : ""
                 onTriggered: roomMenu.screen.openMembers()
             }
-            // The way out stands apart from the ways in.
-            MenuSeparator {}
+            // The way out stands apart from the ways in: the kit's divider
+            // before a destructive entry.
             AppMenuItem {
                 objectName: "leaveRoomMenuItem"
                 iconGlyph: "\ue879" // exit
@@ -148,27 +148,13 @@ QtObject {
                     required property string value
                     required property string label
                     required property string glyph
-                    required property bool destructive
+                    required property var model
                     objectName: "memberAction-" + entry.value
+                    destructive: entry.model.destructive
                     // This menu keeps the touch list's rows.
-                    implicitHeight: 48
+                    implicitHeight: 48 + dividerSpace
                     text: entry.label
-                    // The entry's own icon before its label, both in the
-                    // error colour for a destructive one.
-                    contentItem: RowLayout {
-                        spacing: 12
-                        Icon {
-                            glyph: entry.glyph
-                            size: 20
-                            color: entry.destructive ? Theme.error : Theme.onSurfaceVariant
-                        }
-                        AppText {
-                            Layout.fillWidth: true
-                            text: entry.label
-                            font.pixelSize: Theme.bodyLarge
-                            color: entry.destructive ? Theme.error : Theme.onSurface
-                        }
-                    }
+                    iconGlyph: entry.glyph
                     onTriggered: actions.members.act(actions.connId, entry.value)
                 }
             }

@@ -180,7 +180,7 @@ QtObject {
                 RowLayout {
                     Layout.fillWidth: true
                     Layout.topMargin: 4
-                    AppIconButton { glyph: "\ue15b"; tooltip: "−1"; onClicked: d.model.nudge(-1) }
+                    AppStepButton { direction: -1; tooltip: "−1"; onClicked: d.model.nudge(-1) }
                     AppSlider {
                         objectName: "targetSlider"
                         Layout.fillWidth: true
@@ -190,7 +190,7 @@ QtObject {
                         value: (d.model ? d.model.value : 0)
                         onMoved: d.model.value = value
                     }
-                    AppIconButton { glyph: "\ue145"; tooltip: "+1"; onClicked: d.model.nudge(1) }
+                    AppStepButton { direction: 1; tooltip: "+1"; onClicked: d.model.nudge(1) }
                 }
                 RowLayout {
                     Layout.fillWidth: true

@@ -47,28 +47,14 @@ AppDialog {
                 Layout.fillWidth: true
                 onToggled: value => dialog.model.setOn(value)
             }
-            RowLayout {
+            // A tempo on the kit's one value control, as the slot's target
+            // tempo is: its steps for an exact number.
+            SlotSlider {
+                objectName: "bpmSlider"
                 visible: dialog.model.on
+                model: dialog.model.slider
+                glyph: "\ue9e4"
                 Layout.fillWidth: true
-                spacing: 8
-                AppSlider {
-                    objectName: "bpmSlider"
-                    Layout.fillWidth: true
-                    from: dialog.model.slider.from
-                    to: dialog.model.slider.to
-                    stepSize: dialog.model.slider.stopSize
-                    snapMode: Slider.SnapAlways
-                    value: dialog.model.slider.sliderValue
-                    onMoved: dialog.model.slider.move(value)
-                }
-                AppText {
-                    objectName: "bpmReadout"
-                    Layout.preferredWidth: 48
-                    horizontalAlignment: Text.AlignRight
-                    text: dialog.model.readout
-                    font.family: Theme.monoFontFamily
-                    font.weight: Font.Bold
-                }
             }
             AppText {
                 objectName: "saveError"

@@ -127,10 +127,10 @@ AppDialog {
                     visible: dialog.model.customSpacer
                     Layout.fillWidth: true
                     spacing: 8
-                    IconSegments {
+                    AppSegmented {
                         objectName: "spacerModes"
-                        model: [{ label: "Silent", glyph: "\ue04f" }, { label: "Filler", glyph: "\ue030" },
-                                { label: "Clap", glyph: "\ue925" }]
+                        model: ["Silent", "Filler", "Clap"]
+                        glyphs: ["\ue04f", "\ue030", "\ue925"]
                         currentIndex: ["silent", "filler", "clap"].indexOf(dialog.model.spacer.mode)
                         onActivated: index => dialog.model.spacer.chooseMode(["silent", "filler", "clap"][index])
                         Layout.fillWidth: true
@@ -194,24 +194,15 @@ AppDialog {
                                 color: Theme.onSurfaceVariant
                             }
                         }
-                        AppIconButton {
-                            objectName: "fewerBeeps"
-                            glyph: "\ue15d"
-                            tooltip: "Fewer"
-                            enabled: dialog.model.spacer.canFewer
-                            onClicked: dialog.model.spacer.fewer()
-                        }
-                        AppText {
-                            text: dialog.model.spacer.beeps
-                            Layout.preferredWidth: 22
-                            horizontalAlignment: Text.AlignHCenter
-                        }
-                        AppIconButton {
-                            objectName: "moreBeeps"
-                            glyph: "\ue148"
-                            tooltip: "More"
-                            enabled: dialog.model.spacer.canMore
-                            onClicked: dialog.model.spacer.more()
+                        AppStepper {
+                            objectName: "beepsStepper"
+                            fewerName: "fewerBeeps"
+                            moreName: "moreBeeps"
+                            value: dialog.model.spacer.beeps
+                            canFewer: dialog.model.spacer.canFewer
+                            canMore: dialog.model.spacer.canMore
+                            onFewer: dialog.model.spacer.fewer()
+                            onMore: dialog.model.spacer.more()
                         }
                     }
                 }

@@ -21,13 +21,13 @@ AppMenu {
     width: Math.min(440, Math.max(112, widestItem + leftPadding + rightPadding),
                     Overlay.overlay ? Overlay.overlay.width : 440)
 
-    IconMenuItem {
+    AppMenuItem {
         objectName: "blankRound"
-        glyph: "\ue3c9"
+        iconGlyph: "\ue3c9"
         text: "Blank round…"
         onTriggered: menu.list.requestCreate()
     }
-    MenuSeparator {}
+    AppMenuSeparator {}
     Instantiator {
         model: menu.list ? menu.list.presets : []
         onObjectAdded: (index, object) => menu.insertItem(index + 2, object)
@@ -41,7 +41,7 @@ AppMenu {
             onTriggered: menu.list.createFromPreset(presetItem.index)
             contentItem: RowLayout {
                 spacing: 12
-                Icon { glyph: "\ue65f"; size: 20; color: Theme.accent }
+                Icon { glyph: "\ue65f"; size: 20; color: Theme.onSurfaceVariant }
                 ColumnLayout {
                     spacing: 0
                     Layout.maximumWidth: 380

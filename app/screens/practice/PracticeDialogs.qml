@@ -75,16 +75,17 @@ QtObject {
             objectName: "templateActions"
             x: anchorPoint.x
             y: anchorPoint.y
-            IconMenuItem {
+            AppMenuItem {
                 objectName: "renameTemplate"
-                glyph: "\ue3c9"
+                iconGlyph: "\ue3c9"
                 text: "Rename"
                 onTriggered: rowMenu.model.requestRename(rowMenu.templateId)
             }
-            IconMenuItem {
+            AppMenuItem {
                 objectName: "deleteTemplate"
-                glyph: "\ue872"
+                iconGlyph: "\ue872"
                 text: "Delete"
+                destructive: true
                 onTriggered: rowMenu.model.requestDelete(rowMenu.templateId)
             }
         }

@@ -63,10 +63,10 @@ AppDialog {
                     Layout.fillWidth: true
                     spacing: 8
                     AppText { text: "Break type"; font.weight: Font.DemiBold }
-                    IconSegments {
+                    AppSegmented {
                         objectName: "breakModes"
-                        model: [{ label: "Silent", glyph: "\ue04f" }, { label: "Filler", glyph: "\ue030" },
-                                { label: "Clap", glyph: "\ue925" }]
+                        model: ["Silent", "Filler", "Clap"]
+                        glyphs: ["\ue04f", "\ue030", "\ue925"]
                         currentIndex: ["silent", "filler", "clap"].indexOf(dialog.model.spacer.mode)
                         onActivated: index => dialog.model.spacer.chooseMode(["silent", "filler", "clap"][index])
                         Layout.fillWidth: true
@@ -138,24 +138,15 @@ AppDialog {
                             text: dialog.model.spacer.beepsLine
                             Layout.fillWidth: true
                         }
-                        AppIconButton {
-                            objectName: "fewerBeeps"
-                            glyph: "\ue15d"
-                            tooltip: "Fewer"
-                            enabled: dialog.model.spacer.canFewer
-                            onClicked: dialog.model.spacer.fewer()
-                        }
-                        AppText {
-                            text: dialog.model.spacer.beeps
-                            Layout.preferredWidth: 22
-                            horizontalAlignment: Text.AlignHCenter
-                        }
-                        AppIconButton {
-                            objectName: "moreBeeps"
-                            glyph: "\ue148"
-                            tooltip: "More"
-                            enabled: dialog.model.spacer.canMore
-                            onClicked: dialog.model.spacer.more()
+                        AppStepper {
+                            objectName: "beepsStepper"
+                            fewerName: "fewerBeeps"
+                            moreName: "moreBeeps"
+                            value: dialog.model.spacer.beeps
+                            canFewer: dialog.model.spacer.canFewer
+                            canMore: dialog.model.spacer.canMore
+                            onFewer: dialog.model.spacer.fewer()
+                            onMore: dialog.model.spacer.more()
                         }
                     }
                 }

@@ -96,10 +96,11 @@ AppDialog {
                         onToggled: value => dialog.model.setCustomTiming(value)
                         Layout.fillWidth: true
                     }
-                    IconSegments {
+                    AppSegmented {
                         objectName: "fadeModeSegments"
                         visible: dialog.model.customTiming
-                        model: [{ label: "Fade", glyph: "\ue3e9" }, { label: "Full song", glyph: "\ue405" }]
+                        model: ["Fade", "Full song"]
+                        glyphs: ["\ue3e9", "\ue405"]
                         currentIndex: dialog.model.fullSong ? 1 : 0
                         onActivated: index => dialog.model.chooseFullSong(index === 1)
                         Layout.fillWidth: true

@@ -40,7 +40,8 @@ DanceBpmDialogModel::DanceBpmDialogModel(const protocol::SocialTemplate& social,
       state_(dance),
       slider_({[] { return DanceBpmDialogState::kRange; },
                [this] { return state_.bpm(); },
-               [] { return QStringLiteral("Target tempo"); },
+               // Named as the slot's own target tempo is, apart from the switch above it.
+               [] { return QStringLiteral("Target BPM"); },
                [this] { return QString::number(state_.shownBpm()); },
                [this](double v) {
                    state_.move(v);

@@ -63,6 +63,9 @@ AppDialog {
             AppSegmented {
                 objectName: "breakModes"
                 model: ["Silent", "Filler", "Clap"]
+                // Each type with its icon, the chosen one filled: as every
+                // break type choice shows it.
+                glyphs: ["\ue04f", "\ue030", "\ue925"]
                 currentIndex: dialog.model.mode
                 onActivated: index => dialog.model.setMode(index)
             }
@@ -147,28 +150,15 @@ AppDialog {
                     Heading { text: "Count-in beeps" }
                     Note { objectName: "beepsText"; text: dialog.model.beepsText }
                 }
-                AppIconButton {
-                    objectName: "fewerBeeps"
-                    enabled: dialog.model.canFewer
-                    glyph: "\ue15d"
-                    size: 22
-                    tooltip: "Fewer"
-                    onClicked: dialog.model.fewer()
-                }
-                AppText {
-                    Layout.preferredWidth: 22
-                    horizontalAlignment: Text.AlignHCenter
-                    text: dialog.model.beeps
-                    font.pixelSize: Theme.titleSmall
-                    color: Theme.onSurface
-                }
-                AppIconButton {
-                    objectName: "moreBeeps"
-                    enabled: dialog.model.canMore
-                    glyph: "\ue147"
-                    size: 22
-                    tooltip: "More"
-                    onClicked: dialog.model.more()
+                AppStepper {
+                    objectName: "beepsStepper"
+                    fewerName: "fewerBeeps"
+                    moreName: "moreBeeps"
+                    value: dialog.model.beeps
+                    canFewer: dialog.model.canFewer
+                    canMore: dialog.model.canMore
+                    onFewer: dialog.model.fewer()
+                    onMore: dialog.model.more()
                 }
             }
         }

@@ -165,7 +165,7 @@ AppDrawer {
                 }
             }
 
-            Heading { icon: "\ue3a5"; title: "Fade"; custom: sheet.model.fadeCustom }
+            Heading { icon: "\ue3e9"; title: "Fade"; custom: sheet.model.fadeCustom }
             Note { objectName: "fadeExplanation"; text: sheet.model.fadeExplanation }
             AppDurationField {
                 objectName: "fadeStartRow"
@@ -200,7 +200,7 @@ AppDrawer {
 
             Heading { icon: "\ue9e4"; title: "Speed"; custom: sheet.model.speedCustom }
             Note { objectName: "speedExplanation"; text: sheet.model.speedExplanation }
-            QueueLabeledSlider {
+            AppDurationField {
                 objectName: "speedRow"
                 Layout.fillWidth: true
                 label: "Speed multiplier"
@@ -212,8 +212,8 @@ AppDrawer {
                 overridden: sheet.model.speedCustom
                 enabled: sheet.model.speedEnabled
                 showReset: sheet.model.speedCustom && sheet.model.speedEnabled
-                onSliding: v => sheet.model.slideSpeed(v)
-                onSlideEnded: v => sheet.model.endSpeed(v)
+                onMoved: v => sheet.model.slideSpeed(v)
+                onCommitted: v => sheet.model.endSpeed(v)
                 onReset: sheet.model.resetSpeed()
             }
             Rectangle {
@@ -242,16 +242,12 @@ AppDrawer {
                         color: Theme.onSurface
                     }
                     Repeater {
-                        model: [{ name: "bpmSlower", icon: "\ue15b", tip: "Slower (−1 BPM)", delta: -1 },
-                                { name: "bpmFaster", icon: "\ue145", tip: "Faster (+1 BPM)", delta: 1 }]
-                        delegate: AppIconButton {
+                        model: [{ name: "bpmSlower", tip: "Slower (−1 BPM)", delta: -1 },
+                                { name: "bpmFaster", tip: "Faster (+1 BPM)", delta: 1 }]
+                        delegate: AppStepButton {
                             required property var modelData
                             objectName: modelData.name
-                            implicitWidth: 40
-                            implicitHeight: 40
-                            glyph: modelData.icon
-                            size: 20
-                            color: Theme.onSurface
+                            direction: modelData.delta
                             tooltip: modelData.tip
                             onClicked: sheet.model.bumpBpm(modelData.delta)
                         }

@@ -698,6 +698,9 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             glyph: row.active ? "\ue01d" : "\ue037"
                             color: row.active ? Theme.accent : face.ink
+                            // At rest as quiet as a song row's actions: a
+                            // break is not more to be pressed than a song.
+                            opacity: face.secondary
                             tooltip: row.active ? "Active break" : "Start break here"
                             onClicked: if (!row.active) row.follow.startHere(row.itemId)
                         }
@@ -731,6 +734,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             glyph: "\ue429"
                             color: face.ink
+                            opacity: face.secondary
                             tooltip: "Break settings"
                             onClicked: row.dialogs.openBreakSettings(row.itemId)
                         }
@@ -739,6 +743,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             glyph: "\ue5cd"
                             color: face.ink
+                            opacity: face.secondary
                             tooltip: "Remove break"
                             onClicked: row.rows.removeItem(row.itemId)
                         }
