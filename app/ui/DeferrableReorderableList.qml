@@ -113,6 +113,11 @@ Item {
         }
     }
 
+    // Tab follows the list's order, not the item tree's, where a row
+    // stands where it was made (rows are made as the list scrolls and
+    // reused for other places): Tab and Shift+Tab go on to the next row.
+    KeyboardList { view: view; idRole: "index"; tabByRows: true; handsOn: false }
+
     ListView {
         id: view
         // Placed, not anchored: trimming the parked rows moves it.
@@ -124,19 +129,8 @@ Item {
         // The lifted copy shows the dragged row's model object, which a
         // reused row would turn to another item.
         reuseItems: root.reuseRows && !ctl.dragging
-        // Tab follows the item tree, where a row stands where it was made,
-        // not at its place in the list (rows are made as the list scrolls
-        // and reused for other places): while the keyboard is in the list,
-        // its rows go back into the list's order after each move, so Tab
-        // and Shift+Tab go on to the next row, not to one made earlier.
         readonly property Item keyboardItem: Window.activeFocusItem
-        onKeyboardItemChanged: {
-            keepTabOrderLater()
-            noteKeyboard()
-        }
-        function keepTabOrderLater() {
-            Qt.callLater(view.keepTabOrder)
-        }
+        onKeyboardItemChanged: noteKeyboard()
         // A row taken out while it held the keyboard hands it on to the row
         // that comes into its place (or the one before it, at the end), not
         // to the window's first control. Only a removal does: a row scrolled
@@ -167,23 +161,6 @@ Item {
             view.positionViewAtIndex(target, ListView.Contain)
             const row = view.itemAtIndex(target)
             if (row) row.forceActiveFocus(keyboardByKeys ? Qt.TabFocusReason : Qt.OtherFocusReason)
-        }
-        function keepTabOrder() {
-            const focused = Window.activeFocusItem
-            if (ctl.dragging || !focused) return
-            let inside = false
-            for (let up = focused; up && !inside; up = up.parent) inside = up === contentItem
-            if (!inside) return
-            const rows = []
-            const kids = contentItem.children
-            for (let k = 0; k < kids.length; ++k) {
-                if (kids[k].parked === false) rows.push(kids[k])
-            }
-            let sorted = true
-            for (let i = 1; i < rows.length && sorted; ++i) sorted = rows[i - 1].y <= rows[i].y
-            if (sorted) return
-            rows.sort((a, b) => a.y - b.y)
-            for (let i = 1; i < rows.length; ++i) ItemStack.putAfter(rows[i], rows[i - 1])
         }
         // The list's own scroll bar, over the part of the view not covered:
         // it reads as the list's had the view ended above the band.
@@ -250,7 +227,6 @@ Item {
             Component.onCompleted: {
                 pool.shown++
                 register()
-                view.keepTabOrderLater()
             }
             function closeMenu() {
                 if (menuRoute) menuRoute.close()
@@ -278,7 +254,6 @@ Item {
                 pool.parked--
                 pool.shown++
                 register()
-                view.keepTabOrderLater()
                 if (content.item && typeof content.item.rowReused === "function") content.item.rowReused()
             }
             Component.onDestruction: {
