@@ -750,6 +750,13 @@ TEST_F(QueueDialogsViewTest, TheFillerPickerOverABreakScrollsByWheelAndDrag) {
     EXPECT_TRUE(waitUntil([&] { return contentY() > before + 100; })) << "a drag scrolls the rows";
     EXPECT_NE(popup("librarySourcePicker"), nullptr) << "and leaves the picker open";
     test::screenshot(*window, QStringLiteral("filler-picker-over-break-scrolled"));
+    EXPECT_FALSE(popup("breakSettingsDialog")->property("modal").toBool()) << "covered, the dialog is modeless";
+
+    // The picker gone, the dialog holds the input again, as it did.
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(gone("librarySourcePicker"));
+    EXPECT_TRUE(popup("breakSettingsDialog")->property("modal").toBool()) << "the dialog is modal again";
+    EXPECT_TRUE(popup("breakSettingsDialog")->property("dim").toBool()) << "and dims as it did";
 }
 
 // The desktop's file dialog goes with the panel that asked for it: a panel
