@@ -166,17 +166,16 @@ TEST_F(ReorderViewTest, TabWalksTheRowsOneByOneDownAndBackUp) {
     }
 }
 
-// Rows made later than those below them (an item inserted at the top, rows
-// reused for other places after a scroll) still take Tab in the list's
-// order, down and back up, each row's own control after the row.
-TEST_F(ReorderViewTest, RowsMadeLaterKeepTheTabOrder) {
-    load(R"(
+// Songs in a list model, a control in each row; the window adds and
+// removes them as another device's push would.
+const QByteArray kSongs = R"(
         import QtQuick
         import Korvanta.Ui
         Window {
             width: 320; height: 300; visible: true; color: Theme.surface
             ListModel { id: songs; objectName: "songs" }
             function addAt(at, name) { songs.insert(at, { name: name }) }
+            function removeAt(at) { songs.remove(at) }
             DeferrableReorderableList {
                 objectName: "list"
                 anchors.fill: parent
@@ -189,7 +188,13 @@ TEST_F(ReorderViewTest, RowsMadeLaterKeepTheTabOrder) {
                     Rectangle { objectName: "control"; x: 200; width: 40; height: 30; activeFocusOnTab: true }
                 }
             }
-        })");
+        })";
+
+// Rows made later than those below them (an item inserted at the top, rows
+// reused for other places after a scroll) still take Tab in the list's
+// order, down and back up, each row's own control after the row.
+TEST_F(ReorderViewTest, RowsMadeLaterKeepTheTabOrder) {
+    load(kSongs);
     for (int i = 0; i < 40; ++i)
         QMetaObject::invokeMethod(root.get(), "addAt", Q_ARG(QVariant, i), Q_ARG(QVariant, QStringLiteral("Song %1").arg(i)));
     auto* view = qvariant_cast<QQuickItem*>(item("list")->property("view"));
@@ -226,6 +231,51 @@ TEST_F(ReorderViewTest, RowsMadeLaterKeepTheTabOrder) {
         QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
         QCoreApplication::processEvents();
         ASSERT_EQ(at(window->activeFocusItem()), walk[step]) << "Shift+Tab";
+    }
+}
+
+// A row taken out while it held the keyboard hands it to the row that
+// comes into its place, or the one before it at the end; a row taken out
+// elsewhere leaves the keyboard on its row.
+TEST_F(ReorderViewTest, ARemovedRowHandsTheKeyboardOnInItsPlace) {
+    struct Case {
+        const char* name;
+        int focused;
+        int removed;
+        int expected;  // the row's place once the keyboard has settled
+        const char* song;
+    };
+    const Case cases[] = {
+        {"the focused row, in the middle", 2, 2, 2, "Song 3"},
+        {"the focused row, the last", 4, 4, 3, "Song 3"},
+        {"another row, above", 2, 0, 1, "Song 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(kSongs);
+        for (int i = 0; i < 5; ++i)
+            QMetaObject::invokeMethod(root.get(), "addAt", Q_ARG(QVariant, i),
+                                      Q_ARG(QVariant, QStringLiteral("Song %1").arg(i)));
+        auto* view = qvariant_cast<QQuickItem*>(item("list")->property("view"));
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(test::waitForFrame(*window));
+        QQuickItem* row = nullptr;
+        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, c.focused));
+        ASSERT_NE(row, nullptr);
+        row->forceActiveFocus(Qt::TabFocusReason);
+        QMetaObject::invokeMethod(root.get(), "removeAt", Q_ARG(QVariant, c.removed));
+        QQuickItem* rows = view->property("contentItem").value<QQuickItem*>();
+        const auto holder = [&]() -> QQuickItem* {
+            for (QQuickItem* up = window->activeFocusItem(); up; up = up->parentItem())
+                if (up->parentItem() == rows) return up;
+            return nullptr;
+        };
+        EXPECT_TRUE(waitUntil([&] { return holder() && holder()->property("index").toInt() == c.expected; }))
+            << "held by " << (window->activeFocusItem() ? window->activeFocusItem()->metaObject()->className() : "none");
+        ASSERT_TRUE(test::waitForFrame(*window));
+        ASSERT_NE(holder(), nullptr);
+        EXPECT_EQ(holder()->property("index").toInt(), c.expected) << "settled there";
+        EXPECT_NE(test::shownText(holder(), QString::fromLatin1(c.song)), nullptr);
     }
 }
 
