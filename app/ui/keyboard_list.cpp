@@ -437,7 +437,8 @@ QQuickItem* KeyboardList::footerInOrder(QQuickItem* focused, QQuickItem* target,
     const auto past = [&](QQuickItem* from) {
         QQuickItem* last = from;
         QQuickItem* next = from->nextItemInFocusChain(forward);
-        for (int guard = 0; next && next != from && (inFooter(next) || rowHolding(next)) && guard < 4096; ++guard) {
+        for (int guard = 0; next && next != from && (inFooter(next) || rowHolding(next)) && guard < 4096;
+             ++guard) {
             last = next;
             next = next->nextItemInFocusChain(forward);
         }
@@ -465,7 +466,8 @@ QQuickItem* KeyboardList::rowsEntry(bool forward) const {
     if (!tabByRows_) return entry();
     // The first row made (the last, going back), not the one the view
     // happened to make first.
-    auto* rows = isRepeater(list_) ? list_->parentItem() : list_->property("contentItem").value<QQuickItem*>();
+    auto* rows =
+        isRepeater(list_) ? list_->parentItem() : list_->property("contentItem").value<QQuickItem*>();
     const QByteArray role = idRole_.toUtf8();
     int edge = -1;
     for (QQuickItem* made : rows ? rows->childItems() : QList<QQuickItem*>()) {

@@ -721,7 +721,8 @@ TEST_F(QueueDialogsViewTest, TheFillerPickerOverABreakScrollsByWheelAndDrag) {
     for (const char* folder : {"", "latin", "rumba"}) {
         for (int i = 0; i < 40; ++i) {
             const std::string id = std::string("many-") + folder + std::to_string(i);
-            many.tracks.push_back(test::upload(id, *folder ? std::optional<std::string>(folder) : std::nullopt,
+            many.tracks.push_back(test::upload(id,
+                                               *folder ? std::optional<std::string>(folder) : std::nullopt,
                                                "Song " + std::to_string(i)));
         }
     }
@@ -750,7 +751,8 @@ TEST_F(QueueDialogsViewTest, TheFillerPickerOverABreakScrollsByWheelAndDrag) {
     EXPECT_TRUE(waitUntil([&] { return contentY() > before + 100; })) << "a drag scrolls the rows";
     EXPECT_NE(popup("librarySourcePicker"), nullptr) << "and leaves the picker open";
     test::screenshot(*window, QStringLiteral("filler-picker-over-break-scrolled"));
-    EXPECT_FALSE(popup("breakSettingsDialog")->property("modal").toBool()) << "covered, the dialog is modeless";
+    EXPECT_FALSE(popup("breakSettingsDialog")->property("modal").toBool())
+        << "covered, the dialog is modeless";
 
     // The picker gone, the dialog holds the input again, as it did.
     QTest::keyClick(window, Qt::Key_Escape);

@@ -300,7 +300,8 @@ TEST_F(KeyboardListTest, AListWalkedRowByRowKeepsTheListsOrder) {
         insert(c.at, QString::fromLatin1(c.id));
         ASSERT_TRUE(test::waitForFrame(view->window()));
         QStringList walk{QStringLiteral("newButton")};
-        for (const QString& id : c.order) walk << QStringLiteral("row-") + id << QStringLiteral("inner-") + id;
+        for (const QString& id : c.order)
+            walk << QStringLiteral("row-") + id << QStringLiteral("inner-") + id;
         walk << QStringLiteral("footerButton") << QStringLiteral("after");
         item(QStringLiteral("newButton"))->forceActiveFocus(Qt::TabFocusReason);
         for (qsizetype step = 1; step < walk.size(); ++step) {

@@ -98,7 +98,8 @@ TEST_F(PickerSheetTest, TheKeyboardPicksAPlaylist) {
     auto outcome =
         start(showLibrarySourcePicker(host, library, playlists, LibrarySourcePickerConfig::addSong()));
     ASSERT_TRUE(sheetOpen("pickerModes"));
-    test::ScreenHarness::click(*window, findVisualItem(findItem(window, QStringLiteral("pickerModes")), QStringLiteral("segment1")));
+    test::ScreenHarness::click(
+        *window, findVisualItem(findItem(window, QStringLiteral("pickerModes")), QStringLiteral("segment1")));
     QQuickItem* list = findItem(window, QStringLiteral("pickerPlaylists"));
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(waitUntil([&] { return list->isVisible() && list->property("count").toInt() > 1; }));
@@ -134,7 +135,8 @@ TEST_F(PickerSheetTest, TheFillerPickerKeepsSameSongForTheSameFolderAndEscapeKee
 TEST_F(PickerSheetTest, PlaylistModeListsOnlyUploadOnlyPlaylistsForTheFiller) {
     auto picked = start(showFillerPicker(host, library, playlists, FillerPick()));
     ASSERT_TRUE(sheetOpen("pickerModes"));
-    test::ScreenHarness::click(*window, findVisualItem(findItem(window, QStringLiteral("pickerModes")), QStringLiteral("segment1")));
+    test::ScreenHarness::click(
+        *window, findVisualItem(findItem(window, QStringLiteral("pickerModes")), QStringLiteral("segment1")));
     ASSERT_TRUE(waitUntil([&] {
         QQuickItem* row = findItem(window, QStringLiteral("pickerPlaylist0"));
         return row && row->isVisible();

@@ -101,7 +101,8 @@ TEST_F(ReorderViewTest, ARowUnderAClippedHeaderLandsWhereItWasCarried) {
     // Row 2's line spans 20..70 in the view, row 3 70..120 (its middle at
     // 95): the lifted row (header included) reaches past it when the
     // pointer, held at 45, is at 75.
-    test::ScreenHarness::drag(*window, QPoint(20, 45), QPoint(20, 75), 10, test::ScreenHarness::DragEnd::hold);
+    test::ScreenHarness::drag(*window, QPoint(20, 45), QPoint(20, 75), 10,
+                              test::ScreenHarness::DragEnd::hold);
     // Half a second of the edge scroller's steps while the row is held there.
     for (int step = 0; step < 30; ++step) QMetaObject::invokeMethod(edgeScroll, "triggered");
     EXPECT_EQ(view->property("contentY").toDouble(), 120) << "the list scrolled by itself";
@@ -196,7 +197,8 @@ const QByteArray kSongs = R"(
 TEST_F(ReorderViewTest, RowsMadeLaterKeepTheTabOrder) {
     load(kSongs);
     for (int i = 0; i < 40; ++i)
-        QMetaObject::invokeMethod(root.get(), "addAt", Q_ARG(QVariant, i), Q_ARG(QVariant, QStringLiteral("Song %1").arg(i)));
+        QMetaObject::invokeMethod(root.get(), "addAt", Q_ARG(QVariant, i),
+                                  Q_ARG(QVariant, QStringLiteral("Song %1").arg(i)));
     auto* view = qvariant_cast<QQuickItem*>(item("list")->property("view"));
     ASSERT_NE(view, nullptr);
     ASSERT_TRUE(test::waitForFrame(*window));
@@ -205,15 +207,18 @@ TEST_F(ReorderViewTest, RowsMadeLaterKeepTheTabOrder) {
     ASSERT_TRUE(test::waitForFrame(*window));
     view->setProperty("contentY", 0);
     ASSERT_TRUE(test::waitForFrame(*window));
-    QMetaObject::invokeMethod(root.get(), "addAt", Q_ARG(QVariant, 0), Q_ARG(QVariant, QStringLiteral("New")));
+    QMetaObject::invokeMethod(root.get(), "addAt", Q_ARG(QVariant, 0),
+                              Q_ARG(QVariant, QStringLiteral("New")));
     ASSERT_TRUE(test::waitForFrame(*window));
     QQuickItem* rows = view->property("contentItem").value<QQuickItem*>();
     // The row a focused item belongs to, and whether it is the row's control.
     const auto at = [&](QQuickItem* focused) {
         for (QQuickItem* up = focused; up; up = up->parentItem())
             if (up->parentItem() == rows)
-                return QStringLiteral("%1%2").arg(up->property("index").toInt()).arg(
-                    focused->objectName() == QStringLiteral("control") ? QStringLiteral("c") : QString());
+                return QStringLiteral("%1%2")
+                    .arg(up->property("index").toInt())
+                    .arg(focused->objectName() == QStringLiteral("control") ? QStringLiteral("c")
+                                                                            : QString());
         return QString();
     };
     QStringList walk;
@@ -271,7 +276,8 @@ TEST_F(ReorderViewTest, ARemovedRowHandsTheKeyboardOnInItsPlace) {
             return nullptr;
         };
         EXPECT_TRUE(waitUntil([&] { return holder() && holder()->property("index").toInt() == c.expected; }))
-            << "held by " << (window->activeFocusItem() ? window->activeFocusItem()->metaObject()->className() : "none");
+            << "held by "
+            << (window->activeFocusItem() ? window->activeFocusItem()->metaObject()->className() : "none");
         ASSERT_TRUE(test::waitForFrame(*window));
         ASSERT_NE(holder(), nullptr);
         EXPECT_EQ(holder()->property("index").toInt(), c.expected) << "settled there";
