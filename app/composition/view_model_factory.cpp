@@ -149,6 +149,12 @@ void ViewModelFactory::addDialogKinds(DialogHost& dialogs) {
     add("shortcuts", "shortcuts");
     add("delete-account", "deleteAccount");
     add("page", "page");
+    // The full pages, pushed on the home screen's page stack (or shown in a
+    // "page" popup where there is none).
+    const QUrl pages(QStringLiteral("qrc:/qt/qml/Korvanta/Home/RoomPages.qml"));
+    dialogs.addKind(QStringLiteral("sharing-page"), {pages, QStringLiteral("sharing"), Keep::withAsker, {}});
+    dialogs.addKind(QStringLiteral("linked-accounts-page"),
+                    {pages, QStringLiteral("linkedAccounts"), Keep::withAsker, {}});
     add("unlink", "unlink");
     nowplaying::ExpandedSheetRoute::addKind(dialogs, routes_);
 }

@@ -113,6 +113,16 @@ Item {
         }
     }
 
+    // Tab follows the list's order, not the item tree's, where a row
+    // stands where it was made (rows are made as the list scrolls and
+    // reused for other places): Tab and Shift+Tab go on to the next row.
+    // A row taken out while it held the keyboard hands it on to the row
+    // that comes into its place (or the one before it, at the end), not to
+    // the window's first control; a row scrolled away leaves it with the
+    // list. Rows are known by their place: the list knows no ids of its
+    // items.
+    KeyboardList { view: view; idRole: "index"; tabByRows: true }
+
     ListView {
         id: view
         // Placed, not anchored: trimming the parked rows moves it.
@@ -124,67 +134,6 @@ Item {
         // The lifted copy shows the dragged row's model object, which a
         // reused row would turn to another item.
         reuseItems: root.reuseRows && !ctl.dragging
-        // Tab follows the item tree, where a row stands where it was made,
-        // not at its place in the list (rows are made as the list scrolls
-        // and reused for other places): while the keyboard is in the list,
-        // its rows go back into the list's order after each move, so Tab
-        // and Shift+Tab go on to the next row, not to one made earlier.
-        readonly property Item keyboardItem: Window.activeFocusItem
-        onKeyboardItemChanged: {
-            keepTabOrderLater()
-            noteKeyboard()
-        }
-        function keepTabOrderLater() {
-            Qt.callLater(view.keepTabOrder)
-        }
-        // A row taken out while it held the keyboard hands it on to the row
-        // that comes into its place (or the one before it, at the end), not
-        // to the window's first control. Only a removal does: a row scrolled
-        // away leaves the keyboard with the list, as before.
-        property int keyboardRow: -1
-        property int keyboardRowsThen: 0
-        property bool keyboardByKeys: false
-        function noteKeyboard() {
-            const now = keyboardItem
-            if (!now || now === view || now === view.contentItem || !now.parent) {
-                if (keyboardRow >= 0) Qt.callLater(view.handKeyboardOn)
-                return
-            }
-            let row = null
-            for (let up = now; up; up = up.parent) if (up.parent === view.contentItem) { row = up; break }
-            if (!row || row.parked !== false) { keyboardRow = -1; return }
-            keyboardRow = row.index
-            keyboardRowsThen = view.count
-            keyboardByKeys = now.visualFocus === true || now.focusReason === Qt.TabFocusReason
-                             || now.focusReason === Qt.BacktabFocusReason
-        }
-        function handKeyboardOn() {
-            const now = view.Window.activeFocusItem
-            if (now && now !== view && now !== view.contentItem && now.parent) return
-            if (keyboardRow < 0 || view.count >= keyboardRowsThen || view.count === 0 || !view.visible) return
-            const target = Math.min(keyboardRow, view.count - 1)
-            keyboardRow = -1
-            view.positionViewAtIndex(target, ListView.Contain)
-            const row = view.itemAtIndex(target)
-            if (row) row.forceActiveFocus(keyboardByKeys ? Qt.TabFocusReason : Qt.OtherFocusReason)
-        }
-        function keepTabOrder() {
-            const focused = Window.activeFocusItem
-            if (ctl.dragging || !focused) return
-            let inside = false
-            for (let up = focused; up && !inside; up = up.parent) inside = up === contentItem
-            if (!inside) return
-            const rows = []
-            const kids = contentItem.children
-            for (let k = 0; k < kids.length; ++k) {
-                if (kids[k].parked === false) rows.push(kids[k])
-            }
-            let sorted = true
-            for (let i = 1; i < rows.length && sorted; ++i) sorted = rows[i - 1].y <= rows[i].y
-            if (sorted) return
-            rows.sort((a, b) => a.y - b.y)
-            for (let i = 1; i < rows.length; ++i) ItemStack.putAfter(rows[i], rows[i - 1])
-        }
         // The list's own scroll bar, over the part of the view not covered:
         // it reads as the list's had the view ended above the band.
         ScrollBar {
@@ -236,6 +185,11 @@ Item {
             // out of sight and the rows past those built never reached. A
             // press scrolls nothing.
             onActiveFocusChanged: {
+                // The view's current row is the one holding the keyboard: a
+                // view gives the keyboard to its current row when that one
+                // changes (a row above it taken out), and the keyboard
+                // would jump to another row.
+                if (activeFocus && !parked) view.currentIndex = index
                 if (!activeFocus || parked || ctl.dragging || !slot.Window.window) return
                 const focused = slot.Window.window.activeFocusItem
                 if (!(focused === slot || (focused && (focused === content.item || focused.visualFocus === true))))
@@ -250,7 +204,6 @@ Item {
             Component.onCompleted: {
                 pool.shown++
                 register()
-                view.keepTabOrderLater()
             }
             function closeMenu() {
                 if (menuRoute) menuRoute.close()
@@ -278,7 +231,6 @@ Item {
                 pool.parked--
                 pool.shown++
                 register()
-                view.keepTabOrderLater()
                 if (content.item && typeof content.item.rowReused === "function") content.item.rowReused()
             }
             Component.onDestruction: {

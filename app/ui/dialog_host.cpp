@@ -246,19 +246,9 @@ QQmlComponent* DialogHost::componentFor(const QString& kind, const Kind& kindInf
     return qvariant_cast<QQmlComponent*>(catalogue->property(kindInfo.component.toUtf8().constData()));
 }
 
-DialogRoute* DialogHost::open(const QString& kind, QObject* asker, const QVariantMap& args) {
-    return openWith(kind, nullptr, asker, args);
-}
-
-DialogRoute* DialogHost::openWith(const QString& kind, QObject* model, QObject* asker,
-                                  const QVariantMap& args) {
-    const auto found = kinds_.constFind(kind);
-    if (found == kinds_.constEnd()) {
-        qWarning().noquote() << "[dialogs] no dialog of kind" << kind;
-        return nullptr;
-    }
-    const Kind& kindInfo = *found;
-    QQuickWindow* window = window_ ? window_.data() : windowOf(asker);
+QQmlComponent* DialogHost::loaded(const QString& kind, const Kind& kindInfo, QObject* asker,
+                                  QQuickWindow*& window) {
+    window = window_ ? window_.data() : windowOf(asker);
     QQmlEngine* engine = window ? qmlEngine(window) : nullptr;
     if (!engine && asker) engine = qmlEngine(asker);
     if (!window || !engine) {
@@ -273,6 +263,25 @@ DialogRoute* DialogHost::openWith(const QString& kind, QObject* model, QObject* 
                              << "did not load:" << (component ? component->errorString() : QString());
         return nullptr;
     }
+    return component;
+}
+
+DialogRoute* DialogHost::open(const QString& kind, QObject* asker, const QVariantMap& args) {
+    return openWith(kind, nullptr, asker, args);
+}
+
+DialogRoute* DialogHost::openWith(const QString& kind, QObject* model, QObject* asker,
+                                  const QVariantMap& args) {
+    const auto found = kinds_.constFind(kind);
+    if (found == kinds_.constEnd()) {
+        qWarning().noquote() << "[dialogs] no dialog of kind" << kind;
+        return nullptr;
+    }
+    const Kind& kindInfo = *found;
+    QQuickWindow* window = nullptr;
+    QQmlComponent* component = loaded(kind, kindInfo, asker, window);
+    if (!component) return nullptr;
+    QQmlEngine* engine = component->engine();
     // The model first: a kind that cannot make one (its subject is gone)
     // opens nothing.
     QObject* shown = model;
@@ -349,7 +358,30 @@ DialogRoute* DialogHost::openWith(const QString& kind, QObject* model, QObject* 
         connect(asker, &QObject::destroyed, popup, [this, popup] { dismiss(popup); });
     Q_EMIT openCountChanged();
     QMetaObject::invokeMethod(popup, "open");
+    // A popup on its way out is modeless (the kit's popups make themselves
+    // so as they start to hide): the one under it is modal again by then.
+    for (const char* change : {"modalChanged()", "visibleChanged()"}) {
+        const int signal = popup->metaObject()->indexOfSignal(change);
+        if (signal >= 0)
+            connect(popup, popup->metaObject()->method(signal), this,
+                    metaObject()->method(metaObject()->indexOfSlot("restack()")));
+    }
+    restack();
     return route;
+}
+
+QQmlComponent* DialogHost::page(const QString& kind, QObject* asker) {
+    const auto found = kinds_.constFind(kind);
+    if (found == kinds_.constEnd() || found->component.isEmpty()) {
+        qWarning().noquote() << "[dialogs] no page of kind" << kind;
+        return nullptr;
+    }
+    QQuickWindow* window = nullptr;
+    QQmlComponent* component = loaded(kind, *found, asker, window);
+    if (!component) return nullptr;
+    // The catalogue's, not the script's that asked for it.
+    QQmlEngine::setObjectOwnership(component, QQmlEngine::CppOwnership);
+    return component;
 }
 
 QCoro::Task<QVariant> DialogHost::ask(QString kind, QObject* model, QObject* asker, QVariantMap args) {
@@ -390,6 +422,27 @@ std::vector<QObject*> DialogHost::popups() const {
     return all;
 }
 
+void DialogHost::restack() {
+    if (restacking_) return;
+    restacking_ = true;
+    bool coveredBelow = false;
+    for (auto entry = open_.rbegin(); entry != open_.rend(); ++entry) {
+        QObject* popup = entry->popup;
+        if (!popup) continue;
+        if (coveredBelow && !entry->covered && popup->property("modal").toBool()) {
+            entry->covered = true;
+            popup->setProperty("dim", popup->property("dim"));
+            popup->setProperty("modal", false);
+        } else if (!coveredBelow && entry->covered) {
+            entry->covered = false;
+            popup->setProperty("modal", true);
+        }
+        // What lies under a shown modal popup is covered.
+        if (popup->property("visible").toBool() && popup->property("modal").toBool()) coveredBelow = true;
+    }
+    restacking_ = false;
+}
+
 void DialogHost::forgetSender() {
     forget(sender());
 }
@@ -411,6 +464,7 @@ void DialogHost::forget(QObject* popup) {
         if (entry.popup == popup) closed = entry;
     std::erase_if(open_, [popup](const Open& entry) { return !entry.popup || entry.popup == popup; });
     popup->deleteLater();
+    restack();
     if (closed) handKeyboardBack(*closed);
     if (open_.size() != before) Q_EMIT openCountChanged();
 }

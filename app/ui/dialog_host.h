@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QQmlComponent>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -14,7 +15,6 @@
 #include <functional>
 #include <vector>
 
-class QQmlComponent;
 class QQmlEngine;
 class QQuickItem;
 class QQuickWindow;
@@ -86,6 +86,11 @@ public:
                                             const QVariantMap& args = {});
     Q_INVOKABLE korvanta::DialogRoute* openWith(const QString& kind, QObject* model, QObject* asker,
                                                 const QVariantMap& args = {});
+    // A page's component, from its kind's catalogue (loaded once and kept,
+    // as a popup's is), for a page stack to push: a page is no popup, but
+    // its catalogue is the host's all the same. Null, with a warning, when
+    // the kind is unknown, names no catalogue's component, or does not load.
+    Q_INVOKABLE QQmlComponent* page(const QString& kind, QObject* asker);
     // Opens and waits for the answer: invalid when the popup closed without
     // one or could not open.
     QCoro::Task<QVariant> ask(QString kind, QObject* model, QObject* asker, QVariantMap args = {});
@@ -108,6 +113,11 @@ protected:
 
 private Q_SLOTS:
     void forgetSender();
+    // Qt gives the wheel turned over the top popup to a modal popup under
+    // it (a filler picker over a break's dialog would not scroll): a popup
+    // of the host's lying under a newer modal one is modeless meanwhile,
+    // dimming as it did, and the one on top holds the input.
+    void restack();
 
 private:
     struct Open {
@@ -116,8 +126,13 @@ private:
         // Where the keyboard was as it opened, and whether it showed there.
         QPointer<QQuickItem> keyboardWas;
         bool byKeys = false;
+        // Made modeless while a newer modal popup lies over it.
+        bool covered = false;
     };
     void handKeyboardBack(const Open& closed);
+    // The kind's component, loaded for the window it opens over (set in
+    // `window`); null, with a warning, where there is none or it did not load.
+    QQmlComponent* loaded(const QString& kind, const Kind& kindInfo, QObject* asker, QQuickWindow*& window);
     QQmlComponent* componentFor(const QString& kind, const Kind& kindInfo, QQmlEngine* engine,
                                 QQuickWindow* window);
     void dismiss(QObject* popup);
@@ -134,6 +149,7 @@ private:
     QHash<QString, QPointer<QObject>> catalogues_;
     std::vector<Open> open_;
     bool touchInput_ = false;
+    bool restacking_ = false;
 };
 
 // QML's way to the dialog host of an item's window, for a kit piece that no

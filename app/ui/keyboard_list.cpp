@@ -57,9 +57,14 @@ int keyboardRoleNamed(const QAbstractItemModel* model, const QString& name) {
     return -1;
 }
 
-// Every list that takes Tab (one stop, or rows in their order): Tab's way
-// past one depends on the others it lies in.
+// Every one-stop list: Tab's way past one depends on the others it lies in.
 std::vector<QPointer<KeyboardList>>& oneStopLists() {
+    static std::vector<QPointer<KeyboardList>> lists;
+    return lists;
+}
+
+// Every list walked row by row: a one-stop list leaves their rows' Tab to them.
+std::vector<QPointer<KeyboardList>>& rowByRowLists() {
     static std::vector<QPointer<KeyboardList>> lists;
     return lists;
 }
@@ -68,32 +73,39 @@ std::vector<QPointer<KeyboardList>>& oneStopLists() {
 
 KeyboardList::KeyboardList(QObject* parent) : QObject(parent) {}
 
+namespace {
+// `list` in `lists` or not, and the lists that went out of them.
+void keepListed(std::vector<QPointer<KeyboardList>>& lists, KeyboardList* list, bool listed) {
+    std::erase_if(lists, [list](const QPointer<KeyboardList>& each) { return !each || each == list; });
+    if (listed) lists.emplace_back(list);
+}
+}  // namespace
+
 KeyboardList::~KeyboardList() {
-    std::erase_if(oneStopLists(), [this](const QPointer<KeyboardList>& list) { return !list || list == this; });
+    keepListed(oneStopLists(), this, false);
+    keepListed(rowByRowLists(), this, false);
 }
 
 void KeyboardList::setOneTabStop(bool one) {
     if (one == oneTabStop_) return;
     oneTabStop_ = one;
-    enlist();
+    keepListed(oneStopLists(), this, oneTabStop_);
+    watchKeys();
     Q_EMIT oneTabStopChanged();
 }
 
-void KeyboardList::setTabInRowOrder(bool inOrder) {
-    if (inOrder == tabInRowOrder_) return;
-    tabInRowOrder_ = inOrder;
-    enlist();
-    Q_EMIT tabInRowOrderChanged();
+void KeyboardList::setTabByRows(bool byRows) {
+    if (byRows == tabByRows_) return;
+    tabByRows_ = byRows;
+    keepListed(rowByRowLists(), this, tabByRows_);
+    watchKeys();
+    Q_EMIT tabByRowsChanged();
 }
 
-void KeyboardList::enlist() {
-    std::erase_if(oneStopLists(), [this](const QPointer<KeyboardList>& list) { return !list || list == this; });
-    const bool takesTab = oneTabStop_ || tabInRowOrder_;
-    if (takesTab) oneStopLists().emplace_back(this);
-    if (window_) {
-        window_->removeEventFilter(this);
-        if (takesTab) window_->installEventFilter(this);
-    }
+void KeyboardList::watchKeys() {
+    if (!window_) return;
+    window_->removeEventFilter(this);
+    if (oneTabStop_ || tabByRows_) window_->installEventFilter(this);
 }
 
 void KeyboardList::setView(QQuickItem* view) {
@@ -137,7 +149,7 @@ void KeyboardList::attach() {
     if (window_)
         focusChanged_ =
             connect(window_, &QQuickWindow::activeFocusItemChanged, this, &KeyboardList::focusMoved);
-    if (window_ && (oneTabStop_ || tabInRowOrder_)) window_->installEventFilter(this);
+    watchKeys();
 }
 
 int KeyboardList::count() const {
@@ -383,8 +395,7 @@ QQuickItem* KeyboardList::entry() const {
     return stopFrom(index - 1, -1);
 }
 
-QQuickItem* KeyboardList::tabTarget(QQuickWindow* window, QQuickItem* focused, bool forward,
-                                    const KeyboardList* leaving) {
+QQuickItem* KeyboardList::tabTarget(QQuickWindow* window, QQuickItem* focused, bool forward) {
     std::vector<KeyboardList*> lists;
     for (const QPointer<KeyboardList>& list : oneStopLists())
         if (list && list->oneTabStop_ && list->window_ == window && list->list_ &&
@@ -392,10 +403,6 @@ QQuickItem* KeyboardList::tabTarget(QQuickWindow* window, QQuickItem* focused, b
             lists.push_back(list);
     QQuickItem* next = focused->nextItemInFocusChain(forward);
     for (int guard = 0; next && next != focused && guard < 4096; ++guard) {
-        if (leaving && leaving->rowHolding(next)) {
-            next = next->nextItemInFocusChain(forward);
-            continue;
-        }
         KeyboardList* entering = nullptr;
         bool skip = false;
         for (KeyboardList* list : lists) {
@@ -442,15 +449,144 @@ bool KeyboardList::arrow(QQuickItem* focused, int key) {
     return true;
 }
 
+QQuickItem* KeyboardList::footerInOrder(QQuickItem* focused, QQuickItem* target, bool forward) const {
+    if (!list_ || isRepeater(list_)) return nullptr;
+    auto* footer = list_->property("footerItem").value<QQuickItem*>();
+    const std::vector<QQuickItem*> stops = stopsOf(footer);
+    if (stops.empty()) return nullptr;
+    const auto inFooter = [footer](const QQuickItem* item) {
+        return item && (item == footer || footer->isAncestorOf(item));
+    };
+    const bool fromRows = rowHolding(focused) != nullptr;
+    const bool toRows = target && rowHolding(target);
+    // Past the rows and the footer, on to what lies beyond them.
+    const auto past = [&](QQuickItem* from) {
+        QQuickItem* last = from;
+        QQuickItem* next = from->nextItemInFocusChain(forward);
+        for (int guard = 0; next && next != from && (inFooter(next) || rowHolding(next)) && guard < 4096;
+             ++guard) {
+            last = next;
+            next = next->nextItemInFocusChain(forward);
+        }
+        return tabTarget(window_, last, forward);
+    };
+    if (forward) {
+        // Out of the rows: on to the footer.
+        if (fromRows) return !toRows && !inFooter(target) ? stops.front() : nullptr;
+        // Out of the footer: not back into rows made after it.
+        if (inFooter(focused) && toRows) return past(focused);
+        // Into the list over its footer: the rows first.
+        if (inFooter(target) && !inFooter(focused)) return rowsEntry(true);
+        return nullptr;
+    }
+    // Back out of the rows: past the footer too, to what lies before them.
+    if (fromRows && inFooter(target)) return past(target);
+    // Back from the footer: into the rows.
+    if (focused == stops.front() && !toRows) return rowsEntry(false);
+    // Back into the list from beyond it: its footer first.
+    if (toRows && !holds(focused)) return stops.back();
+    return nullptr;
+}
+
+QQuickItem* KeyboardList::rowsEntry(bool forward) const {
+    if (!tabByRows_) return entry();
+    // The first row made (the last, going back), not the one the view
+    // happened to make first.
+    auto* rows =
+        isRepeater(list_) ? list_->parentItem() : list_->property("contentItem").value<QQuickItem*>();
+    const QByteArray role = idRole_.toUtf8();
+    int edge = -1;
+    for (QQuickItem* made : rows ? rows->childItems() : QList<QQuickItem*>()) {
+        if (rowHolding(made) != made || !KeyboardKeeper::inReach(made)) continue;
+        const int at = rowOf(made->property(role.constData()).toString());
+        if (at >= 0 && (edge < 0 || (forward ? at < edge : at > edge))) edge = at;
+    }
+    if (edge < 0) return nullptr;
+    return forward ? stopFrom(edge, 1) : lastStopFrom(edge, -1);
+}
+
+std::vector<QQuickItem*> KeyboardList::stopsOf(QQuickItem* row) const {
+    std::vector<QQuickItem*> stops;
+    if (!row || !KeyboardKeeper::inReach(row)) return stops;
+    if (row->activeFocusOnTab()) stops.push_back(row);
+    QQuickItem* next = row->nextItemInFocusChain(true);
+    while (next && next != row && row->isAncestorOf(next) &&
+           std::find(stops.begin(), stops.end(), next) == stops.end()) {
+        if (KeyboardKeeper::inReach(next)) stops.push_back(next);
+        next = next->nextItemInFocusChain(true);
+    }
+    return stops;
+}
+
+QQuickItem* KeyboardList::lastStopFrom(int index, int step) const {
+    if (!list_) return nullptr;
+    for (int at = index; at >= 0 && at < count(); at += step) {
+        if (!isRepeater(list_)) {
+            QMetaObject::invokeMethod(list_, "positionViewAtIndex", Q_ARG(int, at), Q_ARG(int, kContain));
+            QMetaObject::invokeMethod(list_, "forceLayout");
+        }
+        const std::vector<QQuickItem*> stops = stopsOf(rowAt(at));
+        if (!stops.empty()) return stops.back();
+    }
+    return nullptr;
+}
+
+QQuickItem* KeyboardList::rowByRowTarget(QQuickItem* focused, bool forward) const {
+    QQuickItem* next = focused->nextItemInFocusChain(forward);
+    if (!next || next == focused) return nullptr;
+    QQuickItem* row = rowHolding(focused);
+    // Into the list's rows from elsewhere: at their edge.
+    if (!row) return rowHolding(next) ? rowsEntry(forward) : nullptr;
+    const std::vector<QQuickItem*> stops = stopsOf(row);
+    int at = -1;
+    for (int i = 0; i < static_cast<int>(stops.size()); ++i)
+        if (stops[i] == focused || stops[i]->isAncestorOf(focused)) at = i;
+    if (at < 0) return nullptr;
+    const int step = forward ? 1 : -1;
+    if (at + step >= 0 && at + step < static_cast<int>(stops.size())) return stops[at + step];
+    const int index = rowOf(row->property(idRole_.toUtf8().constData()).toString());
+    if (index < 0) return nullptr;
+    if (QQuickItem* there = forward ? stopFrom(index + 1, 1) : lastStopFrom(index - 1, -1)) return there;
+    // Out of the list: past every row, on to what lies beyond.
+    QQuickItem* last = focused;
+    for (int guard = 0; next && next != focused && rowHolding(next) && guard < 4096; ++guard) {
+        last = next;
+        next = next->nextItemInFocusChain(forward);
+    }
+    return tabTarget(window_, last, forward);
+}
+
 bool KeyboardList::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != window_ || event->type() != QEvent::KeyPress || !(oneTabStop_ || tabInRowOrder_) || !list_)
-        return false;
+    if (watched != window_ || event->type() != QEvent::KeyPress || !list_) return false;
+    if (!oneTabStop_ && !tabByRows_) return false;
     auto* key = static_cast<QKeyEvent*>(event);
     QQuickItem* focused = window_->activeFocusItem();
     if (!focused || inPopup(focused)) return false;
     const Qt::KeyboardModifiers mods = key->modifiers() & ~Qt::KeypadModifier;
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
         if (mods & ~Qt::ShiftModifier) return false;
+        const bool forward = key->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
+        if (tabByRows_) {
+            QQuickItem* target = rowByRowTarget(focused, forward);
+            if (QQuickItem* inOrder =
+                    footerInOrder(focused, target ? target : focused->nextItemInFocusChain(forward), forward))
+                target = inOrder;
+            if (!target || target == focused) return false;
+            QQuickItem* row = rowHolding(focused);
+            // Back from a row's control to the row: the row's scope lets
+            // go of the control, or the row would hand the keyboard back.
+            if (target->isAncestorOf(focused))
+                for (QQuickItem* up = focused; up && up != target; up = up->parentItem()) up->setFocus(false);
+            target->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            // Left, the row forgets the control it was on: the next time it
+            // takes the keyboard, the row itself holds it.
+            if (row && !row->isAncestorOf(target) && row != target)
+                for (QQuickItem* up = focused; up && up != row; up = up->parentItem()) up->setFocus(false);
+            return true;
+        }
+        // A list walked row by row answers for its own rows.
+        for (const QPointer<KeyboardList>& list : rowByRowLists())
+            if (list && list->window_ == window_ && list->rowHolding(focused)) return false;
         // Only the first one-stop list of the window answers: each would
         // find the same way.
         for (const QPointer<KeyboardList>& list : oneStopLists())
@@ -458,41 +594,21 @@ bool KeyboardList::eventFilter(QObject* watched, QEvent* event) {
                 if (list != this) return false;
                 break;
             }
-        const bool forward = key->key() == Qt::Key_Tab && !(mods & Qt::ShiftModifier);
-        QQuickItem* target = rowOrderTarget(window_, focused, forward);
-        if (!target) target = tabTarget(window_, focused, forward);
+        QQuickItem* target = tabTarget(window_, focused, forward);
+        for (const QPointer<KeyboardList>& list : oneStopLists())
+            if (list && list->window_ == window_)
+                if (QQuickItem* inOrder = list->footerInOrder(focused, target, forward)) {
+                    target = inOrder;
+                    break;
+                }
         if (!target || target == focused->nextItemInFocusChain(forward)) return false;
         target->forceActiveFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
         return true;
     }
-    if (mods != Qt::NoModifier || !oneTabStop_ || !holds(focused)) return false;
+    if (!oneTabStop_ || mods != Qt::NoModifier || !holds(focused)) return false;
     // A text field keeps its arrows.
     if (focused->inherits("QQuickTextInput") || focused->inherits("QQuickTextEdit")) return false;
     return arrow(focused, key->key());
-}
-
-// --- rows in their order ----------------------------------------------------------
-
-QQuickItem* KeyboardList::rowOrderTarget(QQuickWindow* window, QQuickItem* focused, bool forward) {
-    const int step = forward ? 1 : -1;
-    QQuickItem* next = focused->nextItemInFocusChain(forward);
-    for (const QPointer<KeyboardList>& list : oneStopLists()) {
-        if (!list || !list->tabInRowOrder_ || list->window_ != window || !list->list_) continue;
-        QQuickItem* row = list->rowHolding(focused);
-        if (!row) {
-            // Coming in: at the first row (the last, going back).
-            if (next && list->rowHolding(next)) return list->stopFrom(forward ? 0 : list->count() - 1, step);
-            continue;
-        }
-        // Within the row, Qt's own order.
-        if (next && next != focused && list->rowHolding(next) == row) return nullptr;
-        const int index = list->rowOf(row->property(list->idRole_.toUtf8().constData()).toString());
-        if (index < 0) return nullptr;
-        if (QQuickItem* stop = list->stopFrom(index + step, step)) return stop;
-        // Past the list's ends: on to what lies around it.
-        return tabTarget(window, focused, forward, list);
-    }
-    return nullptr;
 }
 
 // --- stops by id ------------------------------------------------------------------

@@ -32,12 +32,15 @@ namespace korvanta {
 // at its current row (the one that held the keyboard last, else the first),
 // the arrow keys along the list move from row to row, and Tab goes on from
 // the current row's own controls to what follows the list. Lists inside a
-// row of another (a strip of chips in a row) nest.
+// row of another (a strip of chips in a row) nest. A view makes its footer
+// before the rows it makes later: Tab from the rows goes on to the footer
+// all the same, and Shift+Tab from the footer comes back into the rows.
 //
-// With `tabInRowOrder`, each row stays a Tab stop, and Tab and Shift+Tab meet
-// the rows in the list's order, whatever order the view made them in (a
-// button made later, as an action comes back from a menu, stands last in
-// the item tree).
+// With `tabByRows`, every row's stops are Tab stops, walked in the list's
+// order (each row's own stops in turn), whatever order the view made its
+// rows in (a row made later for a place higher up, an item inserted at the
+// top, a row reused for another place); Tab into the list comes in at its
+// first row made, Shift+Tab at its last.
 //
 // With `stopsRole`, a row may hold several stops (a line of tiles): the
 // role lists the ids of a row's stops in order ("" where a place holds
@@ -57,10 +60,10 @@ class KeyboardList : public QObject {
     // the keyboard went elsewhere.
     Q_PROPERTY(QString keyboardId READ keyboardId NOTIFY keyboardIdChanged)
     Q_PROPERTY(bool oneTabStop READ oneTabStop WRITE setOneTabStop NOTIFY oneTabStopChanged)
+    Q_PROPERTY(bool tabByRows READ tabByRows WRITE setTabByRows NOTIFY tabByRowsChanged)
     // False: the list keeps its own rule for a row that goes (the library's
     // tiles), and this one only makes it one Tab stop.
     Q_PROPERTY(bool handsOn READ handsOn WRITE setHandsOn NOTIFY handsOnChanged)
-    Q_PROPERTY(bool tabInRowOrder READ tabInRowOrder WRITE setTabInRowOrder NOTIFY tabInRowOrderChanged)
     Q_PROPERTY(QString stopsRole READ stopsRole WRITE setStopsRole NOTIFY stopsRoleChanged)
     Q_PROPERTY(QString sectionRole READ sectionRole WRITE setSectionRole NOTIFY sectionRoleChanged)
     Q_PROPERTY(QVariant scope READ scope WRITE setScope NOTIFY scopeChanged)
@@ -81,10 +84,10 @@ public:
     QString keyboardId() const { return keyboardId_; }
     bool oneTabStop() const { return oneTabStop_; }
     void setOneTabStop(bool one);
+    bool tabByRows() const { return tabByRows_; }
+    void setTabByRows(bool byRows);
     bool handsOn() const { return handsOn_; }
     void setHandsOn(bool handsOn);
-    bool tabInRowOrder() const { return tabInRowOrder_; }
-    void setTabInRowOrder(bool inOrder);
     QString stopsRole() const { return stopsRole_; }
     void setStopsRole(const QString& role);
     QString sectionRole() const { return sectionRole_; }
@@ -104,8 +107,8 @@ Q_SIGNALS:
     void stopChanged();
     void keyboardIdChanged();
     void oneTabStopChanged();
+    void tabByRowsChanged();
     void handsOnChanged();
-    void tabInRowOrderChanged();
     void stopsRoleChanged();
     void sectionRoleChanged();
     void scopeChanged();
@@ -147,16 +150,23 @@ private:
     QQuickItem* stopFrom(int index, int step) const;
     // Where Tab (`forward`) or Shift+Tab goes from `focused`, past the rows
     // of every one-stop list but the one the keyboard is on.
-    // Items in rows of `leaving` are passed over.
-    static QQuickItem* tabTarget(QQuickWindow* window, QQuickItem* focused, bool forward,
-                                 const KeyboardList* leaving = nullptr);
+    static QQuickItem* tabTarget(QQuickWindow* window, QQuickItem* focused, bool forward);
     bool arrow(QQuickItem* focused, int key);
-    // Lists that take Tab: one stop, or rows in their order.
-    void enlist();
-    // Where Tab (`forward`) goes from `focused` in a row of a list keeping
-    // its rows' order; null when no such list holds it, or Qt's own next
-    // item is the right one.
-    static QQuickItem* rowOrderTarget(QQuickWindow* window, QQuickItem* focused, bool forward);
+    // Where Tab (`forward`) or Shift+Tab goes from `focused` by the list's
+    // footer, where the item tree would pass it over; null when it does not.
+    QQuickItem* footerInOrder(QQuickItem* focused, QQuickItem* target, bool forward) const;
+    // The Tab stops of `row` in order: the row itself where it is one, then
+    // its own, in the item tree's order.
+    std::vector<QQuickItem*> stopsOf(QQuickItem* row) const;
+    // The last stop of the row at `index`, made in sight, or of the next
+    // row in `step`'s direction that has one.
+    QQuickItem* lastStopFrom(int index, int step) const;
+    // Where Tab or Shift+Tab goes from `focused` in a list walked row by
+    // row; null where the item tree's way is right.
+    QQuickItem* rowByRowTarget(QQuickItem* focused, bool forward) const;
+    // Where Tab (`forward`) or Shift+Tab comes into the rows from elsewhere.
+    QQuickItem* rowsEntry(bool forward) const;
+    void watchKeys();
 
     // --- stops by id (`stopsRole`) ---
     struct Stop {
@@ -197,8 +207,8 @@ private:
     QString currentId_;
     int currentIndex_ = -1;
     bool oneTabStop_ = false;
+    bool tabByRows_ = false;
     bool handsOn_ = true;
-    bool tabInRowOrder_ = false;
     QString stopsRole_;
     QString sectionRole_;
     QVariant scope_;

@@ -5,6 +5,7 @@
 // room opened by someone else, a member joining, an update offered) and
 // checks what the screen shows then.
 
+#include "../room/animation_time.h"
 #include "platform/start_preload.h"
 #include "screen_harness.h"
 #include "screenshot.h"
@@ -525,8 +526,10 @@ TEST_F(HomeViewsTest, TheLobbyFollowsTheRoomsTheWindowAndTheUpdate) {
 
 // The room closed by another device: the lobby comes under the notice
 // "This room was closed.", its title and pill below the banner, not hidden
-// by it, and back up once it is dismissed.
+// by it, and back up once it is dismissed: eased up into the notice's
+// place, never jumping the notice's height under the pointer at once.
 TEST_F(HomeViewsTest, TheClosedRoomsNoticeStandsAboveTheLobby) {
+    AnimationTime animations;  // before the view, so that its animations run on it
     ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
     SignedInApp ben(server);
     ASSERT_TRUE(ben.signIn(QStringLiteral("Ben")));
@@ -552,11 +555,25 @@ TEST_F(HomeViewsTest, TheClosedRoomsNoticeStandsAboveTheLobby) {
     EXPECT_NEAR(sceneBox("noticeBanner").right(), sceneBox("lobby").right(), 1);
     shoot("home-lobby-room-closed");
 
-    const double top = sceneBox("homeBody").top();
+    const auto laidOut = [&] {
+        animations.advance(0);
+        return test::waitForFrame(*window) && test::waitForFrame(*window);
+    };
+    ASSERT_TRUE(laidOut());
+    const double under = sceneBox("roomList").top();
+    const double banner = sceneBox("noticeBanner").height();
+    ASSERT_GT(banner, 20);
     QMetaObject::invokeMethod(item("noticeBanner"), "dismissed");
     ASSERT_TRUE(waitUntil([&] { return !shows("noticeBanner"); }));
-    EXPECT_TRUE(waitUntil([&] { return sceneBox("homeBody").top() < top; }))
-        << "dismissed, the lobby moves up";
+    ASSERT_TRUE(laidOut());
+    EXPECT_NEAR(sceneBox("roomList").top(), under, 1) << "the rooms jumped up at once";
+    animations.advance(60);
+    ASSERT_TRUE(laidOut());
+    EXPECT_LT(sceneBox("roomList").top(), under - 1) << "dismissed, the lobby eases up";
+    EXPECT_GT(sceneBox("roomList").top(), under - banner) << "part of the way";
+    animations.advance(1000);
+    ASSERT_TRUE(laidOut());
+    EXPECT_LT(sceneBox("roomList").top(), under - banner + 1) << "and ends in the notice's place";
 }
 
 // A room closed while its card holds the keyboard: the keyboard goes on to

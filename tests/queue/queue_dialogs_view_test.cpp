@@ -14,12 +14,15 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 
 namespace korvanta::queue {
 namespace {
@@ -708,6 +711,54 @@ TEST_F(QueueDialogsViewTest, EscClosesTheFillerPickerBeforeTheDialogThatOpenedIt
     EXPECT_EQ(commands.sent, std::vector<std::string>{"spacer-settings f"}) << "the edit is kept";
     ASSERT_TRUE(gone("breakSettingsDialog"));
     EXPECT_EQ(routes.depth(), 0);
+}
+
+// The filler picker a break's settings open lies over that dialog: its rows,
+// running past its edge, scroll by the wheel and by a drag over them, as
+// they do where the picker opens on its own.
+TEST_F(QueueDialogsViewTest, TheFillerPickerOverABreakScrollsByWheelAndDrag) {
+    auto many = test::pickerLibrary();
+    for (const char* folder : {"", "latin", "rumba"}) {
+        for (int i = 0; i < 40; ++i) {
+            const std::string id = std::string("many-") + folder + std::to_string(i);
+            many.tracks.push_back(test::upload(id,
+                                               *folder ? std::optional<std::string>(folder) : std::nullopt,
+                                               "Song " + std::to_string(i)));
+        }
+    }
+    world.library.set(many);
+    world.dialogHost.setWindow(window);
+    ASSERT_NO_FATAL_FAILURE(openFillerPickerOverABreak());
+    QQuickItem* list = item("pickerBrowser");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitUntil([&] {
+        return list->isVisible() && list->property("contentHeight").toReal() > list->height() + 200;
+    })) << "the rows run past the picker's edge";
+    ASSERT_TRUE(test::waitForFrame(*window));
+    const auto contentY = [&] { return list->property("contentY").toReal(); };
+    const qreal top = contentY();
+    const QPointF middle = list->mapRectToScene(QRectF(0, 0, list->width(), list->height())).center();
+    QWheelEvent wheel(middle, window->mapToGlobal(middle), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window, &wheel);
+    EXPECT_TRUE(waitUntil([&] { return contentY() > top + 20; })) << "the wheel scrolls the rows";
+    EXPECT_NE(popup("librarySourcePicker"), nullptr) << "and leaves the picker open";
+
+    ASSERT_TRUE(waitUntil([&] { return !list->property("moving").toBool(); }));
+    const qreal before = contentY();
+    const QPoint from = middle.toPoint() + QPoint(0, 100);
+    test::ScreenHarness::drag(*window, from, from - QPoint(0, 200), 20);
+    EXPECT_TRUE(waitUntil([&] { return contentY() > before + 100; })) << "a drag scrolls the rows";
+    EXPECT_NE(popup("librarySourcePicker"), nullptr) << "and leaves the picker open";
+    test::screenshot(*window, QStringLiteral("filler-picker-over-break-scrolled"));
+    EXPECT_FALSE(popup("breakSettingsDialog")->property("modal").toBool())
+        << "covered, the dialog is modeless";
+
+    // The picker gone, the dialog holds the input again, as it did.
+    QTest::keyClick(window, Qt::Key_Escape);
+    ASSERT_TRUE(gone("librarySourcePicker"));
+    EXPECT_TRUE(popup("breakSettingsDialog")->property("modal").toBool()) << "the dialog is modal again";
+    EXPECT_TRUE(popup("breakSettingsDialog")->property("dim").toBool()) << "and dims as it did";
 }
 
 // The desktop's file dialog goes with the panel that asked for it: a panel

@@ -344,8 +344,13 @@ public:
     void drag(QPoint from, QPoint to, int steps = 10, DragEnd end = DragEnd::release) {
         drag(*window_, from, to, steps, end);
     }
-    // A click where nothing of the view is: the barrier of an open popup.
-    void clickAt(QPoint at) { QTest::mouseClick(window_.get(), Qt::LeftButton, {}, at); }
+    // A click where nothing of the view is (the barrier of an open popup, an
+    // empty spot): a point outside the window fails the test instead.
+    static void clickAt(QQuickWindow& window, QPoint at) {
+        ASSERT_TRUE(QRect(QPoint(0, 0), window.size()).contains(at)) << "the point lies outside the window";
+        QTest::mouseClick(&window, Qt::LeftButton, {}, at);
+    }
+    void clickAt(QPoint at) { clickAt(*window_, at); }
     void key(int key, Qt::KeyboardModifiers modifiers = {}) {
         QTest::keyClick(window_.get(), static_cast<Qt::Key>(key), modifiers);
     }

@@ -108,10 +108,6 @@ QQuickItem* findItem(QObject* root, const char* name) {
     return root->findChild<QQuickItem*>(QString::fromLatin1(name));
 }
 
-void clickItem(QQuickWindow* window, QQuickItem* item) {
-    test::ScreenHarness::click(*window, item);
-}
-
 TEST(SnackBarHostTest, LaysOutByWindowWidthAndItsActionButtonCallsTheAction) {
     testing::FakeClock clock;
     SnackBarController bars(clock);
@@ -156,7 +152,7 @@ TEST(SnackBarHostTest, LaysOutByWindowWidthAndItsActionButtonCallsTheAction) {
     // The row lays its button out on the next polish.
     ASSERT_TRUE(waitUntil([&] { return action->width() > 0 && action->x() > 0; }));
     EXPECT_EQ(action->property("text").toString(), QStringLiteral("Undo"));
-    clickItem(window, action);
+    test::ScreenHarness::click(*window, action);
     EXPECT_EQ(undone, 1);
     EXPECT_FALSE(bar->isVisible());
 
@@ -295,7 +291,7 @@ TEST_F(PromptTextTest, EnterGivesTheTrimmedTextAndEveryWayOutGivesNull) {
     open();
     QQuickItem* cancel = prompt->findChild<QQuickItem*>(QStringLiteral("promptCancel"));
     ASSERT_NE(cancel, nullptr);
-    clickItem(window, cancel);
+    test::ScreenHarness::click(*window, cancel);
     ASSERT_TRUE(waitUntil([&] { return result() != QVariant(QStringLiteral("unset")); }));
     EXPECT_TRUE(result().isNull());
 }

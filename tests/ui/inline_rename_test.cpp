@@ -3,6 +3,7 @@
 #include "fake_window.h"
 #include "platform/full_screen_controller.h"
 #include "platform/gui/global_key_filter.h"
+#include "screen_harness.h"
 #include "wait_until.h"
 
 #include <QGuiApplication>
@@ -68,12 +69,8 @@ protected:
     QQuickItem* item(const char* name) { return root->findChild<QQuickItem*>(QString::fromLatin1(name)); }
     QQuickItem* field() { return item("title")->findChild<QQuickItem*>(QStringLiteral("renameField")); }
     QStringList names() { return root->property("names").toStringList(); }
-    void tap(QQuickItem* it) {
-        QTest::mouseClick(window, Qt::LeftButton, {},
-                          it->mapToScene(QPointF(10, it->height() / 2)).toPoint());
-    }
     void beginEdit() {
-        tap(item("title"));
+        test::ScreenHarness::click(*window, item("title"));
         ASSERT_TRUE(waitUntil([&] { return field()->hasActiveFocus(); }));
     }
     void type(const QString& text) {
@@ -125,13 +122,13 @@ TEST_F(InlineRenameTitleTest, EscCancelsInsteadOfLeavingFullScreenAndEnterReport
 TEST_F(InlineRenameTitleTest, FocusLeavingCommitsAndAPlainTitleIgnoresTaps) {
     beginEdit();
     type(QStringLiteral("Finals"));
-    tap(item("other"));
+    test::ScreenHarness::click(*window, item("other"));
     ASSERT_TRUE(waitUntil([&] { return !item("title")->property("editing").toBool(); }));
     EXPECT_EQ(names(), (QStringList{QStringLiteral("Finals")}));
 
     QQuickItem* plain = item("plain");
     EXPECT_FALSE(plain->findChild<QQuickItem*>(QStringLiteral("renamePencil"))->isVisible());
-    tap(plain);
+    test::ScreenHarness::click(*window, plain);
     QCoreApplication::processEvents();
     EXPECT_FALSE(plain->property("editing").toBool());
 }

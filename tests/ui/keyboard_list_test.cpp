@@ -16,6 +16,8 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace korvanta {
 namespace {
@@ -35,7 +37,8 @@ constexpr const char* kKeyboardListFixture = R"(
         required property bool reused
         required property bool withStop
         required property bool oneStop
-        required property bool inOrder
+        required property bool byRows
+        required property bool withFooter
         anchors.fill: parent
         Column {
             AppButton { id: newButton; objectName: "newButton"; kind: "text"; text: "New" }
@@ -52,6 +55,18 @@ constexpr const char* kKeyboardListFixture = R"(
                     objectName: "row-" + rowId
                     width: 200; height: 30
                     activeFocusOnTab: true
+                    // A control of the row's own, walked with it.
+                    Rectangle {
+                        objectName: "inner-" + parent.rowId
+                        visible: root.byRows
+                        width: 20; height: 20
+                        activeFocusOnTab: true
+                    }
+                }
+                footer: root.withFooter ? footerButton : null
+                Component {
+                    id: footerButton
+                    AppButton { objectName: "footerButton"; kind: "text"; text: "More" }
                 }
             }
             Column {
@@ -74,15 +89,19 @@ constexpr const char* kKeyboardListFixture = R"(
             idRole: "rowId"
             stop: root.withStop ? newButton : null
             oneTabStop: root.oneStop
-            tabInRowOrder: root.inOrder
+            tabByRows: root.byRows
         }
     })";
 
 class KeyboardListTest : public ::testing::Test {
 public:
     enum class Rows { made, repeated, reused };
+    enum class Tab { eachRow, oneStop, byRows };
     void show(QStringList ids, Rows rows = Rows::made, bool withStop = true, bool oneStop = false,
-              bool inOrder = false) {
+              bool withFooter = false) {
+        show(ids, rows, withStop, oneStop ? Tab::oneStop : Tab::eachRow, withFooter);
+    }
+    void show(QStringList ids, Rows rows, bool withStop, Tab tab, bool withFooter) {
         model.clear();
         model.setItemRoleNames({{kIdRole, "rowId"}});
         for (const QString& id : ids) insert(model.rowCount(), id);
@@ -92,8 +111,9 @@ public:
                            {QStringLiteral("repeated"), rows == Rows::repeated},
                            {QStringLiteral("reused"), rows == Rows::reused},
                            {QStringLiteral("withStop"), withStop},
-                           {QStringLiteral("oneStop"), oneStop},
-                           {QStringLiteral("inOrder"), inOrder}});
+                           {QStringLiteral("oneStop"), tab == Tab::oneStop},
+                           {QStringLiteral("byRows"), tab == Tab::byRows},
+                           {QStringLiteral("withFooter"), withFooter}});
         ASSERT_NE(root, nullptr);
         ASSERT_TRUE(test::waitForFrame(view->window()));
     }
@@ -240,27 +260,6 @@ TEST_F(KeyboardListTest, AOneStopListIsEnteredAtItsCurrentRowAndWalkedByTheArrow
     EXPECT_EQ(holder(), QStringLiteral("row-c"));
 }
 
-// Rows made after the others stand last in the item tree, where Qt's Tab
-// would meet them: a list keeping its rows' order has Tab meet them at
-// their places, and go on past the list at its ends.
-TEST_F(KeyboardListTest, TabMeetsRowsMadeLaterAtTheirPlaces) {
-    show({"a", "b", "c"}, Rows::made, true, false, true);
-    insert(1, QStringLiteral("x"));
-    insert(0, QStringLiteral("y"));
-    ASSERT_TRUE(test::waitForFrame(view->window()));
-    item(QStringLiteral("newButton"))->forceActiveFocus(Qt::TabFocusReason);
-    const char* const forward[] = {"row-y", "row-a", "row-x", "row-b", "row-c", "after"};
-    for (const char* expected : forward) {
-        view->key(Qt::Key_Tab);
-        EXPECT_EQ(holder(), QString::fromLatin1(expected));
-    }
-    const char* const back[] = {"row-c", "row-b", "row-x", "row-a", "row-y", "newButton"};
-    for (const char* expected : back) {
-        view->key(Qt::Key_Backtab, Qt::ShiftModifier);
-        EXPECT_EQ(holder(), QString::fromLatin1(expected));
-    }
-}
-
 constexpr int kStopsRole = Qt::UserRole + 2;
 constexpr int kSectionRole = Qt::UserRole + 3;
 
@@ -391,6 +390,63 @@ TEST_F(KeyboardStopsTest, AStopThatGoesHandsTheKeyboardOnWithinItsSection) {
         // Settled there: nothing moves it on after.
         ASSERT_TRUE(test::waitForFrame(view->window()));
         EXPECT_EQ(holder(), QString::fromLatin1(c.expected));
+    }
+}
+
+// A view makes its footer before the rows it makes later, so the item tree
+// puts a row made later after the footer: Tab from that row still goes on to
+// the footer, not past it, and Shift+Tab from the footer comes back into the
+// rows.
+TEST_F(KeyboardListTest, AOneStopListsFooterFollowsItsRowsWhateverTheirAge) {
+    show({"a", "b"}, Rows::made, true, Tab::oneStop, true);
+    insert(2, QStringLiteral("c"));
+    ASSERT_TRUE(test::waitForFrame(view->window()));
+    ASSERT_NE(item(QStringLiteral("row-c")), nullptr);
+    item(QStringLiteral("row-b"))->forceActiveFocus(Qt::TabFocusReason);
+    view->key(Qt::Key_Down);
+    ASSERT_EQ(holder(), QStringLiteral("row-c"));
+    view->key(Qt::Key_Tab);
+    EXPECT_EQ(holder(), QStringLiteral("footerButton"));
+    view->key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(holder(), QStringLiteral("row-c"));
+    view->key(Qt::Key_Tab);
+    view->key(Qt::Key_Tab);
+    EXPECT_EQ(holder(), QStringLiteral("after"));
+}
+
+// A list walked row by row: Tab goes through each row's stops in the list's
+// order, down and back up, whatever order the view made its rows in (an
+// item inserted at the top or in the middle is made last).
+TEST_F(KeyboardListTest, AListWalkedRowByRowKeepsTheListsOrder) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, const char*>> inserted;
+        QStringList order;
+    };
+    const Case cases[] = {
+        {"an item inserted at the top", {{0, "z"}}, {"z", "a", "b", "c"}},
+        {"an item inserted in the middle", {{2, "z"}}, {"a", "b", "z", "c"}},
+        {"an item added at the end", {{3, "z"}}, {"a", "b", "c", "z"}},
+        {"two, in the middle and then at the top", {{1, "x"}, {0, "y"}}, {"y", "a", "x", "b", "c"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        show({"a", "b", "c"}, Rows::made, true, Tab::byRows, true);
+        for (const auto& [at, id] : c.inserted) insert(at, QString::fromLatin1(id));
+        ASSERT_TRUE(test::waitForFrame(view->window()));
+        QStringList walk{QStringLiteral("newButton")};
+        for (const QString& id : c.order)
+            walk << QStringLiteral("row-") + id << QStringLiteral("inner-") + id;
+        walk << QStringLiteral("footerButton") << QStringLiteral("after");
+        item(QStringLiteral("newButton"))->forceActiveFocus(Qt::TabFocusReason);
+        for (qsizetype step = 1; step < walk.size(); ++step) {
+            view->key(Qt::Key_Tab);
+            ASSERT_EQ(holder(), walk[step]) << "Tab";
+        }
+        for (qsizetype step = walk.size() - 2; step >= 0; --step) {
+            view->key(Qt::Key_Backtab, Qt::ShiftModifier);
+            ASSERT_EQ(holder(), walk[step]) << "Shift+Tab";
+        }
     }
 }
 

@@ -39,10 +39,6 @@ QQuickItem* findItem(QQuickWindow* window, const QString& name) {
     return findVisualItem(window->contentItem(), name);
 }
 
-void click(QQuickWindow* window, QQuickItem* item) {
-    test::ScreenHarness::click(*window, item);
-}
-
 // A window whose content item hosts the sheet, and the library it browses.
 class PickerSheetTest : public ::testing::Test {
 protected:
@@ -89,9 +85,9 @@ TEST_F(PickerSheetTest, BrowsesFollowsAPushAndEndsWithTheTappedFolder) {
         return first && first->property("name") == "Bachata";
     }));
 
-    click(window, findItem(window, QStringLiteral("pickerFolder2")));  // Latin
+    test::ScreenHarness::click(*window, findItem(window, QStringLiteral("pickerFolder2")));  // Latin
     ASSERT_TRUE(waitUntil([&] { return findItem(window, QStringLiteral("pickerCrumb1")) != nullptr; }));
-    click(window, findItem(window, QStringLiteral("pickerFolderButton")));
+    test::ScreenHarness::click(*window, findItem(window, QStringLiteral("pickerFolderButton")));
     ASSERT_TRUE(waitUntil([&] { return outcome->done; }));
     ASSERT_TRUE(outcome->value.has_value() && outcome->value->has_value());
     EXPECT_EQ(**outcome->value, LibrarySourcePick(LibrarySourcePickFolder{std::string("latin"), "Latin"}));
@@ -102,7 +98,8 @@ TEST_F(PickerSheetTest, TheKeyboardPicksAPlaylist) {
     auto outcome =
         start(showLibrarySourcePicker(host, library, playlists, LibrarySourcePickerConfig::addSong()));
     ASSERT_TRUE(sheetOpen("pickerModes"));
-    click(window, findVisualItem(findItem(window, QStringLiteral("pickerModes")), QStringLiteral("segment1")));
+    test::ScreenHarness::click(
+        *window, findVisualItem(findItem(window, QStringLiteral("pickerModes")), QStringLiteral("segment1")));
     QQuickItem* list = findItem(window, QStringLiteral("pickerPlaylists"));
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(waitUntil([&] { return list->isVisible() && list->property("count").toInt() > 1; }));
@@ -180,7 +177,7 @@ TEST_F(PickerSheetTest, TheFillerPickerKeepsSameSongForTheSameFolderAndEscapeKee
     // It opens inside the filler's folder, with the silent-gap row.
     ASSERT_TRUE(sheetOpen("pickerNoneRow"));
     test::screenshot(*window, QStringLiteral("picker-filler"));
-    click(window, findItem(window, QStringLiteral("pickerFolderButton")));
+    test::ScreenHarness::click(*window, findItem(window, QStringLiteral("pickerFolderButton")));
     ASSERT_TRUE(waitUntil([&] { return picked->done; }));
     ASSERT_TRUE(picked->value->has_value());
     EXPECT_EQ(**picked->value, FillerPick::folder("rumba", "Rumba", true));
@@ -195,8 +192,8 @@ TEST_F(PickerSheetTest, TheFillerPickerKeepsSameSongForTheSameFolderAndEscapeKee
 TEST_F(PickerSheetTest, PlaylistModeListsOnlyUploadOnlyPlaylistsForTheFiller) {
     auto picked = start(showFillerPicker(host, library, playlists, FillerPick()));
     ASSERT_TRUE(sheetOpen("pickerModes"));
-    click(window,
-          findVisualItem(findItem(window, QStringLiteral("pickerModes")), QStringLiteral("segment1")));
+    test::ScreenHarness::click(
+        *window, findVisualItem(findItem(window, QStringLiteral("pickerModes")), QStringLiteral("segment1")));
     ASSERT_TRUE(waitUntil([&] {
         QQuickItem* row = findItem(window, QStringLiteral("pickerPlaylist0"));
         return row && row->isVisible();
@@ -206,7 +203,7 @@ TEST_F(PickerSheetTest, PlaylistModeListsOnlyUploadOnlyPlaylistsForTheFiller) {
     QSignalSpy frames(window, &QQuickWindow::frameSwapped);
     window->update();
     ASSERT_TRUE(frames.wait());
-    click(window, findItem(window, QStringLiteral("pickerPlaylist0")));
+    test::ScreenHarness::click(*window, findItem(window, QStringLiteral("pickerPlaylist0")));
     ASSERT_TRUE(waitUntil([&] { return picked->done; }));
     ASSERT_TRUE(picked->value->has_value());
     EXPECT_EQ((**picked->value).choice(), protocol::FillerChoice::playlist("uploads"));

@@ -101,9 +101,8 @@ TEST_F(ReorderViewTest, ARowUnderAClippedHeaderLandsWhereItWasCarried) {
     // Row 2's line spans 20..70 in the view, row 3 70..120 (its middle at
     // 95): the lifted row (header included) reaches past it when the
     // pointer, held at 45, is at 75.
-    QTest::mousePress(window, Qt::LeftButton, {}, QPoint(20, 45));
-    for (int y = 46; y <= 75; y += 3) QTest::mouseMove(window, QPoint(20, y));
-    QTest::mouseMove(window, QPoint(20, 75));
+    test::ScreenHarness::drag(*window, QPoint(20, 45), QPoint(20, 75), 10,
+                              test::ScreenHarness::DragEnd::hold);
     // Half a second of the edge scroller's steps while the row is held there.
     for (int step = 0; step < 30; ++step) QMetaObject::invokeMethod(edgeScroll, "triggered");
     EXPECT_EQ(view->property("contentY").toDouble(), 120) << "the list scrolled by itself";
@@ -165,6 +164,124 @@ TEST_F(ReorderViewTest, TabWalksTheRowsOneByOneDownAndBackUp) {
         QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
         QCoreApplication::processEvents();
         ASSERT_EQ(rowOf(window->activeFocusItem()), i) << "Shift+Tab";
+    }
+}
+
+// Songs in a list model, a control in each row; the window adds and
+// removes them as another device's push would.
+const QByteArray kSongs = R"(
+        import QtQuick
+        import Korvanta.Ui
+        Window {
+            width: 320; height: 300; visible: true; color: Theme.surface
+            ListModel { id: songs; objectName: "songs" }
+            function addAt(at, name) { songs.insert(at, { name: name }) }
+            function removeAt(at) { songs.remove(at) }
+            DeferrableReorderableList {
+                objectName: "list"
+                anchors.fill: parent
+                reuseRows: true
+                model: songs
+                rowDelegate: Rectangle {
+                    implicitHeight: 50
+                    color: Theme.surfaceContainer
+                    Text { x: 60; anchors.verticalCenter: parent.verticalCenter; text: model ? model.name : ""; color: Theme.onSurface }
+                    Rectangle { objectName: "control"; x: 200; width: 40; height: 30; activeFocusOnTab: true }
+                }
+            }
+        })";
+
+// Rows made later than those below them (an item inserted at the top, rows
+// reused for other places after a scroll) still take Tab in the list's
+// order, down and back up, each row's own control after the row.
+TEST_F(ReorderViewTest, RowsMadeLaterKeepTheTabOrder) {
+    load(kSongs);
+    for (int i = 0; i < 40; ++i)
+        QMetaObject::invokeMethod(root.get(), "addAt", Q_ARG(QVariant, i),
+                                  Q_ARG(QVariant, QStringLiteral("Song %1").arg(i)));
+    auto* view = qvariant_cast<QQuickItem*>(item("list")->property("view"));
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(test::waitForFrame(*window));
+    // Rows reused for other places, then a row made for a new first item.
+    view->setProperty("contentY", 1200);
+    ASSERT_TRUE(test::waitForFrame(*window));
+    view->setProperty("contentY", 0);
+    ASSERT_TRUE(test::waitForFrame(*window));
+    QMetaObject::invokeMethod(root.get(), "addAt", Q_ARG(QVariant, 0),
+                              Q_ARG(QVariant, QStringLiteral("New")));
+    ASSERT_TRUE(test::waitForFrame(*window));
+    QQuickItem* rows = view->property("contentItem").value<QQuickItem*>();
+    // The row a focused item belongs to, and whether it is the row's control.
+    const auto at = [&](QQuickItem* focused) {
+        for (QQuickItem* up = focused; up; up = up->parentItem())
+            if (up->parentItem() == rows)
+                return QStringLiteral("%1%2")
+                    .arg(up->property("index").toInt())
+                    .arg(focused->objectName() == QStringLiteral("control") ? QStringLiteral("c")
+                                                                            : QString());
+        return QString();
+    };
+    QStringList walk;
+    for (int i = 0; i <= 12; ++i) walk << QString::number(i) << QStringLiteral("%1c").arg(i);
+    QQuickItem* first = nullptr;
+    QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, first), Q_ARG(int, 0));
+    ASSERT_NE(first, nullptr);
+    first->forceActiveFocus(Qt::TabFocusReason);
+    for (qsizetype step = 1; step < walk.size(); ++step) {
+        QTest::keyClick(window, Qt::Key_Tab);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(at(window->activeFocusItem()), walk[step]) << "Tab";
+    }
+    for (qsizetype step = walk.size() - 2; step >= 0; --step) {
+        QTest::keyClick(window, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(at(window->activeFocusItem()), walk[step]) << "Shift+Tab";
+    }
+}
+
+// A row taken out while it held the keyboard hands it to the row that
+// comes into its place, or the one before it at the end; a row taken out
+// elsewhere leaves the keyboard on its row.
+TEST_F(ReorderViewTest, ARemovedRowHandsTheKeyboardOnInItsPlace) {
+    struct Case {
+        const char* name;
+        int focused;
+        int removed;
+        int expected;  // the row's place once the keyboard has settled
+        const char* song;
+    };
+    const Case cases[] = {
+        {"the focused row, in the middle", 2, 2, 2, "Song 3"},
+        {"the focused row, the last", 4, 4, 3, "Song 3"},
+        {"another row, above", 2, 0, 1, "Song 2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load(kSongs);
+        for (int i = 0; i < 5; ++i)
+            QMetaObject::invokeMethod(root.get(), "addAt", Q_ARG(QVariant, i),
+                                      Q_ARG(QVariant, QStringLiteral("Song %1").arg(i)));
+        auto* view = qvariant_cast<QQuickItem*>(item("list")->property("view"));
+        ASSERT_NE(view, nullptr);
+        ASSERT_TRUE(test::waitForFrame(*window));
+        QQuickItem* row = nullptr;
+        QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, c.focused));
+        ASSERT_NE(row, nullptr);
+        row->forceActiveFocus(Qt::TabFocusReason);
+        QMetaObject::invokeMethod(root.get(), "removeAt", Q_ARG(QVariant, c.removed));
+        QQuickItem* rows = view->property("contentItem").value<QQuickItem*>();
+        const auto holder = [&]() -> QQuickItem* {
+            for (QQuickItem* up = window->activeFocusItem(); up; up = up->parentItem())
+                if (up->parentItem() == rows) return up;
+            return nullptr;
+        };
+        EXPECT_TRUE(waitUntil([&] { return holder() && holder()->property("index").toInt() == c.expected; }))
+            << "held by "
+            << (window->activeFocusItem() ? window->activeFocusItem()->metaObject()->className() : "none");
+        ASSERT_TRUE(test::waitForFrame(*window));
+        ASSERT_NE(holder(), nullptr);
+        EXPECT_EQ(holder()->property("index").toInt(), c.expected) << "settled there";
+        EXPECT_NE(test::shownText(holder(), QString::fromLatin1(c.song)), nullptr);
     }
 }
 

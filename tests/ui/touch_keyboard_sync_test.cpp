@@ -1,6 +1,7 @@
 #include "ui/touch_keyboard_sync.h"
 #include "fake_clock.h"
 #include "platform/touch_keyboard.h"
+#include "screen_harness.h"
 #include "ui/playback_shortcuts.h"
 #include "wait_until.h"
 
@@ -51,7 +52,6 @@ protected:
     }
 
     QQuickItem* item(const char* name) { return root->findChild<QQuickItem*>(QString::fromLatin1(name)); }
-    void pressAt(QPoint point) { QTest::mouseClick(window, Qt::LeftButton, {}, point); }
     QPoint centreOf(QQuickItem* it) {
         return it->mapToScene(QPointF(it->width() / 2, it->height() / 2)).toPoint();
     }
@@ -70,7 +70,7 @@ TEST_F(TouchKeyboardSyncTest, APressOutsideTextHidesAtOnceAndRetriesWhileNoField
     clock.advance(1000);
     keyboard.hides = 0;
 
-    pressAt(QPoint(300, 250));  // empty area
+    test::ScreenHarness::clickAt(*window, QPoint(300, 250));  // empty area
     EXPECT_EQ(keyboard.hides, 1);
     clock.advance(80);
     EXPECT_EQ(keyboard.hides, 2);
@@ -83,10 +83,10 @@ TEST_F(TouchKeyboardSyncTest, APressOutsideTextHidesAtOnceAndRetriesWhileNoField
 }
 
 TEST_F(TouchKeyboardSyncTest, APressInsideAFieldSendsNothingAndCancelsEarlierRetries) {
-    pressAt(QPoint(300, 250));
+    test::ScreenHarness::clickAt(*window, QPoint(300, 250));
     EXPECT_EQ(keyboard.hides, 1);
     // The press lands in a field (which takes the focus).
-    pressAt(centreOf(item("first")));
+    test::ScreenHarness::click(*window, item("first"));
     EXPECT_TRUE(item("first")->hasActiveFocus());
     clock.advance(1000);
     EXPECT_EQ(keyboard.hides, 1);

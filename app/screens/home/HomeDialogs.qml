@@ -338,12 +338,16 @@ QtObject {
         AppPopup {
             id: pageHost
             required property Component page
+            required property RoomDialogs screen
             objectName: "pagePopup"
             modal: true
             padding: 0
             width: parent ? parent.width : 0
             height: parent ? parent.height : 0
-            contentItem: Loader { sourceComponent: pageHost.page }
+            // The page made as a page stack makes it, handed its screen.
+            contentItem: StackView {
+                Component.onCompleted: push(pageHost.page, { screen: pageHost.screen }, StackView.Immediate)
+            }
         }
     }
 }

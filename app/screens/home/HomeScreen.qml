@@ -211,9 +211,29 @@ Page {
             Layout.fillHeight: true
             // The lobby comes with its notice (the room that was closed) and
             // keeps clear of it: laid over the lobby it would hide the
-            // title and the rooms count until dismissed.
-            Layout.topMargin: root.home.body === "lobby" && noticeBanner.visible
-                              ? noticeBanner.height + bodyColumn.spacing : 0
+            // title and the rooms count until dismissed. The room is made
+            // at once as a notice comes, and eased away as it goes: the
+            // rooms would otherwise jump up under the pointer.
+            Layout.topMargin: root.home.body === "lobby" ? noticeRoom : 0
+            property real noticeRoom: 0
+            readonly property real noticeWants: noticeBanner.visible ? noticeBanner.height + bodyColumn.spacing : 0
+            onNoticeWantsChanged: {
+                noticeEase.stop()
+                if (noticeWants >= noticeRoom) {
+                    noticeRoom = noticeWants
+                } else {
+                    noticeEase.to = noticeWants
+                    noticeEase.start()
+                }
+            }
+            Component.onCompleted: noticeRoom = noticeWants
+            NumberAnimation {
+                id: noticeEase
+                target: body
+                property: "noticeRoom"
+                duration: 250
+                easing.type: Easing.OutCubic
+            }
             sourceComponent: {
                 switch (root.home.body) {
                 case "connect": return connectBody

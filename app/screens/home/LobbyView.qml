@@ -164,26 +164,13 @@ Item {
                 // Narrow, the action cards lie at the list's end, below the
                 // fold: Tab onto one of their controls brings it into view.
                 FocusInView { flickable: roomList }
-                // Tab follows the item tree, where the list puts its footer
-                // (the action cards, narrow) before the rows it makes later:
-                // the footer goes back behind them after each new row, unless
-                // it holds the keyboard.
-                function keepFooterLast() {
-                    const footer = footerItem
-                    if (!footer) return
-                    const kids = contentItem.children
-                    if (kids[kids.length - 1] === footer) return
-                    for (let up = Window.activeFocusItem; up; up = up.parent) if (up === footer) return
-                    footer.parent = null
-                    footer.parent = contentItem
-                }
-                onFooterItemChanged: Qt.callLater(roomList.keepFooterLast)
                 // A card taken out while it held the keyboard (its room
                 // closed) hands it on to the card that comes into its place,
                 // or the one before it at the end, not to the window, nor
                 // kept by the card put aside for reuse, where Enter would
                 // join the closed room. A card scrolled away leaves the
-                // keyboard where it is.
+                // keyboard where it is. Tab from the cards goes on to the
+                // action cards below them (narrow), made before the cards.
                 KeyboardList { view: roomList; idRole: "roomId"; oneTabStop: true }
                 header: ColumnLayout {
                     width: roomList.width
@@ -260,7 +247,6 @@ Item {
                     Keys.onEnterPressed: root.lobby.join(card.roomId)
                     onActiveFocusChanged: if (activeFocus) ListView.view.positionViewAtIndex(index, ListView.Contain)
                     FocusRing { visible: card.activeFocus; controlRadius: card.radius }
-                    Component.onCompleted: Qt.callLater(roomList.keepFooterLast)
                 }
                 footer: Column {
                     width: roomList.width

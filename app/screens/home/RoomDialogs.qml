@@ -7,8 +7,8 @@ import Korvanta.Home
 // The app bar's dialogs, sheets and pages: "AI command", room info, the
 // members, the profile sheet and from it the sharing and linked-accounts
 // pages. The popups open through the window's dialog host (their kinds are
-// in HomeDialogs.qml) and go with the home screen; the pages (in
-// RoomPages.qml, made when one first opens) are pushed from here.
+// in HomeDialogs.qml) and go with the home screen; the pages come from the
+// host too (their kinds are in RoomPages.qml) and are pushed from here.
 Item {
     id: host
 
@@ -41,17 +41,10 @@ Item {
         return dialogs.openWith("update", host.home, host, { title: title, text: text })
     }
     function openSharing() {
-        openPage(pages().sharing)
+        openPage("sharing-page")
     }
     function openLinkedAccounts() {
-        openPage(pages().linkedAccounts)
-    }
-    // The pages' catalogue, made when a page first opens.
-    property QtObject madePages: null
-    function pages() {
-        if (!host.madePages)
-            host.madePages = Qt.createComponent(Qt.resolvedUrl("RoomPages.qml")).createObject(host, { host: host })
-        return host.madePages
+        openPage("linked-accounts-page")
     }
     // The room-wide actions ask first; `asker` (the members dialog's model
     // that asked, or null) closes only once the action is confirmed.
@@ -64,11 +57,13 @@ Item {
             ? dialogs.open("confirmation", host, { kind: "disconnect-others", asker: asker, home: host.home })
             : null
     }
-    function openPage(component) {
+    function openPage(kind) {
+        const component = dialogs.page(kind, host)
+        if (!component) return
         if (host.pageStack) {
-            host.pageStack.push(component)
+            host.pageStack.push(component, { screen: host })
         } else {
-            host.pagePopup = dialogs.open("page", host, { page: component })
+            host.pagePopup = dialogs.open("page", host, { page: component, screen: host })
         }
     }
     function closePage() {

@@ -58,7 +58,7 @@ GridLayout {
             model: toolbarGrid.controller.toolbar
             // Tab meets the buttons in the row's order, also one made
             // later (an action back from the menu as the window widens).
-            KeyboardList { view: toolbarButtons; idRole: "actionId"; tabInRowOrder: true }
+            KeyboardList { view: toolbarButtons; idRole: "actionId"; tabByRows: true }
             delegate: AppIconButton {
                 objectName: "toolbar-" + model.actionId
                 readonly property var actionId: model.actionId
