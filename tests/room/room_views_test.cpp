@@ -367,9 +367,10 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
     };
 
     // The queue counted as rows (songs, breaks and headers alike) and as
-    // songs: from the evening's top, the heat heads nearly every song with
+    // songs. From the evening's top, the heat heads nearly every song with
     // its round, so a laptop's height holds two songs under the bar's
-    // default form, and a full-HD window five.
+    // default form, and a full-HD window five; a queue of songs alone shows
+    // five at a laptop's 1280 x 800 and three on the narrow Queue tab.
     struct Size {
         int width;
         int height;
@@ -378,9 +379,8 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
         int narrowRows;
         int narrowSongs;
     };
-    for (const Size& size :
-         {Size{1920, 1080, 5, 5, 0, 0}, Size{1366, 768, 5, 2, 0, 0}, Size{1280, 800, 5, 2, 0, 0},
-          Size{800, 800, 0, 0, 5, 2}, Size{400, 800, 0, 0, 5, 3}}) {
+    const auto fitsAt = [&](const std::string& queueName, std::initializer_list<Size> sizes) {
+    for (const Size& size : sizes) {
         const std::string at = std::to_string(size.width) + "x" + std::to_string(size.height);
         SCOPED_TRACE(at);
         window->resize(size.width, size.height);
@@ -402,7 +402,7 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
                     if (firstShown(window->contentItem(), "jumpToActiveButton"))
                         wholeIn("workspaceSideScroll", "jumpToActiveButton", where);
                 }
-                shoot(("room-fit-" + at + (workspace ? "-workspace" : "-console")).c_str());
+                shoot(("room-fit-" + at + (workspace ? "-workspace" : "-console") + queueName).c_str());
             }
             if (shows("closeWorkspaceButton"))
                 QMetaObject::invokeMethod(item("closeWorkspaceButton"), "clicked");
@@ -422,10 +422,29 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
             }
             // No round yet: the empty list offers a preset under "New round".
             if (std::string(tab) == "tabPractice") wholeIn("emptyListScroll", "fromPreset", where);
-            shoot(("room-fit-" + at + "-" + tab).c_str());
+            shoot(("room-fit-" + at + "-" + tab + queueName).c_str());
         }
         QMetaObject::invokeMethod(item("tabQueue"), "clicked");
     }
+    };
+    fitsAt("", {Size{1920, 1080, 5, 5, 0, 0}, Size{1366, 768, 5, 2, 0, 0}, Size{1280, 800, 5, 2, 0, 0},
+            Size{800, 800, 0, 0, 5, 2}, Size{400, 800, 0, 0, 5, 3}});
+
+    // The same room with a queue of songs alone (each with its artist, as
+    // tall as a song row comes), none of them playing.
+    auto* room = server.world().findRoom(QString::fromStdString(anna->app->room().value()->id));
+    ASSERT_NE(room, nullptr);
+    room->queue.clear();
+    room->activeItemId.clear();
+    server.world().pushRoomState(*room);
+    for (int i = 0; i < 4; ++i)
+        for (const char* song : {"evening-warmup", "evening-last-waltz", "evening-cabeza"})
+            anna->roomCommands().addToQueue(song);
+    ASSERT_TRUE(waitUntil([&] {
+        anna->clock->advance(0);
+        return anna->app->room().value()->queue.size() == 12;
+    }));
+    fitsAt("-songs", {Size{1280, 800, 5, 5, 0, 0}, Size{800, 800, 0, 0, 3, 3}});
 }
 
 // A short wide window leaves the console's queue no height under the bar:
