@@ -93,7 +93,21 @@ constexpr const char* kKeyboardListFixture = R"(
         }
     })";
 
-class KeyboardListTest : public ::testing::Test {
+// What both fixtures keep: the rows' model, the window, and the name of
+// what holds the keyboard.
+class KeyboardViewFixture : public ::testing::Test {
+public:
+    QString holder() {
+        QQuickItem* focused = view->window().activeFocusItem();
+        return focused ? focused->objectName() : QString();
+    }
+
+    QStandardItemModel model;
+    std::unique_ptr<test::ScreenHarness> view;
+    QQuickItem* root = nullptr;
+};
+
+class KeyboardListTest : public KeyboardViewFixture {
 public:
     enum class Rows { made, repeated, reused };
     enum class Tab { eachRow, oneStop, byRows };
@@ -131,14 +145,6 @@ public:
         ADD_FAILURE() << "no row " << id.toStdString();
     }
     QQuickItem* item(const QString& name) { return view->find(name); }
-    QString holder() {
-        QQuickItem* focused = view->window().activeFocusItem();
-        return focused ? focused->objectName() : QString();
-    }
-
-    QStandardItemModel model;
-    std::unique_ptr<test::ScreenHarness> view;
-    QQuickItem* root = nullptr;
 };
 
 TEST_F(KeyboardListTest, ARowThatGoesHandsTheKeyboardOnAsAUserExpects) {
@@ -308,7 +314,7 @@ constexpr const char* kKeyboardStopsFixture = R"(
         }
     })";
 
-class KeyboardStopsTest : public ::testing::Test {
+class KeyboardStopsTest : public KeyboardViewFixture {
 public:
     using Lines = std::vector<std::pair<QString, QStringList>>;
     void show(const Lines& lines) {
@@ -342,14 +348,6 @@ public:
             model.removeRows(static_cast<int>(lines.size()),
                              model.rowCount() - static_cast<int>(lines.size()));
     }
-    QString holder() {
-        QQuickItem* focused = view->window().activeFocusItem();
-        return focused ? focused->objectName() : QString();
-    }
-
-    QStandardItemModel model;
-    std::unique_ptr<test::ScreenHarness> view;
-    QQuickItem* root = nullptr;
 };
 
 TEST_F(KeyboardStopsTest, AStopThatGoesHandsTheKeyboardOnWithinItsSection) {
