@@ -13,6 +13,9 @@ AppIconButton {
     glyph: direction < 0 ? "\ue15b" : "\ue145"
     size: 20
     color: Theme.onSurface
+    // Tab reaches it; a press with the pointer leaves the keyboard where it
+    // was, so Enter still confirms the dialog instead of stepping again.
+    focusPolicy: Qt.TabFocus
     implicitWidth: 40
     implicitHeight: 40
     padding: 10

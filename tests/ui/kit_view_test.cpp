@@ -961,6 +961,7 @@ TEST_F(KitViewTest, ADurationStepsOneStopAndCommitsOnce) {
             property real length: 295
             property var moves: []
             property var commits: []
+            Item { objectName: "elsewhere"; activeFocusOnTab: true }
             AppDurationField {
                 objectName: "length"
                 width: 360
@@ -974,8 +975,12 @@ TEST_F(KitViewTest, ADurationStepsOneStopAndCommitsOnce) {
             }
         })");
     ASSERT_NE(host, nullptr);
+    item("elsewhere")->forceActiveFocus(Qt::TabFocusReason);
     click("durationMore");
     EXPECT_EQ(host->property("moves").toList(), QVariantList{300});
+    // A step taken with the pointer leaves the keyboard where it was, so
+    // Enter still confirms the dialog rather than taking another step.
+    EXPECT_EQ(window->activeFocusItem(), item("elsewhere"));
     EXPECT_EQ(host->property("commits").toList(), QVariantList{300});
     QQuickItem* more = item("durationMore");
     ASSERT_TRUE(waitUntil([&] { return !more->isEnabled(); })) << "at the end of the range";
