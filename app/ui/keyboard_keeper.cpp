@@ -1,10 +1,19 @@
 #include "keyboard_keeper.h"
 
+#include "keyboard_list.h"
+
 #include <QEvent>
+#include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
 
 namespace korvanta {
+
+namespace {
+bool pressesTheHolder(int key) {
+    return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+}  // namespace
 
 KeyboardKeeper::KeyboardKeeper(QQuickWindow* window, QObject* parent) : QObject(parent), window_(window) {
     if (!window_) return;
@@ -27,6 +36,13 @@ void KeyboardKeeper::watchFocus() {
     disconnect(enabled_);
     if (watched_) left_ = watched_;
     watched_ = window_ ? window_->activeFocusItem() : nullptr;
+    // The keyboard moved on from where it was put: a control enabled again
+    // no longer takes it back.
+    if (waiting_ && watched_ != standIn_ && watched_ != waiting_ && !(watched_ && watched_->isAncestorOf(waiting_))) {
+        disconnect(waitingEnabled_);
+        waiting_ = nullptr;
+        standIn_ = nullptr;
+    }
     if (left_ && !inReach(left_)) {
         QMetaObject::invokeMethod(this, &KeyboardKeeper::handOn, Qt::QueuedConnection);
     }
@@ -42,18 +58,71 @@ void KeyboardKeeper::watchFocus() {
     if (!inReach(watched_)) later();
 }
 
-void KeyboardKeeper::handOn() {
-    if (!window_) return;
-    if (left_ && left_ != window_->activeFocusItem() && !inReach(left_) && left_->hasFocus()) left_->setFocus(false);
+bool KeyboardKeeper::handOn() {
+    if (!window_) return false;
+    QQuickItem* holder = window_->activeFocusItem();
+    // Qt keeps a hidden holder; a disabled one it has already left.
+    QPointer<QQuickItem> gone;
+    if (holder && !inReach(holder) && holder != window_->contentItem())
+        gone = holder;
+    else if (left_ && left_ != holder && !inReach(left_) && left_->hasFocus())
+        gone = left_;
+    if (left_ && left_ != holder && !inReach(left_) && left_->hasFocus()) left_->setFocus(false);
     left_ = nullptr;
+    if (!gone) return false;
+    const bool onlyDisabled = gone->isVisible() && !gone->isEnabled();
     // Each step lets go to the focus scope around: a hidden scope lets go
     // in turn, up to one the user sees (the window's root at the latest).
     for (int step = 0; step < 64; ++step) {
         QQuickItem* focused = window_->activeFocusItem();
-        if (!focused || inReach(focused) || focused == window_->contentItem()) return;
+        if (!focused || inReach(focused) || focused == window_->contentItem()) break;
         focused->setFocus(false);
-        if (window_->activeFocusItem() == focused) return;
+        if (window_->activeFocusItem() == focused) break;
     }
+    if (!byKeys_ || KeyboardList::isListRow(gone)) return true;
+    if (onlyDisabled) {
+        disconnect(waitingEnabled_);
+        waiting_ = gone;
+        standIn_ = window_->activeFocusItem();
+        // Once the change has run through the tree: Qt gives a scope
+        // enabled again its focus as it goes.
+        waitingEnabled_ = connect(gone, &QQuickItem::enabledChanged, this, &KeyboardKeeper::giveBack,
+                                  Qt::QueuedConnection);
+        return true;
+    }
+    // On to the control after it, as Tab would have gone from it.
+    if (gone->window() != window_) return true;
+    QQuickItem* next = gone;
+    for (int guard = 0; guard < 64; ++guard) {
+        next = KeyboardList::tabTarget(window_, next, true);
+        if (!next || next == gone) break;
+        // Qt's chain ends on the window's root, which Tab never stops at.
+        if (inReach(next) && next->activeFocusOnTab()) {
+            next->forceActiveFocus(Qt::TabFocusReason);
+            break;
+        }
+    }
+    return true;
+}
+
+void KeyboardKeeper::giveBack() {
+    QPointer<QQuickItem> control = waiting_;
+    if (!control || !control->isEnabled()) return;
+    disconnect(waitingEnabled_);
+    waiting_ = nullptr;
+    // Still where it was put, or on a scope around the control that Qt
+    // gave it back to as the control's panel was enabled.
+    QQuickItem* holder = window_ ? window_->activeFocusItem() : nullptr;
+    const bool unmoved = holder && (holder == standIn_ || holder->isAncestorOf(control));
+    standIn_ = nullptr;
+    if (!unmoved || !inReach(control)) return;
+    control->forceActiveFocus(Qt::TabFocusReason);
+    // A scope passes it on to the control inside that had it, and Qt may
+    // have given it back already as the panel around was enabled: either
+    // way without the ring the keyboard had shown on it.
+    QQuickItem* now = window_->activeFocusItem();
+    if (now && now->metaObject()->indexOfProperty("focusReason") >= 0)
+        now->setProperty("focusReason", int(Qt::TabFocusReason));
 }
 
 bool KeyboardKeeper::eventFilter(QObject* watched, QEvent* event) {
@@ -61,8 +130,30 @@ bool KeyboardKeeper::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
         case QEvent::ShortcutOverride:
         case QEvent::KeyPress:
-        case QEvent::KeyRelease:
-            handOn();
+        case QEvent::KeyRelease: {
+            auto* keyEvent = static_cast<QKeyEvent*>(event);
+            const int key = keyEvent->key();
+            const bool release = event->type() == QEvent::KeyRelease;
+            // A Space or Enter typed as its control went was meant for that
+            // control: it presses nothing else, not even a shortcut.
+            if (handOn() && !release && pressesTheHolder(key)) swallowed_ = key;
+            if (!release) byKeys_ = true;
+            if (swallowed_ == 0) break;
+            if (key != swallowed_) {
+                swallowed_ = 0;
+                break;
+            }
+            if (release && !keyEvent->isAutoRepeat()) swallowed_ = 0;
+            event->accept();
+            return true;
+        }
+        case QEvent::FocusOut:
+            swallowed_ = 0;
+            break;
+        case QEvent::MouseButtonPress:
+        case QEvent::TouchBegin:
+        case QEvent::TabletPress:
+            byKeys_ = false;
             break;
         default:
             break;

@@ -14,10 +14,21 @@ namespace korvanta {
 // holds the keyboard and never takes a key. Qt takes the keyboard from an
 // item that is disabled, but leaves it with one that is hidden, which then
 // still answers Space and Enter: a header button hidden as the room closes
-// would send its command again. When the item that holds the keyboard goes
-// out of reach, the keyboard goes to the nearest focus scope around it that
-// is still shown, with no ring; Tab goes on from there. A key arriving first
-// is handed on first too, so it reaches only what the user sees.
+// would send its command again. A key arriving before the keyboard is
+// handed on is handed on first, and a Space or Enter meant for the item
+// that went presses nothing.
+//
+// Where the keyboard goes keeps the user's place:
+// - taken from a control the keyboard was driving (Tab, the arrows, Enter),
+//   it goes on to the next control in reach in Tab order, with its ring, as
+//   a desktop does: closing a search with its clear button leaves the
+//   keyboard in the library, not back at the window's first button;
+// - taken after a pointer press, it goes to the nearest focus scope around
+//   that is still shown, with no ring, so no unseen control takes Space;
+// - a control only disabled (its action running) gets it back when it is
+//   enabled again, if the keyboard has not moved in between.
+// Rows of a list are left to the list, which hands the keyboard to the row
+// in their place.
 class KeyboardKeeper final : public QObject {
     Q_OBJECT
 public:
@@ -35,7 +46,9 @@ protected:
 
 private:
     void watchFocus();
-    void handOn();
+    // True when a hand-on was needed (the holder was out of reach).
+    bool handOn();
+    void giveBack();
 
     QPointer<QQuickWindow> window_;
     QPointer<QQuickItem> watched_;
@@ -44,6 +57,16 @@ private:
     QPointer<QQuickItem> left_;
     QMetaObject::Connection visible_;
     QMetaObject::Connection enabled_;
+    // The user's last press was a key, not the pointer: the keyboard is
+    // being driven, so where it goes next is shown.
+    bool byKeys_ = false;
+    // A Space or Enter swallowed as its control went, until it is let go.
+    int swallowed_ = 0;
+    // A control disabled while it held the keyboard, and where the keyboard
+    // was put meanwhile: it comes back while it is still there.
+    QPointer<QQuickItem> waiting_;
+    QPointer<QQuickItem> standIn_;
+    QMetaObject::Connection waitingEnabled_;
 };
 
 }  // namespace korvanta

@@ -69,9 +69,15 @@ std::vector<QPointer<KeyboardList>>& rowByRowLists() {
     return lists;
 }
 
+// Every list: the window's keeper leaves a list's rows to their list.
+std::vector<KeyboardList*>& everyList() {
+    static std::vector<KeyboardList*> lists;
+    return lists;
+}
+
 }  // namespace
 
-KeyboardList::KeyboardList(QObject* parent) : QObject(parent) {}
+KeyboardList::KeyboardList(QObject* parent) : QObject(parent) { everyList().push_back(this); }
 
 namespace {
 // `list` in `lists` or not, and the lists that went out of them.
@@ -82,6 +88,7 @@ void keepListed(std::vector<QPointer<KeyboardList>>& lists, KeyboardList* list, 
 }  // namespace
 
 KeyboardList::~KeyboardList() {
+    std::erase(everyList(), this);
     keepListed(oneStopLists(), this, false);
     keepListed(rowByRowLists(), this, false);
 }
@@ -180,6 +187,12 @@ QQuickItem* KeyboardList::rowHolding(QQuickItem* item) const {
         return up->metaObject()->indexOfProperty(role.constData()) >= 0 ? up : nullptr;
     }
     return nullptr;
+}
+
+bool KeyboardList::isListRow(QQuickItem* item) {
+    return std::any_of(everyList().begin(), everyList().end(), [item](const KeyboardList* list) {
+        return list->window_ && list->window_ == item->window() && list->rowHolding(item);
+    });
 }
 
 int KeyboardList::rowOf(const QString& id) const {

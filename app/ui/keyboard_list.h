@@ -100,6 +100,12 @@ public:
     QQuickItem* rowAt(int index) const;
     // The row of this list that holds `item`, or null.
     QQuickItem* rowHolding(QQuickItem* item) const;
+    // `item` lies in a row of a list on its window, which answers for where
+    // the keyboard goes when the row goes.
+    static bool isListRow(QQuickItem* item);
+    // Where Tab (`forward`) or Shift+Tab goes from `focused`, past the rows
+    // of every one-stop list but the one the keyboard is on.
+    static QQuickItem* tabTarget(QQuickWindow* window, QQuickItem* focused, bool forward);
 
 Q_SIGNALS:
     void viewChanged();
@@ -148,9 +154,6 @@ private:
     // The first stop of the row at `index`, made in sight, or of the next
     // row in `step`'s direction that has one; null past the list's ends.
     QQuickItem* stopFrom(int index, int step) const;
-    // Where Tab (`forward`) or Shift+Tab goes from `focused`, past the rows
-    // of every one-stop list but the one the keyboard is on.
-    static QQuickItem* tabTarget(QQuickWindow* window, QQuickItem* focused, bool forward);
     bool arrow(QQuickItem* focused, int key);
     // Where Tab (`forward`) or Shift+Tab goes from `focused` by the list's
     // footer, where the item tree would pass it over; null when it does not.

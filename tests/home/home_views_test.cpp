@@ -368,6 +368,24 @@ TEST_F(HomeViewsTest, TheAdvancedFieldsOpenInViewUnderASignInError) {
     }
 }
 
+// Enter on "Continue with Google" busies the button while it tries; when the
+// try fails the keyboard is back on the button, ring and all, so Enter tries
+// again and Tab goes on from there, not from the window's first button.
+TEST_F(HomeViewsTest, AFailedSignInGivesTheKeyboardBackToItsButton) {
+    server.stopListening();
+    load(1280, 800);
+    QQuickItem* google = item("googleButton");
+    ASSERT_TRUE(google);
+    google->forceActiveFocus(Qt::TabFocusReason);
+    view->key(Qt::Key_Return);
+    ASSERT_TRUE(showsSoon("formErrorBanner"));
+    EXPECT_TRUE(waitUntil([&] { return google->hasActiveFocus(); })) << "the keyboard was left nowhere";
+    EXPECT_TRUE(google->property("visualFocus").toBool()) << "back without its ring";
+    view->key(Qt::Key_Tab);
+    QQuickItem* next = window->activeFocusItem();
+    EXPECT_TRUE(next && item("formErrorBanner")->isAncestorOf(next)) << "Tab goes on to the error's close button";
+}
+
 // A dropped connection shows the reconnect card, which counts the attempts
 // as the back-off runs on the clock; "Retry now" reconnects at once.
 TEST_F(HomeViewsTest, TheReconnectCardCountsTheAttemptsAndRetries) {

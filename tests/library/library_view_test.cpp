@@ -5,6 +5,7 @@
 #include "state/ui_signals.h"
 #include "test_server.h"
 #include "ui/artwork_services.h"
+#include "ui/keyboard_keeper.h"
 #include "ui/theme.h"
 
 #include <QQmlEngine>
@@ -510,6 +511,30 @@ TEST_F(LibraryViewTest, TheNarrowMenuAndTheSearchFieldShowWhatTheyOffer) {
     harness.screenshot("library_search_field");
     harness.click(find("clearSearch"));
     EXPECT_TRUE(controller->navigation()->searchText().isEmpty());
+}
+
+// The search's clear button pressed by keyboard goes as the search empties:
+// the keyboard goes on in the library, with its ring, rather than back to
+// the window's first button.
+TEST_F(LibraryViewTest, ClearingTheSearchByKeyboardKeepsTheKeyboardInTheLibrary) {
+    QQuickItem* root = load();
+    ASSERT_TRUE(root);
+    controller->navigation()->toggleSearch();
+    controller->navigation()->setSearchText(QStringLiteral("salsa"));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("clearSearch") != nullptr; }));
+    QQuickItem* clear = find("clearSearch");
+    clear->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&harness.window(), Qt::Key_Return);
+    ASSERT_TRUE(controller->navigation()->searchText().isEmpty());
+    QQuickItem* holder = nullptr;
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] {
+        holder = harness.window().activeFocusItem();
+        return holder && holder != clear && KeyboardKeeper::inReach(holder);
+    }));
+    ASSERT_TRUE(holder);
+    EXPECT_TRUE(root->isAncestorOf(holder)) << "the keyboard left the library";
+    EXPECT_TRUE(holder->property("visualFocus").toBool() || holder->property("activeFocusOnTab").toBool())
+        << "held by " << holder->objectName().toStdString() << ", which Tab never reaches";
 }
 
 TEST_F(LibraryViewTest, ATracksMenuOffersWhatTheSituationAllowsAndRunsTheChoice) {

@@ -1,13 +1,16 @@
 // The window's keyboard keeper against a tiny fixture: two buttons in a
 // focus scope inside a panel, and a button beside it. Whatever takes the
 // focused control out of reach (hidden itself, hidden with its scope or
-// panel, disabled), the keyboard leaves it before the next key, and Space
-// and Enter press nothing the user cannot see.
+// panel, disabled), the keyboard leaves it before the next key, Space and
+// Enter press nothing the user cannot see, and the user's place is kept:
+// driven by keys, the keyboard goes on to the next control in sight, and
+// comes back to a control that was only disabled while its action ran.
 
 #include "ui/keyboard_keeper.h"
 #include "screen_harness.h"
 #include "wait_until.h"
 
+#include <QCoreApplication>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -66,33 +69,73 @@ TEST_F(KeyboardKeeperTest, AControlOutOfReachLetsGoOfTheKeyboardAndTakesNoKey) {
         const char* name;
         std::function<void(KeyboardKeeperTest&)> takeAway;
         std::function<void(KeyboardKeeperTest&)> giveBack;
+        bool byKeys;          // the keyboard reached "second" by Tab, else a pointer press came last
+        const char* holder;   // where the keyboard is once handed on; null: no control
+        bool takenBack;       // "second" holds the keyboard again once given back
     };
     const auto set = [](const char* name, const char* property, bool value) {
         return [name, property, value](KeyboardKeeperTest& t) { t.item(name)->setProperty(property, value); };
     };
     const Case cases[] = {
-        {"the control hidden", set("second", "visible", false), set("second", "visible", true)},
-        {"its scope hidden", set("scope", "visible", false), set("scope", "visible", true)},
-        {"the panel around its scope hidden", set("panel", "visible", false), set("panel", "visible", true)},
-        {"the control disabled", set("second", "enabled", false), set("second", "enabled", true)},
-        {"the panel disabled", set("panel", "enabled", false), set("panel", "enabled", true)},
+        {"the control hidden", set("second", "visible", false), set("second", "visible", true), true, "beside",
+         false},
+        {"its scope hidden", set("scope", "visible", false), set("scope", "visible", true), true, "beside", false},
+        {"the panel around its scope hidden", set("panel", "visible", false), set("panel", "visible", true), true,
+         "beside", false},
+        {"the control hidden after a pointer press", set("second", "visible", false),
+         set("second", "visible", true), false, nullptr, false},
+        {"the control disabled", set("second", "enabled", false), set("second", "enabled", true), true, nullptr,
+         true},
+        {"the panel disabled", set("panel", "enabled", false), set("panel", "enabled", true), true, nullptr, true},
+        {"the control disabled after a pointer press", set("second", "enabled", false),
+         set("second", "enabled", true), false, nullptr, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int before = pressed();
-        item("second")->forceActiveFocus(Qt::TabFocusReason);
+        item("first")->forceActiveFocus(Qt::TabFocusReason);
+        view->key(Qt::Key_Tab);
         ASSERT_TRUE(item("second")->hasActiveFocus());
+        // A press on the window's empty corner: the pointer was used last.
+        if (!c.byKeys) view->clickAt(QPoint(390, 110));
         c.takeAway(*this);
-        // Space and Enter at once, before anything else has run.
+        // Space and Enter at once, before anything else has run: meant for
+        // the control that went, they press nothing.
         view->key(Qt::Key_Space);
-        view->key(Qt::Key_Return);
         EXPECT_EQ(pressed(), before) << "a key pressed what the user cannot see";
         QQuickItem* holder = view->window().activeFocusItem();
         EXPECT_TRUE(KeyboardKeeper::inReach(holder))
             << "held by " << (holder ? holder->objectName().toStdString() : "");
+        if (c.holder) {
+            EXPECT_EQ(holder, item(c.holder)) << "held by " << (holder ? holder->objectName().toStdString() : "");
+            EXPECT_TRUE(holder->property("visualFocus").toBool()) << "where the keyboard went is shown";
+        } else {
+            EXPECT_FALSE(holder && holder->property("visualFocus").toBool()) << "an unseen control holds it";
+            view->key(Qt::Key_Return);
+            EXPECT_EQ(pressed(), before) << "Enter pressed a control with no ring";
+        }
         c.giveBack(*this);
-        EXPECT_FALSE(item("second")->hasActiveFocus()) << "shown again, it does not take the keyboard back";
+        // Given back once the change has run through the tree.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(item("second")->hasActiveFocus(), c.takenBack);
+        if (c.takenBack) {
+            EXPECT_TRUE(item("second")->property("visualFocus").toBool()) << "given back without its ring";
+        }
+        item("beside")->setFocus(false);
     }
+}
+
+// A control disabled while its action runs gets the keyboard back only if
+// the user has not moved it meanwhile.
+TEST_F(KeyboardKeeperTest, ADisabledControlDoesNotTakeBackAKeyboardMovedOn) {
+    item("first")->forceActiveFocus(Qt::TabFocusReason);
+    view->key(Qt::Key_Tab);
+    item("second")->setEnabled(false);
+    ASSERT_TRUE(waitUntil([&] { return KeyboardKeeper::inReach(view->window().activeFocusItem()); }));
+    item("beside")->forceActiveFocus(Qt::TabFocusReason);
+    item("second")->setEnabled(true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(item("beside")->hasActiveFocus());
 }
 
 // Hidden between two keys, with the event loop running in between: the
