@@ -586,6 +586,32 @@ TEST_F(PracticeViewTest, TheRailTheRowsTheSourceAndTheBreakPillByKeyboard) {
         << "Enter opens the template";
 }
 
+// The round's slots meet Tab in their order, each card's stops in turn, and
+// "Add slot" after the last of them, as the list shows them: the view makes
+// its footer before its cards, and Tab went to "Add slot" first.
+TEST_F(PracticeViewTest, TabWalksTheSlotsThenAddSlot) {
+    seed();
+    ScreenHarness harness(1400, 900);
+    show(harness);
+    clock.advance(0);
+    ASSERT_TRUE(waitUntil([&] { return shown(harness, "roundBreakPill"); }));
+    QQuickWindow& window = harness.window();
+    QQuickItem* slots = findVisual(window, QStringLiteral("slotList"));
+    ASSERT_NE(slots, nullptr);
+    const int slotCount = slots->property("count").toInt();
+    ASSERT_GT(slotCount, 1);
+    findVisual(window, QStringLiteral("playRound"))->forceActiveFocus(Qt::TabFocusReason);
+    int sources = 0;
+    int sourcesBeforeAdd = -1;
+    for (int i = 0; i < 80 && sourcesBeforeAdd < 0; ++i) {
+        QTest::keyClick(&window, Qt::Key_Tab);
+        const QString name = focusedObjectName(window);
+        if (name == QStringLiteral("sourceChip")) ++sources;
+        if (name == QStringLiteral("addSlot")) sourcesBeforeAdd = sources;
+    }
+    EXPECT_EQ(sourcesBeforeAdd, slotCount) << "\"Add slot\" is reached after every slot's source";
+}
+
 // One pane at a time: the list and the editor replace each other, and the
 // keyboard goes with them, to the back button over the template opened and
 // back to that template's row, instead of being dropped to the window's start.

@@ -190,6 +190,10 @@ Item {
                             flickable: slotList
                             onScrolled: slotList.userScrolled = true
                         }
+                        // Tab walks the slots in their order and reaches "Add
+                        // slot" after them, whatever order the view made its
+                        // cards and its footer in.
+                        KeyboardList { view: slotList; idRole: "index"; tabByRows: true }
                         delegate: SlotCard {
                             width: slotList.width - 32
                             viewModels: editor.viewModels

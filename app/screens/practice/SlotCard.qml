@@ -14,6 +14,8 @@ Rectangle {
     // goes with it) and the list dropping this card.
     required property SlotCardController card
     required property PracticeViewModels viewModels
+    // Its place in the list, which walks the cards by it.
+    required property int index
 
     implicitHeight: column.implicitHeight + 24
     radius: 12

@@ -234,6 +234,8 @@ Item {
                     model: editor.model.dances
                     delegate: DanceCard { width: danceList.width - 32 }
                     FocusInView { flickable: danceList }
+                    // The dances in their order, then "Add dance".
+                    KeyboardList { view: danceList; idRole: "slotId"; tabByRows: true }
                     footer: Item {
                         width: danceList.width - 32
                         implicitHeight: 56
