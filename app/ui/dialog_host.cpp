@@ -294,13 +294,15 @@ DialogRoute* DialogHost::openWith(const QString& kind, QObject* model, QObject* 
     const int reason = focused ? focused->property("focusReason").toInt() : 0;
     bool byKeys = focused && (focused->property("visualFocus").toBool() || reason == Qt::TabFocusReason ||
                               reason == Qt::BacktabFocusReason);
-    // Asked from inside another popup (a menu's entry, a sheet's question):
-    // the keyboard goes back where that one found it, since what holds it
-    // now goes with that popup.
+    // Asked from inside another popup: a menu's entry or a sheet's question
+    // goes with that popup, so the keyboard goes back where that one found
+    // it; a dialog that stays (a member's menu over the members) has it back
+    // on the control that asked.
+    QQuickItem* before = nullptr;
     for (const Open& entry : open_) {
         if (focused && holds(entry.popup, focused)) {
-            focused = entry.keyboardWas;
-            byKeys = entry.byKeys;
+            before = entry.keyboardWas;
+            byKeys = byKeys || entry.byKeys;
             break;
         }
     }
@@ -344,7 +346,7 @@ DialogRoute* DialogHost::openWith(const QString& kind, QObject* model, QObject* 
     popup->setParent(window->contentItem());
     component->completeCreate();
 
-    open_.push_back({popup, route, focused, byKeys});
+    open_.push_back({popup, route, focused, byKeys, false, before});
     if (DoubleClickGuard* guard = clickGuardOf(this)) guard->popupOpened();
     if (popup->metaObject()->indexOfSignal("closed()") >= 0) {
         const QMetaMethod closed =
@@ -476,8 +478,12 @@ void DialogHost::handKeyboardBack(const Open& closed) {
     // Looked at once the popup has finished letting go of it.
     QMetaObject::invokeMethod(
         this,
-        [was = closed.keyboardWas, byKeys = closed.byKeys] {
-            if (!was || !was->window() || !was->isVisible() || !was->isEnabled()) return;
+        [asked = closed.keyboardWas, before = closed.keyboardBefore, byKeys = closed.byKeys] {
+            const auto there = [](const QQuickItem* item) {
+                return item && item->window() && item->isVisible() && item->isEnabled();
+            };
+            QQuickItem* was = there(asked) ? asked.data() : before.data();
+            if (!there(was)) return;
             QQuickWindow* window = was->window();
             QQuickItem* now = window->activeFocusItem();
             // The window's own items hold it: the content, or what holds the control.

@@ -128,6 +128,9 @@ private:
         bool byKeys = false;
         // Made modeless while a newer modal popup lies over it.
         bool covered = false;
+        // Asked from inside another popup: where that one found the
+        // keyboard, for when the control that asked went with its popup.
+        QPointer<QQuickItem> keyboardBefore;
     };
     void handKeyboardBack(const Open& closed);
     // The kind's component, loaded for the window it opens over (set in

@@ -272,6 +272,29 @@ TEST_F(DialogHostTest, ClosingAPopupHandsTheKeyboardBackToTheControlItLeft) {
     }
 }
 
+// A menu opened from a dialog that stays, as a member's menu over the
+// members: closed by Esc it hands the keyboard back to the dialog's control
+// that opened it, ring and all, not to where the dialog found the keyboard.
+TEST_F(DialogHostTest, AMenuOverADialogHandsTheKeyboardBackToTheDialogsControl) {
+    QQuickItem* middle = test::findVisual(harness.window(), QStringLiteral("middle"));
+    ASSERT_NE(middle, nullptr);
+    middle->forceActiveFocus(Qt::TabFocusReason);
+    Draft draft;
+    auto noted = testing::start(harness.dialogs().ask(QStringLiteral("note-with-model"), &draft, asker, {}));
+    ASSERT_TRUE(opened("note"));
+    QQuickItem* done = test::findVisual(harness.window(), QStringLiteral("noteDone"));
+    ASSERT_NE(done, nullptr);
+    done->forceActiveFocus(Qt::TabFocusReason);
+    Draft choice;
+    auto picked = testing::start(harness.dialogs().ask(QStringLiteral("dance-menu"), &choice, asker, {}));
+    ASSERT_TRUE(opened("danceMenu"));
+    harness.key(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return picked->done; }));
+    EXPECT_TRUE(waitUntil([&] { return harness.window().activeFocusItem() == done; }));
+    EXPECT_TRUE(waitUntil([&] { return done->property("visualFocus").toBool(); })) << "back without its ring";
+    EXPECT_FALSE(noted->done) << "the dialog stays";
+}
+
 // The first click after a popup closes, by an entry picked, Esc or its own
 // button, lands on the control that lay under it, however soon it comes: a
 // popup on its way out takes no press, where it still fades out included,
