@@ -678,14 +678,27 @@ std::vector<KeyboardList::Stop> KeyboardList::stopsNow(int lastRow) const {
 }
 
 QQuickItem* KeyboardList::stopItem(const Stop& stop) const {
+    // A row's ids name its outermost stops in order (a line's tiles, not
+    // the tiles' own buttons); a row put aside for reuse offers none.
+    // A place with no id (where dropped files land) holds no stop.
+    QAbstractItemModel* rows = model();
+    const int idsRole = keyboardRoleNamed(rows, stopsRole_);
+    if (idsRole < 0 || stop.row < 0 || stop.row >= rows->rowCount()) return nullptr;
+    const QStringList ids = rows->data(rows->index(stop.row, 0), idsRole).toStringList();
+    if (stop.column >= ids.size() || ids[stop.column].isEmpty()) return nullptr;
+    const auto rank = std::count_if(ids.begin(), ids.begin() + stop.column,
+                                    [](const QString& id) { return !id.isEmpty(); });
     QQuickItem* row = rowAt(stop.row);
-    if (!row) return nullptr;
-    if (row->metaObject()->indexOfMethod("keyboardStop(QVariant)") < 0)
-        return stop.column == 0 ? row : nullptr;
-    QVariant item;
-    QMetaObject::invokeMethod(row, "keyboardStop", Q_RETURN_ARG(QVariant, item),
-                              Q_ARG(QVariant, QVariant::fromValue(stop.column)));
-    return qobject_cast<QQuickItem*>(item.value<QObject*>());
+    qsizetype at = 0;
+    for (QQuickItem* each : stopsOf(row)) {
+        bool nested = false;
+        for (QQuickItem* up = each->parentItem(); up && !nested && each != row; up = up->parentItem()) {
+            nested = up->activeFocusOnTab();
+            if (up == row) break;
+        }
+        if (!nested && at++ == rank) return each;
+    }
+    return nullptr;
 }
 
 KeyboardList::Stop KeyboardList::stopHolding(QQuickItem* item) const {

@@ -43,8 +43,8 @@ namespace korvanta {
 // first row made, Shift+Tab at its last.
 //
 // With `stopsRole`, a row may hold several stops (a line of tiles): the
-// role lists the ids of a row's stops in order ("" where a place holds
-// none), and the row's `keyboardStop(column)` gives the stop's item. The
+// role lists the ids of a row's outermost Tab stops in order (a line's
+// tiles, not the tiles' own buttons; "" where a place holds none). The
 // keyboard is remembered by the stop's id; when that stop goes, the stop
 // that comes into its place in its section (`sectionRole`: rows that share
 // the value) takes it, else the one before it, else the nearest of another

@@ -291,7 +291,6 @@ constexpr const char* kKeyboardStopsFixture = R"(
                     required property string rowId
                     required property var stopIds
                     objectName: "line-" + rowId
-                    function keyboardStop(column) { return tiles.itemAt(column) }
                     Repeater {
                         id: tiles
                         model: line.stopIds

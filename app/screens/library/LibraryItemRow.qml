@@ -42,10 +42,6 @@ LibraryBodyRow {
     // where the list's row leaves its place empty, and hovered by nothing.
     property bool lifted: false
 
-    // Where the keyboard goes in this row: the row itself.
-    function keyboardStop(column) {
-        return row.pooled ? null : itemRow
-    }
     function lineColor(tone) {
         return tone === "fault" ? Theme.error : tone === "accent" ? Theme.accent : Theme.onSurfaceVariant
     }

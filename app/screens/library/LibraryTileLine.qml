@@ -20,14 +20,6 @@ LibraryBodyRow {
     // in cells.
     required property var dragShift
 
-    // Where the keyboard goes in this line for the item at `column`: the
-    // tile in that column.
-    function keyboardStop(column) {
-        if (row.pooled) return null
-        const tile = tiles.itemAt(column)
-        return tile && tile.visible ? tile : null
-    }
-
     implicitHeight: controller.layout.tileRowPitch
 
     Row {
