@@ -5,6 +5,7 @@
 // narrows and widens again.
 
 #include "composition/app_container.h"
+#include "animation_time.h"
 #include "composition/app_root.h"
 #include "queue_fixture.h"
 #include "run_task.h"
@@ -277,6 +278,10 @@ TEST_F(RoomViewsTest, TheRoomFollowsItsMembersItsQueueAndTheWindowsWidth) {
 // every tab and in the console and the workspace, the room's column does not
 // scroll (only what lies under the bar does), and the queue keeps rows.
 TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
+    // Rows first built as the window grows still grow in, and the queue may
+    // scroll after its playing song: the rows are counted once both have
+    // ended, however slowly the machine draws.
+    AnimationTime animations;
     ASSERT_TRUE(annaInARoom());
     // A practice evening: heats, rounds and a social, each heading its rows.
     addQueueFixtureAudio(blobs, QueueFixture::evening);
@@ -328,6 +333,7 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
         ASSERT_TRUE(test::waitForFrame(*window));
         for (int i = 0; i < 3; ++i) {
             anna->clock->advance(1000);
+            animations.advance(1000);
             (void)window->grabWindow();
         }
     };
@@ -339,8 +345,15 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
         ASSERT_NE(list, nullptr);
         QObject* view = list->property("view").value<QObject*>();
         ASSERT_NE(view, nullptr);
-        QMetaObject::invokeMethod(view, "positionViewAtBeginning");
-        settle();
+        // Rows the list builds for the first time grow in, and as they grow
+        // the list follows its playing song again: it is put at its top
+        // once more after they stand.
+        for (int i = 0; i < 5; ++i) {
+            QMetaObject::invokeMethod(view, "positionViewAtBeginning");
+            settle();
+            if (view->property("atYBeginning").toBool()) break;
+        }
+        ASSERT_TRUE(view->property("atYBeginning").toBool());
     };
 
     // A button the user is shown lies whole inside the scrolling pane that
@@ -369,8 +382,9 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
     // The queue counted as rows (songs, breaks and headers alike) and as
     // songs. From the evening's top, the heat heads nearly every song with
     // its round, so a laptop's height holds two songs under the bar's
-    // default form, and a full-HD window five; a queue of songs alone shows
-    // five at a laptop's 1280 x 800 and three on the narrow Queue tab.
+    // default form, and a full-HD window three under its large form; a
+    // queue of songs alone shows five at a laptop's 1280 x 800 and three on
+    // the narrow Queue tab.
     struct Size {
         int width;
         int height;
@@ -427,7 +441,7 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
         QMetaObject::invokeMethod(item("tabQueue"), "clicked");
     }
     };
-    fitsAt("", {Size{1920, 1080, 5, 5, 0, 0}, Size{1366, 768, 5, 2, 0, 0}, Size{1280, 800, 5, 2, 0, 0},
+    fitsAt("", {Size{1920, 1080, 8, 3, 0, 0}, Size{1366, 768, 5, 2, 0, 0}, Size{1280, 800, 5, 2, 0, 0},
             Size{800, 800, 0, 0, 5, 2}, Size{400, 800, 0, 0, 5, 3}});
 
     // The same room with a queue of songs alone (each with its artist, as
