@@ -131,6 +131,7 @@ TEST_F(QueuePanelInTheRoom, ThePlacesShowTheRoomsPanels) {
 
     window->resize(800, 860);
     ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("roomBottomNav")); }));
+    QMetaObject::invokeMethod(item(QStringLiteral("tabQueue")), "clicked");
     ASSERT_TRUE(waitUntil([&] { return shows(QStringLiteral("queueToolbar")); }));
     EXPECT_EQ(shownController("queuePanel"), scope->queue()) << "the narrow tab carries on with it";
 

@@ -323,6 +323,54 @@ TEST_F(RoomViewModelTest, PanesAndTabsAreWrittenOnlyWhenTheyChange) {
     EXPECT_EQ(vm->mainPane(), QStringLiteral("library")) << "any other index shows the library";
 }
 
+// Resized across the layouts, the room shows the section the user was in:
+// the narrow tab of the wide main pane (the Queue tab for the open
+// workspace, which fills the wide view) and the main pane of the narrow
+// tab. The queue stands beside every main pane, so the Queue tab keeps the
+// pane the wide layout had. A view only being placed carries nothing over.
+TEST_F(RoomViewModelTest, AResizeAcrossTheLayoutsKeepsTheUsersSection) {
+    struct Wide {
+        int pane;
+        bool workspace;
+        int tab;
+    };
+    for (const Wide c : {Wide{0, false, 1}, Wide{1, false, 2}, Wide{2, false, 3}, Wide{1, true, 0}}) {
+        SCOPED_TRACE(c.pane);
+        auto vm = make();
+        vm->setWidth(1200);
+        vm->setDesktopPaneIndex(c.pane);
+        if (c.workspace) vm->openWorkspace();
+        vm->setWidth(800);
+        EXPECT_EQ(vm->roomTabIndex(), c.tab);
+        vm->setWidth(1200);
+        EXPECT_EQ(vm->desktopPaneIndex(), c.pane) << "and back to the same pane";
+        EXPECT_EQ(vm->showWorkspace(), c.workspace);
+    }
+
+    struct Narrow {
+        int tab;
+        int pane;
+    };
+    for (const Narrow c : {Narrow{1, 0}, Narrow{2, 1}, Narrow{3, 2}, Narrow{0, 2}}) {
+        SCOPED_TRACE(c.tab);
+        paneIndex.set(2);
+        auto vm = make();
+        vm->setWidth(800);
+        vm->setRoomTabIndex(c.tab);
+        vm->setWidth(1200);
+        EXPECT_EQ(vm->desktopPaneIndex(), c.pane);
+    }
+
+    paneIndex.set(1);
+    tabIndex.set(0);
+    commands.sent.clear();
+    auto vm = make();
+    vm->setWidth(800);
+    vm->setWidth(0);
+    vm->setWidth(1200);
+    EXPECT_TRUE(commands.sent.empty()) << "placed, unplaced and placed again: no section is carried";
+}
+
 // This device and a master elsewhere, one track active.
 std::shared_ptr<protocol::Room> anotherMasterOnTrack() {
     auto r = std::make_shared<protocol::Room>();

@@ -679,35 +679,54 @@ TEST_F(RoomViewsTest, TheRoomPaneRebuiltAfterANarrowWindowKeepsItsButtonsWhole) 
 // phone that never opens Practice never pays for it.
 TEST_F(RoomViewsTest, ANarrowTabIsBuiltWhenFirstShownAndKept) {
     ASSERT_TRUE(annaInARoom());
+    // In the wide layout's Practice pane: the narrowed window stays in
+    // Practice, on its tab.
+    ASSERT_TRUE(becomes("railPractice"));
+    QMetaObject::invokeMethod(item("railPractice"), "clicked");
+    ASSERT_TRUE(becomes("practicePane"));
     window->resize(400, 860);
     ASSERT_TRUE(becomes("roomBottomNav"));
-    ASSERT_TRUE(becomes("queuePanel"));
+    EXPECT_EQ(anna->app->roomTabIndex().value(), 2);
+    ASSERT_TRUE(becomes("practicePane"));
     QQuickItem* tabs = item("roomTabs");
     ASSERT_NE(tabs, nullptr);
     const auto built = [&](const char* name) {
         return test::findVisual(tabs, QString::fromLatin1(name)) != nullptr;
     };
     EXPECT_FALSE(built("libraryPane"));
-    EXPECT_FALSE(built("practicePane"));
     EXPECT_FALSE(built("roomPane"));
 
     QMetaObject::invokeMethod(item("tabMusic"), "clicked");
     ASSERT_TRUE(waitUntil([&] { return anna->app->roomTabIndex().value() == 1; }));
     EXPECT_TRUE(waitUntil([&] { return built("libraryPane"); }));
-    EXPECT_FALSE(built("practicePane"));
     EXPECT_FALSE(built("roomPane"));
 
     QMetaObject::invokeMethod(item("tabQueue"), "clicked");
     ASSERT_TRUE(waitUntil([&] { return anna->app->roomTabIndex().value() == 0; }));
     (void)window->grabWindow();
     EXPECT_TRUE(built("libraryPane")) << "a tab once shown is kept, with its folder and scroll";
+    EXPECT_TRUE(built("practicePane"));
     EXPECT_TRUE(shows("queuePanel"));
+
+    // The Music tab widened opens the Music pane; the queue stands beside
+    // every pane, so its tab keeps the pane the wide layout had.
+    QMetaObject::invokeMethod(item("tabMusic"), "clicked");
+    window->resize(1400, 860);
+    ASSERT_TRUE(becomes("roomWide"));
+    EXPECT_TRUE(becomes("libraryPane"));
+    EXPECT_EQ(anna->app->desktopPaneIndex().value(), 0);
+    QMetaObject::invokeMethod(item("railPractice"), "clicked");
+    window->resize(400, 860);
+    ASSERT_TRUE(becomes("roomBottomNav"));
+    QMetaObject::invokeMethod(item("tabQueue"), "clicked");
+    window->resize(1400, 860);
+    ASSERT_TRUE(becomes("roomWide"));
+    EXPECT_TRUE(becomes("practicePane"));
 }
 
 // A library dialog open while the window crosses the room's layout widths
 // stays open with what was typed, though the Music pane is rebuilt (narrow,
-// on the Queue tab: no pane at all; wide again: a new one), and its answer
-// still acts.
+// on the Music tab; wide again, in the main pane), and its answer still acts.
 TEST_F(RoomViewsTest, ALibraryDialogKeepsItsTypingAcrossTheRoomsLayouts) {
     QObject* controller = ownLibraryInARoom();
     ASSERT_NE(controller, nullptr);
@@ -718,7 +737,8 @@ TEST_F(RoomViewsTest, ALibraryDialogKeepsItsTypingAcrossTheRoomsLayouts) {
 
     window->resize(800, 860);
     ASSERT_TRUE(becomes("roomBottomNav"));
-    ASSERT_TRUE(becomes("queuePanel"));
+    EXPECT_EQ(anna->app->roomTabIndex().value(), 1) << "the user stays in Music";
+    ASSERT_TRUE(becomes("libraryPane"));
     ASSERT_TRUE(test::waitForFrame(*window));
     EXPECT_TRUE(promptOpen()) << "the dialog outlives the pane that asked";
     EXPECT_EQ(typed(), QStringLiteral("Tango night"));
@@ -806,9 +826,9 @@ TEST_F(RoomViewsTest, APracticePromptKeepsItsTypingAcrossTheRoomsLayouts) {
         << "the answer makes the round";
 }
 
-// A question answered with no Music pane shown (the window narrowed to the
-// Queue tab meanwhile) may lead to the next: a link's import then asks where
-// it goes, and that sheet shows too.
+// A question answered with no Music pane shown (the room moved to Practice
+// and the window narrowed meanwhile) may lead to the next: a link's import
+// then asks where it goes, and that sheet shows too.
 TEST_F(RoomViewsTest, TheNextQuestionOfAnAnswerGivenWithNoMusicPaneShows) {
     QObject* controller = ownLibraryInARoom();
     ASSERT_NE(controller, nullptr);
@@ -822,9 +842,11 @@ TEST_F(RoomViewsTest, TheNextQuestionOfAnAnswerGivenWithNoMusicPaneShows) {
     };
     ASSERT_TRUE(waitUntil([&] { return shown("libraryPromptDialog"); }));
     view->type(QStringLiteral("https://youtu.be/dQw4w9WgXcQ"));
+    anna->app->desktopPaneIndex().set(1);
     window->resize(800, 860);
     ASSERT_TRUE(becomes("roomBottomNav"));
-    ASSERT_TRUE(becomes("queuePanel"));
+    ASSERT_TRUE(becomes("practicePane"));
+    ASSERT_FALSE(shows("libraryPane"));
     ASSERT_TRUE(test::waitForFrame(*window));
     ASSERT_TRUE(shown("libraryPromptDialog"));
     QMetaObject::invokeMethod(item("promptSubmit"), "clicked");
@@ -917,6 +939,7 @@ TEST_F(RoomViewsTest, AWaitingLinkGoesOnceTheMusicTabIsShown) {
     ASSERT_TRUE(annaInARoom());
     window->resize(400, 860);
     ASSERT_TRUE(becomes("roomBottomNav"));
+    QMetaObject::invokeMethod(item("tabQueue"), "clicked");
     ASSERT_TRUE(becomes("queuePanel"));
     (void)window->grabWindow();  // the hidden Music pane's first frame: it counts as mounted
 
@@ -949,6 +972,7 @@ TEST_F(RoomViewsTest, ANarrowWindowsTabsFillTheirHeightAndScroll) {
 
     window->resize(400, 860);
     ASSERT_TRUE(becomes("roomBottomNav"));
+    QMetaObject::invokeMethod(item("tabQueue"), "clicked");
     ASSERT_TRUE(becomes("queuePanel"));
     ASSERT_TRUE(waitUntil([&] {
         anna->clock->advance(0);

@@ -47,6 +47,32 @@ MainPane mainPaneOf(int desktopPaneIndex) {
     }
 }
 
+int tabOfPane(int desktopPaneIndex, bool workspaceOpen) {
+    if (workspaceOpen) return kQueueTab;
+    switch (mainPaneOf(desktopPaneIndex)) {
+        case MainPane::practice:
+            return 2;
+        case MainPane::room:
+            return 3;
+        case MainPane::library:
+            break;
+    }
+    return kLibraryTab;
+}
+
+int paneOfTab(int roomTabIndex, int desktopPaneIndex) {
+    switch (roomTabIndex) {
+        case kLibraryTab:
+            return kLibraryPane;
+        case 2:
+            return 1;
+        case 3:
+            return 2;
+        default:
+            return desktopPaneIndex;
+    }
+}
+
 }  // namespace room_layout
 
 QColor blendOver(const QColor& color, double alpha, const QColor& over) {

@@ -61,7 +61,16 @@ enum class MainPane { library, practice, room };
 MainPane mainPaneOf(int desktopPaneIndex);
 inline constexpr int kLibraryPane = 0;
 // The narrow layout's tabs: 0 queue, 1 music (the library), 2 practice, 3 room.
+inline constexpr int kQueueTab = 0;
 inline constexpr int kLibraryTab = 1;
+
+// Where the user is stays where they are when the window crosses between
+// the layouts: the narrow tab showing the wide layout's main pane (the
+// Queue tab for the open workspace, which fills the wide view), and the
+// main pane the narrow tab showed. The queue shows beside every main pane,
+// so the Queue tab keeps the pane the wide layout had.
+int tabOfPane(int desktopPaneIndex, bool workspaceOpen);
+int paneOfTab(int roomTabIndex, int desktopPaneIndex);
 
 }  // namespace room_layout
 

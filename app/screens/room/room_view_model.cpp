@@ -72,9 +72,18 @@ RoomViewModel::~RoomViewModel() = default;
 void RoomViewModel::setWidth(double width) {
     if (width == width_) return;
     const bool wasWide = wide();
+    const bool wasPlaced = width_ > 0;
     width_ = width;
     // A view placed anew waits its own 6 s before calling playback stalled.
     if (wide() != wasWide) {
+        // A window resized across the layouts keeps the user's section; a
+        // view being placed (or unplaced) has no section to carry over.
+        if (wasPlaced && width > 0) {
+            if (wasWide)
+                setRoomTabIndex(room_layout::tabOfPane(desktopPaneIndex(), workspaceOpen_));
+            else
+                setDesktopPaneIndex(room_layout::paneOfTab(roomTabIndex(), desktopPaneIndex()));
+        }
         stall_ = std::make_unique<StallHintTracker>(clock_);
         updateHints();
     }
