@@ -516,25 +516,37 @@ TEST_F(LibraryViewTest, TheNarrowMenuAndTheSearchFieldShowWhatTheyOffer) {
 // The search's clear button pressed by keyboard goes as the search empties:
 // the keyboard goes on in the library, with its ring, rather than back to
 // the window's first button.
+// The search's clear button pressed by keys leaves the keyboard with the
+// search: in the field where it stays, on the button that opens it again
+// where the cleared field folds away (a narrow library).
 TEST_F(LibraryViewTest, ClearingTheSearchByKeyboardKeepsTheKeyboardInTheLibrary) {
     QQuickItem* root = load();
     ASSERT_TRUE(root);
-    controller->navigation()->toggleSearch();
-    controller->navigation()->setSearchText(QStringLiteral("salsa"));
-    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("clearSearch") != nullptr; }));
-    QQuickItem* clear = find("clearSearch");
-    clear->forceActiveFocus(Qt::TabFocusReason);
-    QTest::keyClick(&harness.window(), Qt::Key_Return);
-    ASSERT_TRUE(controller->navigation()->searchText().isEmpty());
-    QQuickItem* holder = nullptr;
-    EXPECT_TRUE(korvanta::testing::waitUntil([&] {
-        holder = harness.window().activeFocusItem();
-        return holder && holder != clear && KeyboardKeeper::inReach(holder);
-    }));
-    ASSERT_TRUE(holder);
-    EXPECT_TRUE(root->isAncestorOf(holder)) << "the keyboard left the library";
-    EXPECT_TRUE(holder->property("visualFocus").toBool() || holder->property("activeFocusOnTab").toBool())
-        << "held by " << holder->objectName().toStdString() << ", which Tab never reaches";
+    for (const auto& [width, holderName] :
+         {std::pair{500, "searchToggle"}, std::pair{1000, "librarySearchField"}}) {
+        SCOPED_TRACE(width);
+        harness.window().resize(width, harness.window().height());
+        ASSERT_TRUE(test::waitForFrame(harness.window()));
+        controller->navigation()->toggleSearch();
+        controller->navigation()->setSearchText(QStringLiteral("salsa"));
+        ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("clearSearch") != nullptr; }));
+        QQuickItem* clear = find("clearSearch");
+        clear->forceActiveFocus(Qt::TabFocusReason);
+        QTest::keyClick(&harness.window(), Qt::Key_Return);
+        ASSERT_TRUE(controller->navigation()->searchText().isEmpty());
+        QQuickItem* holder = nullptr;
+        EXPECT_TRUE(korvanta::testing::waitUntil([&] {
+            holder = harness.window().activeFocusItem();
+            return holder && holder != clear && KeyboardKeeper::inReach(holder);
+        }));
+        ASSERT_TRUE(holder);
+        EXPECT_TRUE(root->isAncestorOf(holder)) << "the keyboard left the library";
+        EXPECT_EQ(holder->objectName().toStdString(), holderName);
+        if (holder->objectName() == QLatin1String("searchToggle")) {
+            EXPECT_TRUE(holder->property("visualFocus").toBool()) << "with its ring";
+        }
+        holder->setFocus(false);
+    }
 }
 
 TEST_F(LibraryViewTest, ATracksMenuOffersWhatTheSituationAllowsAndRunsTheChoice) {

@@ -302,7 +302,19 @@ Item {
                 glyph: "\ue5cd"
                 size: 18
                 tooltip: "Clear search"
-                onClicked: screen.controller.navigation.clearSearch()
+                // Pressed by keys, the keyboard stays where the search is:
+                // in the field, or on the button that opens it again where
+                // the cleared field folds away.
+                onClicked: {
+                    const byKeys = visualFocus
+                    screen.controller.navigation.clearSearch()
+                    if (!byKeys)
+                        return
+                    if (searchField.visible)
+                        searchField.forceActiveFocus(Qt.TabFocusReason)
+                    else if (searchToggle.visible)
+                        searchToggle.forceActiveFocus(Qt.TabFocusReason)
+                }
             }
             Rectangle {
                 id: keyHint
@@ -433,6 +445,7 @@ Item {
                     }
                 }
                 AppIconButton {
+                    id: searchToggle
                     objectName: "searchToggle"
                     visible: !screen.controller.navigation.searchFieldShown && !screen.controller.selection.active
                     glyph: "\ue8b6"
