@@ -75,12 +75,35 @@ Item {
                     id: controller
                     hosts: host.hosts
                     onScriptRequested: function (script) { view.runJavaScript(script, host.hosts.scriptWorld); }
-                    onLoadRequested: function (address) { view.url = address; }
+                    onLoadRequested: function (address) { view.go(address); }
                 }
 
+                // A page asked for while the blank page still loads would
+                // be dropped when the blank one lands (a watch page asked
+                // for just after the view was made, or just after the last
+                // video's page was let go): it waits for the blank one. A
+                // blank page asked for over a blank one loads nothing, so
+                // nothing waits for it.
+                property bool blankLoading: false
+                property url waitingUrl
+                function go(address) {
+                    if (blankLoading && loading) {
+                        waitingUrl = address
+                        return
+                    }
+                    blankLoading = address.toString() === "about:blank"
+                    url = address
+                }
                 onLoadingChanged: function (info) {
                     if (info.status === WebEngineView.LoadSucceededStatus)
                         host.hosts.watchPageLoaded(info.url);
+                    if (!blankLoading || info.status === WebEngineView.LoadStartedStatus)
+                        return
+                    blankLoading = false
+                    const next = waitingUrl
+                    waitingUrl = ""
+                    if (next.toString() !== "")
+                        go(next)
                 }
                 onNewWindowRequested: function (request) {}
 
@@ -92,7 +115,7 @@ Item {
                         injectionPoint: WebEngineScript.DocumentCreation,
                         worldId: host.hosts.scriptWorld
                     }];
-                    url = "about:blank";
+                    go("about:blank");
                     controller.viewCreated(watchProfile, host.hosts.videoSiteOrigin);
                     if (enabled) forceActiveFocus()
                 }
