@@ -408,6 +408,13 @@ QQuickItem* KeyboardList::entry() const {
     return stopFrom(index - 1, -1);
 }
 
+bool KeyboardList::enterAtFirstRow() {
+    QQuickItem* stop = stopFrom(0, 1);
+    if (!stop) return false;
+    stop->forceActiveFocus(Qt::TabFocusReason);
+    return true;
+}
+
 QQuickItem* KeyboardList::tabTarget(QQuickWindow* window, QQuickItem* focused, bool forward) {
     std::vector<KeyboardList*> lists;
     for (const QPointer<KeyboardList>& list : oneStopLists())

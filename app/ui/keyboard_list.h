@@ -100,6 +100,9 @@ public:
     QQuickItem* rowAt(int index) const;
     // The row of this list that holds `item`, or null.
     QQuickItem* rowHolding(QQuickItem* item) const;
+    // Gives the keyboard, with its ring, to the first row that takes it, as
+    // Down from a search field steps into its hits; false when no row does.
+    Q_INVOKABLE bool enterAtFirstRow();
     // `item` lies in a row of a list on its window, which answers for where
     // the keyboard goes when the row goes.
     static bool isListRow(QQuickItem* item);

@@ -549,6 +549,30 @@ TEST_F(LibraryViewTest, ClearingTheSearchByKeyboardKeepsTheKeyboardInTheLibrary)
     }
 }
 
+// Down in the search field steps into its hits, as Tab does: the first hit
+// takes the keyboard with its ring. An empty field keeps it.
+TEST_F(LibraryViewTest, DownFromTheSearchFieldStepsIntoTheHits) {
+    ASSERT_TRUE(load());
+    controller->navigation()->toggleSearch();
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("librarySearchField") != nullptr; }));
+    QQuickItem* field = find("librarySearchField");
+    field->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(&harness.window(), Qt::Key_Down);
+    EXPECT_EQ(harness.window().activeFocusItem(), field) << "no hits yet: the field keeps the keyboard";
+
+    controller->navigation()->setSearchText(QStringLiteral("salsa"));
+    ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("searchHit") != nullptr; }));
+    QTest::keyClick(&harness.window(), Qt::Key_Down);
+    QQuickItem* focused = harness.window().activeFocusItem();
+    ASSERT_NE(focused, nullptr);
+    QQuickItem* hit = focused;
+    while (hit && hit->objectName() != QLatin1String("searchHit")) hit = hit->parentItem();
+    ASSERT_NE(hit, nullptr) << "held by " << focused->objectName().toStdString();
+    EXPECT_TRUE(focused->property("visualFocus").toBool() || focused->property("activeFocusOnTab").toBool());
+    QQuickItem* first = find("searchHit");
+    EXPECT_EQ(hit, first) << "the first hit";
+}
+
 TEST_F(LibraryViewTest, ATracksMenuOffersWhatTheSituationAllowsAndRunsTheChoice) {
     ASSERT_TRUE(load());
     controller->navigation()->openFolder("salsa");

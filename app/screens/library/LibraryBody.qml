@@ -34,7 +34,9 @@ AppListView {
     // while its row or tile held the keyboard hands it on to the one
     // that comes into its place, or the one before it at the end;
     // another folder opened leaves the keyboard with the list.
+    readonly property KeyboardList keyboard: keyboardList
     KeyboardList {
+        id: keyboardList
         view: body
         idRole: "rowKey"
         oneTabStop: true

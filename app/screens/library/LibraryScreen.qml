@@ -276,6 +276,10 @@ Item {
             // Esc here clears the search first; only the next one goes back
             // (a page's way back gives way to a field that consumes it).
             property bool consumesEscape: true
+            // Down steps into the hits, as Tab does.
+            Keys.onDownPressed: (event) => {
+                event.accepted = text.length > 0 && body.keyboard.enterAtFirstRow()
+            }
             Keys.onEscapePressed: {
                 screen.controller.navigation.clearSearch()
                 focus = false
