@@ -90,8 +90,23 @@ bool KeyboardKeeper::handOn() {
                                   Qt::QueuedConnection);
         return true;
     }
-    // On to the control after it, as Tab would have gone from it.
     if (gone->window() != window_) return true;
+    // Into the control it lay in, where that stays (a field's clear
+    // button): the user goes on where they were.
+    for (QQuickItem* up = gone->parentItem(); up && up != window_->contentItem(); up = up->parentItem()) {
+        if (!up->activeFocusOnTab() || up->inherits("QQuickFlickable")) continue;
+        if (!inReach(up)) break;
+        up->forceActiveFocus(Qt::TabFocusReason);
+        return true;
+    }
+    // To the control that comes into its place, where it names one (a
+    // search's button where the cleared field folds away).
+    if (auto* heir = gone->property("keyboardHeir").value<QQuickItem*>();
+        heir && inReach(heir) && heir->activeFocusOnTab()) {
+        heir->forceActiveFocus(Qt::TabFocusReason);
+        return true;
+    }
+    // On to the control after it, as Tab would have gone from it.
     QQuickItem* next = gone;
     for (int guard = 0; guard < 64; ++guard) {
         next = KeyboardList::tabTarget(window_, next, true);

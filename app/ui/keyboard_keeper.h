@@ -22,7 +22,11 @@ namespace korvanta {
 // - taken from a control the keyboard was driving (Tab, the arrows, Enter),
 //   it goes on to the next control in reach in Tab order, with its ring, as
 //   a desktop does: closing a search with its clear button leaves the
-//   keyboard in the library, not back at the window's first button;
+//   keyboard in the library, not back at the window's first button. Before
+//   that, a control hidden inside another that stays (a field's clear
+//   button) hands it to that control, and one hidden with it hands it to the
+//   control it names as its `keyboardHeir` (an Item property) where that
+//   is in reach: the control that comes into its place;
 // - taken after a pointer press, it goes to the nearest focus scope around
 //   that is still shown, with no ring, so no unseen control takes Space;
 // - a control only disabled (its action running) gets it back when it is

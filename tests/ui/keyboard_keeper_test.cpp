@@ -47,6 +47,18 @@ constexpr const char* kFixture = R"(
                 }
             }
             AppButton { objectName: "beside"; kind: "text"; text: "Beside"; onClicked: fixture.presses += 100 }
+            TextField {
+                objectName: "field"
+                width: 120
+                AppIconButton {
+                    objectName: "clear"
+                    anchors.right: parent.right
+                    glyph: "x"
+                    readonly property Item keyboardHeir: heir
+                }
+            }
+            AppButton { objectName: "after"; kind: "text"; text: "After" }
+            AppButton { id: heir; objectName: "heir"; kind: "text"; text: "Heir" }
         }
     })";
 
@@ -122,6 +134,23 @@ TEST_F(KeyboardKeeperTest, AControlOutOfReachLetsGoOfTheKeyboardAndTakesNoKey) {
             EXPECT_TRUE(item("second")->property("visualFocus").toBool()) << "given back without its ring";
         }
         item("beside")->setFocus(false);
+    }
+}
+
+// A control hidden inside another that stays (a field's clear button)
+// hands the keyboard to that control; hidden with it, to the control it
+// names as its heir rather than the next in Tab order.
+TEST_F(KeyboardKeeperTest, AClearButtonHandsTheKeyboardToItsFieldOrItsHeir) {
+    for (const auto& [hidden, holder] : {std::pair{"clear", "field"}, std::pair{"field", "heir"}}) {
+        SCOPED_TRACE(hidden);
+        item("clear")->forceActiveFocus(Qt::TabFocusReason);
+        view->key(Qt::Key_A);  // driven by keys
+        ASSERT_TRUE(item("clear")->hasActiveFocus());
+        item(hidden)->setVisible(false);
+        ASSERT_TRUE(waitUntil([&] { return KeyboardKeeper::inReach(view->window().activeFocusItem()); }));
+        EXPECT_EQ(view->window().activeFocusItem(), item(holder));
+        item("field")->setVisible(true);
+        item("clear")->setVisible(true);
     }
 }
 

@@ -306,19 +306,10 @@ Item {
                 glyph: "\ue5cd"
                 size: 18
                 tooltip: "Clear search"
-                // Pressed by keys, the keyboard stays where the search is:
-                // in the field, or on the button that opens it again where
-                // the cleared field folds away.
-                onClicked: {
-                    const byKeys = visualFocus
-                    screen.controller.navigation.clearSearch()
-                    if (!byKeys)
-                        return
-                    if (searchField.visible)
-                        searchField.forceActiveFocus(Qt.TabFocusReason)
-                    else if (searchToggle.visible)
-                        searchToggle.forceActiveFocus(Qt.TabFocusReason)
-                }
+                // Where the cleared field folds away, the button that opens
+                // it again takes its place (and the keyboard).
+                readonly property Item keyboardHeir: searchToggle
+                onClicked: screen.controller.navigation.clearSearch()
             }
             Rectangle {
                 id: keyHint
