@@ -346,6 +346,38 @@ TEST(FeedbackPiecesTest, EmptyStateActionsStandCentred) {
     }
 }
 
+// An empty state shorter than what it says (a short window's pane under
+// the player's bar) scrolls from its top: nothing spills over what lies
+// above it, and Tab to its action brings the action into sight.
+TEST(FeedbackPiecesTest, AShortEmptyStateScrollsAndSpillsNothing) {
+    test::ScreenHarness view(400, 300);
+    QQuickItem* root = view.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Ui
+        Item {
+            anchors.fill: parent
+            AppEmptyState {
+                objectName: "panel"; y: 100; width: 320; height: 120
+                iconText: "\ue896"; title: "No slots yet"
+                message: "Slots are the steps in your round. Add your first slot and pick a folder or a track."
+                AppButton { objectName: "add"; kind: "filled"; text: "Add slot" }
+            }
+        })"),
+                                 {});
+    ASSERT_NE(root, nullptr);
+    auto rect = [&](const char* name) {
+        auto* item = root->findChild<QQuickItem*>(QString::fromLatin1(name));
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    const QRectF panel = rect("panel");
+    EXPECT_GE(rect("emptyStateDisc").top(), panel.top()) << "the icon spills over what lies above";
+    EXPECT_FALSE(panel.contains(rect("add"))) << "the fixture is short enough to hide the action";
+    root->findChild<QQuickItem*>(QStringLiteral("add"))->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(waitUntil([&] { return panel.adjusted(-0.5, -0.5, 0.5, 0.5).contains(rect("add")); }))
+        << "Tab to the action scrolls it into sight";
+    view.screenshot(QStringLiteral("empty_state_short"));
+}
+
 TEST(FeedbackPiecesTest, EmptyStateCardAndChipShowWhatTheyAreGiven) {
     test::ScreenHarness view(900, 400);
     QQuickItem* root = view.load(QStringLiteral(R"(
