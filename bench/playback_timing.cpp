@@ -263,6 +263,8 @@ void MirrorPositionError(benchmark::State& state) {
         struct Sample {
             Read engine;
             double mirrorShown;
+            // What the mirror's bar draws at this moment.
+            double mirrorDrawn;
             double masterShown;
             double continuous;
         };
@@ -274,6 +276,8 @@ void MirrorPositionError(benchmark::State& state) {
                 Sample s;
                 s.engine = readMaster();
                 s.mirrorShown = static_cast<double>(mirror->player().state().positionMs);
+                s.mirrorDrawn = static_cast<double>(
+                    mirror->player().mirroredPositionNowMs().value_or(mirror->player().state().positionMs));
                 s.masterShown = static_cast<double>(master->player().state().positionMs);
                 s.continuous = reportMs < 0 ? -1 : reportMs + s.engine.at - reportAt;
                 samples.push_back(s);
@@ -295,7 +299,11 @@ void MirrorPositionError(benchmark::State& state) {
         std::vector<double> shownErrors;
         std::vector<double> againstSound;
         std::vector<double> continuousAgainstSound;
+        std::vector<double> drawnAgainstSound;
+        std::vector<double> drawnSigned;
         for (const Sample& s : samples) {
+            drawnAgainstSound.push_back(std::fabs(s.mirrorDrawn - sounding(s.engine.at)));
+            drawnSigned.push_back(s.mirrorDrawn - sounding(s.engine.at));
             shownErrors.push_back(std::fabs(s.mirrorShown - s.masterShown));
             againstSound.push_back(std::fabs(s.mirrorShown - sounding(s.engine.at)));
             if (s.continuous >= 0)
@@ -315,13 +323,19 @@ void MirrorPositionError(benchmark::State& state) {
         // The mirror's shown position against the master's engine as a line.
         state.counters["vs_master_sound_median_ms"] = percentile(againstSound, 0.5);
         state.counters["vs_master_sound_p95_ms"] = percentile(againstSound, 0.95);
+        // What the mirror's bar draws (the position moved on to the moment it
+        // is drawn) against the master's sound; signed: ahead is positive.
+        state.counters["drawn_vs_master_sound_median_ms"] = percentile(drawnAgainstSound, 0.5);
+        state.counters["drawn_vs_master_sound_p95_ms"] = percentile(drawnAgainstSound, 0.95);
+        state.counters["drawn_signed_median_ms"] = percentile(drawnSigned, 0.5);
         // A mirror that moved on every frame from its last report.
         state.counters["continuous_median_ms"] = percentile(continuousAgainstSound, 0.5);
         state.counters["continuous_p95_ms"] = percentile(continuousAgainstSound, 0.95);
         state.counters["pushes"] = static_cast<double>(pushes.size());
         state.counters["pushes_of_last_report"] = pushesOfLastReport;
         // How far each report's position is behind the engine read as it
-        // arrives, and behind the engine's line.
+        // arrives, and behind the engine's line: the age of the position the
+        // master reports, at the moment it reaches the server.
         state.counters["push_behind_engine_median_ms"] = percentile(pushBehindEngine, 0.5);
         state.counters["push_behind_engine_p95_ms"] = percentile(pushBehindEngine, 0.95);
         state.counters["push_behind_sound_median_ms"] = percentile(pushBehindSound, 0.5);

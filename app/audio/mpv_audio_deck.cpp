@@ -25,6 +25,8 @@ namespace korvanta {
 namespace {
 
 constexpr std::int64_t kPositionPollMs = 50;
+// As often as the video site's position is moved on between its reports.
+constexpr std::int64_t kFreshPositionMs = 100;
 
 void setOption(mpv_handle* handle, const char* name, const char* value) {
     mpv_set_option_string(handle, name, value);
@@ -229,6 +231,7 @@ MpvAudioDeck::MpvAudioDeck(Clock& clock, const QByteArray& audioOutput, QObject*
 
 MpvAudioDeck::~MpvAudioDeck() {
     positionTimer_.cancel();
+    freshTimer_.cancel();
     quietWait_.cancel();
     if (pendingOpen_) std::exchange(pendingOpen_, {})->complete(QStringLiteral("The player was closed."));
     mpv_handle* unclaimed = nullptr;
@@ -299,7 +302,7 @@ QCoro::Task<std::optional<std::int64_t>> MpvAudioDeck::open(QString source) {
     if (!engineError_.isEmpty()) throw AudioDeckError(engineError_.toStdString());
     loaded_ = false;
     completed_ = false;
-    positionMs_ = 0;
+    position_.note(0, clock_.nowMs(), false);
     positionSent_ = -1;
     seekPending_ = false;
     currentEntry_ = -1;
@@ -388,7 +391,8 @@ void MpvAudioDeck::seek(std::int64_t positionMs) {
         const char* args[] = {"seek", seconds.constData(), "absolute", nullptr};
         mpv_command_async(handle, tag(Reply::seek, serial), args);
     });
-    positionMs_ = target;
+    // It moves on once the engine reports from there.
+    position_.note(target, clock_.nowMs(), false);
     positionTimer_.cancel();
     positionSentAtMs_ = clock_.nowMs();
     positionSent_ = target;
@@ -404,6 +408,7 @@ void MpvAudioDeck::setVolume(double volume) {
 
 void MpvAudioDeck::setSpeed(double speed) {
     if (!(speed > 0)) return;
+    rebasePosition(position_.moving());
     speed_ = speed;
     send([value = speed](mpv_handle* handle) mutable {
         mpv_set_property_async(handle, 0, "speed", MPV_FORMAT_DOUBLE, &value);
@@ -583,12 +588,33 @@ void MpvAudioDeck::notePosition(double seconds) {
         if (position < seekTargetMs_ - 50 || position > seekTargetMs_ + 250) return;
         seekPending_ = false;
     }
-    positionMs_ = position;
+    // A report that comes while the deck waits for another to go quiet, or
+    // after a pause, is where the sound stands.
+    position_.note(position, clock_.nowMs(), playing_ && !heldBack());
     emitPosition();
 }
 
+std::int64_t MpvAudioDeck::positionMs() const {
+    std::int64_t position = position_.at(clock_.nowMs(), speed_);
+    if (position_.moving() && durationMs_) position = std::min(position, *durationMs_);
+    return position;
+}
+
+void MpvAudioDeck::rebasePosition(bool moving) {
+    position_.rebase(clock_.nowMs(), speed_, moving);
+}
+
+void MpvAudioDeck::syncFreshTimer() {
+    if (!playing_) {
+        freshTimer_.cancel();
+        return;
+    }
+    if (!freshTimer_.active()) freshTimer_ = clock_.periodic(kFreshPositionMs, [this] { emitPosition(); });
+}
+
 void MpvAudioDeck::emitPosition() {
-    if (positionMs_ == positionSent_) return;
+    const std::int64_t position = positionMs();
+    if (position == positionSent_) return;
     const std::int64_t now = clock_.nowMs();
     if (positionSentAtMs_ && now - *positionSentAtMs_ < kPositionPollMs) {
         if (!positionTimer_.active()) {
@@ -599,8 +625,8 @@ void MpvAudioDeck::emitPosition() {
     }
     positionTimer_.cancel();
     positionSentAtMs_ = now;
-    positionSent_ = positionMs_;
-    Q_EMIT positionChanged(positionMs_);
+    positionSent_ = position;
+    Q_EMIT positionChanged(position);
 }
 
 void MpvAudioDeck::noteLogMessage(const mpv_event& event) {
@@ -638,8 +664,12 @@ void MpvAudioDeck::failOutput() {
 
 void MpvAudioDeck::setPlaying(bool playing) {
     if (playing_ == playing) return;
+    // Stopped, the sound stands where it got to; playing, it moves on from
+    // the engine's first report.
+    if (!playing) rebasePosition(false);
     playing_ = playing;
     if (!playing) positionTimer_.cancel();
+    syncFreshTimer();
     Q_EMIT playingChanged(playing);
 }
 

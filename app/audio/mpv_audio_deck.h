@@ -59,9 +59,9 @@ public:
 
     double volume() const override { return volume_; }
     double speed() const override { return speed_; }
-    // Where the engine last said it was (it says so at each step of its
-    // output, so this is as fresh as a read of the engine would be).
-    std::int64_t positionMs() const override { return positionMs_; }
+    // Where the engine last said it was, moved on by the time since while
+    // it plays: libmpv says so only about every 250 ms.
+    std::int64_t positionMs() const override;
     std::optional<std::int64_t> durationMs() const override { return durationMs_; }
     bool isPlaying() const override { return playing_; }
     bool hasCompleted() const override { return completed_; }
@@ -94,6 +94,9 @@ private:
     void handleReply(const mpv_event& event);
     void notePosition(double seconds);
     void emitPosition();
+    // The sound stands, or plays on, from where it got to now.
+    void rebasePosition(bool moving);
+    void syncFreshTimer();
     void noteLogMessage(const mpv_event& event);
     // The current source cannot sound: stop and report it once.
     void failOutput();
@@ -126,8 +129,10 @@ private:
     bool seekPending_ = false;
     bool seekReplied_ = false;
     std::int64_t seekTargetMs_ = 0;
-    // Positions go out at most every 50 ms.
+    // Positions go out at most every 50 ms, and while playing at least
+    // every 100 ms (moved on between the engine's reports).
     TimerHandle positionTimer_;
+    TimerHandle freshTimer_;
     std::optional<std::int64_t> positionSentAtMs_;
     std::int64_t positionSent_ = -1;
     TimerHandle quietWait_;
@@ -140,7 +145,9 @@ private:
     bool completed_ = false;
     double volume_ = 1.0;
     double speed_ = 1.0;
-    std::int64_t positionMs_ = 0;
+    // The engine's last report (or where a seek, a pause or an open put
+    // the position) and when it came.
+    ReportedPosition position_;
     std::optional<std::int64_t> durationMs_;
 };
 

@@ -96,6 +96,11 @@ public:
     // The room the music follows: the joined one, or while a dropped master
     // rejoins, the last one known (a gap's filler reads it).
     std::shared_ptr<const protocol::Room> musicRoom() const { return playbackRoom(); }
+    // On another device, where the master's music is at this moment: the
+    // state's position stands between the mirror's ticks, and a view draws
+    // this one instead. None on the master (its deck's reports are as fresh
+    // as a view draws) or while nothing moves the mirrored position.
+    std::optional<std::int64_t> mirroredPositionNowMs();
     // The deck the current upload plays on (the next one may be open ahead
     // on another).
     AudioDeck* uploadDeck() const { return deck_.get(); }

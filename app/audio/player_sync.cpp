@@ -28,6 +28,11 @@ void PlayerController::pushState() {
     d_.commands.pushState(push);
 }
 
+std::optional<std::int64_t> PlayerController::mirroredPositionNowMs() {
+    if (isMaster_ || disposed_) return std::nullopt;
+    return mirror_.musicNowMs();
+}
+
 std::optional<std::string> PlayerController::degradedContext() const {
     if (state_.support != PlaybackSupport::youtubeRemote) return std::nullopt;
     if (!d_.video.state().ready) return "youtube_bridge_offline";

@@ -276,6 +276,8 @@ nowplaying::NowPlayingViewModel* ViewModelFactory::nowPlaying(QObject* owner) {
                                  }},
         .youtube = {&youtube, [&youtube] { return youtube.driverState().availability; }},
         .appleMusic = {&appleDriver, [&appleDriver] { return appleDriver.driverState().availability; }},
+        .positionNow = [&player] { return player.mirroredPositionNowMs(); },
+        .clock = &c.clock(),
     };
     return new nowplaying::NowPlayingViewModel(std::move(inputs), playerCommands_, peaks_, owner);
 }

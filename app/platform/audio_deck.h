@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <algorithm>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +20,47 @@ namespace korvanta {
 class AudioDeckError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+};
+
+// A deck's position as a time: the engine's last report and the moment of
+// the deck's clock it came. Engines report a few times a second, so a report
+// read as it stands is up to a report's interval old; while the sound plays
+// on from it, the position now is that report moved on by the time since, at
+// the deck's speed.
+class ReportedPosition {
+public:
+    // The engine said `positionMs` at `atMs`; `moving` when its sound plays
+    // on from there.
+    void note(std::int64_t positionMs, std::int64_t atMs, bool moving) {
+        positionMs_ = positionMs;
+        atMs_ = atMs;
+        untilMs_ = atMs + kMaxLeadMs;
+        moving_ = moving;
+    }
+    // Where the sound is at `nowMs`. An engine whose reports stop coming
+    // (a stream waiting for data) is not moved on further than this lead
+    // past its last report.
+    std::int64_t at(std::int64_t nowMs, double speed) const {
+        if (!moving_ || nowMs <= atMs_) return positionMs_;
+        const std::int64_t elapsed = std::max<std::int64_t>(0, std::min(nowMs, untilMs_) - atMs_);
+        return positionMs_ + static_cast<std::int64_t>(static_cast<double>(elapsed) * speed + 0.5);
+    }
+    // The sound stops, or changes pace, at `nowMs`: it stands, or moves on,
+    // from where it got to, and still no further past the last report.
+    void rebase(std::int64_t nowMs, double speed, bool moving) {
+        const std::int64_t until = untilMs_;
+        note(at(nowMs, speed), nowMs, moving);
+        untilMs_ = std::max(nowMs, until);
+    }
+    bool moving() const { return moving_; }
+
+    static constexpr std::int64_t kMaxLeadMs = 500;
+
+private:
+    std::int64_t positionMs_ = 0;
+    std::int64_t atMs_ = 0;
+    std::int64_t untilMs_ = 0;
+    bool moving_ = false;
 };
 
 // One audio player: the upload deck, a deck retired to the fader, the filler
@@ -46,6 +89,8 @@ public:
 
     virtual double volume() const = 0;
     virtual double speed() const = 0;
+    // Where the sound is at this moment (not where the engine last said it
+    // was): what the master reports to the room and fades by.
     virtual std::int64_t positionMs() const = 0;
     virtual std::optional<std::int64_t> durationMs() const = 0;
     virtual bool isPlaying() const = 0;
@@ -63,7 +108,7 @@ public:
     void startAfter(AudioDeck& previous);
 
 Q_SIGNALS:
-    // At most every 50 ms while playing, and after a seek.
+    // While playing every 50 to 100 ms, and after a seek.
     void positionChanged(qint64 positionMs);
     // Only when the value changes.
     void durationChanged(qint64 durationMs);

@@ -99,6 +99,42 @@ TEST_F(MpvAudioDeckTest, OpensPausedWithItsDurationThenPlaysToOneCompletion) {
     EXPECT_EQ(completions.count(), 1);
 }
 
+// libmpv says where it is only a few times a second. Between its reports
+// the deck's position is where the sound is by the deck's clock: the last
+// report moved on by the time since, at the deck's speed, while it plays;
+// not further than half a second past an engine that stopped reporting; and
+// standing once paused. The clock here is virtual and the event loop does
+// not run, so no report comes in between the reads.
+TEST_F(MpvAudioDeckTest, ThePositionMovesOnBetweenTheEnginesReportsByTheDecksClock) {
+    const QString longTone = dir.filePath(QStringLiteral("long.wav"));
+    {
+        QFile file(longTone);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(makeWavTone(20'000));
+    }
+    testing::FakeClock virtualClock;
+    MpvAudioDeck deck(virtualClock);
+    ASSERT_TRUE(openAndWait(deck, longTone).error.isEmpty());
+    deck.play();
+    ASSERT_TRUE(waitUntil([&] { return deck.positionMs() > 0; }, 10000));
+
+    const std::int64_t reported = deck.positionMs();
+    virtualClock.advance(120);
+    EXPECT_EQ(deck.positionMs(), reported + 120);
+
+    deck.setSpeed(2.0);
+    virtualClock.advance(100);
+    EXPECT_EQ(deck.positionMs(), reported + 120 + 200);
+    virtualClock.advance(2'000);
+    EXPECT_EQ(deck.positionMs(), reported + 120 + 2 * (ReportedPosition::kMaxLeadMs - 120))
+        << "an engine that stopped reporting is not run far ahead of";
+
+    deck.pause();
+    const std::int64_t paused = deck.positionMs();
+    virtualClock.advance(1'000);
+    EXPECT_EQ(deck.positionMs(), paused);
+}
+
 TEST_F(MpvAudioDeckTest, AReplacedOrStoppedFileNeverCompletes) {
     MpvAudioDeck deck(clock);
     QSignalSpy completions(&deck, &AudioDeck::completed);

@@ -765,7 +765,8 @@ TEST(PlayerSpeed, ASpeedThatCannotBeSentGoesBackToTheRooms) {
         h.player->setSpeed(1.3);
         h.player->commitSpeed(1.3);
         EXPECT_GT(h.commands.refused, 0);
-        EXPECT_TRUE(std::find(h.commands.sent.begin(), h.commands.sent.end(), "speed:a") == h.commands.sent.end());
+        EXPECT_TRUE(std::find(h.commands.sent.begin(), h.commands.sent.end(), "speed:a") ==
+                    h.commands.sent.end());
         EXPECT_DOUBLE_EQ(h.state().speed, 1.1);
         if (master) {
             EXPECT_DOUBLE_EQ(h.deck().speed(), 1.1);
@@ -773,6 +774,33 @@ TEST(PlayerSpeed, ASpeedThatCannotBeSentGoesBackToTheRooms) {
         h.setRoom(*h.room.value());
         EXPECT_DOUBLE_EQ(h.state().speed, 1.1) << "the room's next change";
     }
+}
+
+// libmpv says where it is about every 250 ms, so its last word is up to that
+// old when a push leaves. Each push says where the music is as it leaves:
+// the mirrors show it from there.
+TEST(PlayerPush, EachPushSaysWhereTheMusicIsAsItLeaves) {
+    PlayerHarness h;
+    h.decks.reportEveryMs = 250;
+    h.build();
+    auto item = uploadItem("a");
+    item.speedMultiplier = 1.2;
+    h.setRoom(PlayerHarness::makeRoom({item}, "a"));
+    h.setRoom(*h.room.value());
+    h.player->play();
+    ASSERT_TRUE(h.deck().sounding());
+    ASSERT_DOUBLE_EQ(h.deck().speed(), 1.2);
+    // The engine's reports fall between the pushes of each second.
+    h.clock.advance(130);
+    h.player->pause();
+    h.player->play();
+    std::vector<std::pair<std::int64_t, std::int64_t>> sentAndHeard;
+    h.commands.onPush = [&](const PlaybackPush& push) {
+        sentAndHeard.emplace_back(push.positionMs, h.deck().heardPositionMs());
+    };
+    for (int step = 0; step < 12; ++step) h.clock.advance(370);
+    ASSERT_GE(sentAndHeard.size(), 4u);
+    for (const auto& [sent, heard] : sentAndHeard) EXPECT_NEAR(sent, heard, 2);
 }
 
 TEST(PlayerMirror, ReportsAnchorThePositionAndTheTickerMovesItAtTheMirroredSpeed) {
@@ -816,6 +844,53 @@ TEST(PlayerMirror, ReportsAnchorThePositionAndTheTickerMovesItAtTheMirroredSpeed
     // Never past the end.
     h.clock.advance(10'000);
     EXPECT_EQ(h.state().positionMs, 12'000);
+}
+
+// The mirror's position stands between its ticks; what a view draws is
+// where the master's music is at that moment, at the item's speed, from the
+// report's arrival. It stops with the music and starts again from a seek.
+TEST(PlayerMirror, WhereTheMusicIsMovesOnBetweenTicksAndStopsWithIt) {
+    PlayerHarness h;
+    h.build();
+    auto item = uploadItem("a");
+    item.speedMultiplier = 1.2;
+    h.setRoom(PlayerHarness::makeRoom({item}, "a", PlaybackMode::playAll, true, "conn-other"));
+    h.setRoom(*h.room.value());
+    RoomPlaybackSnapshot report;
+    report.playing = true;
+    report.positionMs = 10'000;
+    report.durationMs = 120'000;
+    h.roomPlayback.set(report);
+    const std::int64_t arrivedAt = h.clock.nowMs();
+    for (const std::int64_t step : {60, 70, 120, 1, 249, 500}) {
+        h.clock.advance(step);
+        const std::int64_t elapsed = h.clock.nowMs() - arrivedAt;
+        ASSERT_TRUE(h.player->mirroredPositionNowMs()) << "after " << elapsed << " ms";
+        EXPECT_NEAR(*h.player->mirroredPositionNowMs(), 10'000 + 1.2 * static_cast<double>(elapsed), 1)
+            << "after " << elapsed << " ms";
+    }
+    EXPECT_NE(h.state().positionMs, *h.player->mirroredPositionNowMs()) << "the state stands between ticks";
+
+    report.playing = false;
+    report.positionMs = 11'400;
+    h.roomPlayback.set(report);
+    EXPECT_FALSE(h.player->mirroredPositionNowMs()) << "paused: the state's position is where it stands";
+    EXPECT_EQ(h.state().positionMs, 11'400);
+    h.clock.advance(3'000);
+    EXPECT_EQ(h.state().positionMs, 11'400);
+
+    report.playing = true;
+    report.positionMs = 60'000;
+    h.roomPlayback.set(report);
+    h.clock.advance(130);
+    ASSERT_TRUE(h.player->mirroredPositionNowMs());
+    EXPECT_NEAR(*h.player->mirroredPositionNowMs(), 60'000 + 1.2 * 130, 1);
+
+    // The master draws its own deck's position.
+    auto mine = *h.room.value();
+    mine.masterConnId = "conn-me";
+    h.setRoom(mine);
+    EXPECT_FALSE(h.player->mirroredPositionNowMs());
 }
 
 // The master holds a gap's countdown (its filler plays on) or a page stalls:

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -217,11 +218,15 @@ public:
     }
     bool rerollRandomItem(const std::string& itemId) override { return record("reroll:" + itemId); }
     bool setQueueItemSpeed(const std::string& itemId, double) override { return record("speed:" + itemId); }
-    void pushState(const PlaybackPush& push) override { pushes.push_back(push); }
+    void pushState(const PlaybackPush& push) override {
+        pushes.push_back(push);
+        if (onPush) onPush(push);
+    }
 
     std::vector<std::string> sent;
     std::vector<std::string> selects;
     std::vector<PlaybackPush> pushes;
+    std::function<void(const PlaybackPush&)> onPush;
     // False as while no connection takes a request: nothing goes out, the
     // requests are only counted as refused.
     bool sendable = true;

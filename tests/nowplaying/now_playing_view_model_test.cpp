@@ -4,6 +4,7 @@
 #include "screens/nowplaying/bar_layout.h"
 
 #include "core/completion.h"
+#include "fake_clock.h"
 
 #include <QSignalSpy>
 
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace korvanta::nowplaying {
@@ -184,6 +186,58 @@ TEST_F(NowPlayingViewModelTest, PositionIsAnnouncedWhenItMovesTheWidestStripAPix
             EXPECT_EQ(announced, 120);
         }
     }
+}
+
+// On another device the player's position moves on only at the mirror's
+// ticks; the bar draws where the music is as it draws. The time's second
+// turns when the music's does, between ticks, and stands once the music
+// stops moving.
+TEST_F(NowPlayingViewModelTest, AMirrorDrawsWhereTheMusicIsBetweenThePlayersTicks) {
+    testing::FakeClock clock;
+    auto state = upload("q1", "t1", 180'000);
+    state.positionMs = 1'000;
+    player.set(state);
+    std::optional<std::int64_t> anchorAtMs = clock.nowMs();
+    std::int64_t anchorMs = 1'000;
+    auto in = inputs();
+    in.positionNow = [&]() -> std::optional<std::int64_t> {
+        if (!anchorAtMs) return std::nullopt;
+        return anchorMs + (clock.nowMs() - *anchorAtMs);
+    };
+    in.clock = &clock;
+    NowPlayingViewModel vm(std::move(in), commands, &peaks);
+    auto strip = std::make_unique<QObject>();
+    vm.setStripWidth(strip.get(), 1'800);  // a pixel each 100 ms
+    // When each text was first announced.
+    std::vector<std::pair<std::int64_t, QString>> turns{{clock.nowMs(), vm.elapsedText()}};
+    QObject::connect(&vm, &NowPlayingViewModel::positionChanged, [&] {
+        if (turns.back().second != vm.elapsedText()) turns.emplace_back(clock.nowMs(), vm.elapsedText());
+    });
+    EXPECT_EQ(vm.elapsedText(), "0:01");
+    const std::int64_t start = clock.nowMs();
+    clock.advance(2'020);
+    ASSERT_EQ(turns.size(), 3u);
+    EXPECT_EQ(turns[1].second, "0:02");
+    EXPECT_EQ(turns[2].second, "0:03");
+    // Each second shows within one look of its turn.
+    EXPECT_LE(turns[1].first - start, 1'000 + NowPlayingViewModel::kRedrawPositionMs);
+    EXPECT_LE(turns[2].first - start, 2'000 + NowPlayingViewModel::kRedrawPositionMs);
+
+    // A seek reported by the master: drawn from its place.
+    anchorMs = 90'000;
+    anchorAtMs = clock.nowMs();
+    clock.advance(NowPlayingViewModel::kRedrawPositionMs);
+    EXPECT_EQ(vm.elapsedText(), "1:30");
+
+    // Paused: the player's own position stands, and nothing moves it on.
+    anchorAtMs.reset();
+    state.playing = false;
+    state.positionMs = 90'400;
+    player.set(state);
+    const auto pausedAt = turns.size();
+    clock.advance(5'000);
+    EXPECT_EQ(vm.elapsedText(), "1:30");
+    EXPECT_EQ(turns.size(), pausedAt);
 }
 
 // A strip that goes no longer holds the announcements to its pixels.

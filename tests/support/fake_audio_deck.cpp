@@ -2,6 +2,7 @@
 
 #include "core/completion.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace korvanta::testing {
@@ -19,6 +20,7 @@ QCoro::Task<std::optional<std::int64_t>> FakeAudioDeck::open(QString source) {
     loaded_ = false;
     completed_ = false;
     positionMs_ = 0;
+    if (clock_) report_.note(0, clock_->nowMs(), false);
     auto completion = Completion<Outcome>::create();
     pending_ = completion;
     if (autoOpenDurationMs) finishOpen(autoOpenDurationMs);
@@ -74,6 +76,7 @@ void FakeAudioDeck::seek(std::int64_t positionMs) {
     // then moves nothing.
     if (completed_ && !loaded_) return;
     positionMs_ = positionMs;
+    if (clock_) report_.note(positionMs_, clock_->nowMs(), false);
     Q_EMIT positionChanged(positionMs);
 }
 
@@ -85,11 +88,13 @@ void FakeAudioDeck::setVolume(double volume) {
 
 void FakeAudioDeck::setSpeed(double speed) {
     calls.append(QStringLiteral("speed:%1").arg(speed));
+    if (clock_) report_.rebase(clock_->nowMs(), speed_, report_.moving());
     speed_ = speed;
 }
 
 void FakeAudioDeck::reportPosition(std::int64_t positionMs) {
     positionMs_ = positionMs;
+    noteReport();
     Q_EMIT positionChanged(positionMs);
 }
 
@@ -108,12 +113,14 @@ void FakeAudioDeck::reportFailure(const QString& message) {
 
 void FakeAudioDeck::setClock(Clock* clock) {
     clock_ = clock;
+    noteReport();
     syncTicker();
 }
 
 void FakeAudioDeck::setPlaying(bool playing) {
     if (playing_ == playing) return;
     playing_ = playing;
+    if (!playing && clock_) report_.note(positionMs_, clock_->nowMs(), false);
     syncTicker();
     Q_EMIT playingChanged(playing);
 }
@@ -127,7 +134,7 @@ void FakeAudioDeck::syncTicker() {
     tickedAtMs_ = clock_->nowMs();
     carryMs_ = 0;
     // The engine's own report rate.
-    ticker_ = clock_->periodic(50, [this] { tick(); });
+    ticker_ = clock_->periodic(reportEveryMs, [this] { tick(); });
 }
 
 void FakeAudioDeck::tick() {
@@ -138,13 +145,32 @@ void FakeAudioDeck::tick() {
     const auto step = static_cast<std::int64_t>(carryMs_);
     carryMs_ -= static_cast<double>(step);
     positionMs_ += step;
+    noteReport();
     if (durationMs_ && positionMs_ >= *durationMs_) {
         positionMs_ = *durationMs_;
+        noteReport();
         Q_EMIT positionChanged(positionMs_);
         reportCompleted();
         return;
     }
     Q_EMIT positionChanged(positionMs_);
+}
+
+void FakeAudioDeck::noteReport() {
+    if (clock_) report_.note(positionMs_, clock_->nowMs(), sounding());
+}
+
+std::int64_t FakeAudioDeck::positionMs() const {
+    if (!clock_) return positionMs_;
+    std::int64_t position = report_.at(clock_->nowMs(), speed_);
+    if (report_.moving() && durationMs_) position = std::min(position, *durationMs_);
+    return position;
+}
+
+std::int64_t FakeAudioDeck::heardPositionMs() const {
+    if (!clock_ || !ticker_.active()) return positionMs_;
+    const double since = static_cast<double>(clock_->nowMs() - tickedAtMs_) * speed_;
+    return positionMs_ + static_cast<std::int64_t>(carryMs_ + since);
 }
 
 int FakeAudioDeck::stops() const {
@@ -165,6 +191,7 @@ AudioDeckFactory FakeAudioDeckFactory::factory() {
     return [this]() -> std::unique_ptr<AudioDeck> {
         auto deck = std::make_unique<FakeAudioDeck>();
         deck->autoOpenDurationMs = autoOpenDurationMs;
+        deck->reportEveryMs = reportEveryMs;
         deck->setClock(clock);
         deck->onDestroyed = [retired = retiredStops_](int stops) { *retired += stops; };
         decks_.emplace_back(deck.get());

@@ -40,7 +40,8 @@ public:
 
     double volume() const override { return volume_; }
     double speed() const override { return speed_; }
-    std::int64_t positionMs() const override { return positionMs_; }
+    // In virtual time, the last report moved on as the real deck moves it.
+    std::int64_t positionMs() const override;
     std::optional<std::int64_t> durationMs() const override { return durationMs_; }
     bool isPlaying() const override { return playing_; }
     bool hasCompleted() const override { return completed_; }
@@ -69,6 +70,12 @@ public:
     // its duration, as a real engine would. Without one, only the test moves
     // it.
     void setClock(Clock* clock);
+    // How often the engine reports its position in virtual time (libmpv:
+    // about every 250 ms).
+    std::int64_t reportEveryMs = 50;
+    // Where the sound is in virtual time, to the millisecond: what a
+    // listener hears now, whenever the engine last reported.
+    std::int64_t heardPositionMs() const;
 
     // --- record -----------------------------------------------------------
     QStringList opened;
@@ -87,11 +94,13 @@ private:
     void holdEnded() override;
     void syncTicker();
     void tick();
+    void noteReport();
 
     Clock* clock_ = nullptr;
     TimerHandle ticker_;
     std::int64_t tickedAtMs_ = 0;
     double carryMs_ = 0;
+    ReportedPosition report_;
 
     std::shared_ptr<Completion<Outcome>> pending_;
     int stopsHeld_ = 0;
@@ -117,6 +126,7 @@ public:
     std::optional<std::int64_t> autoOpenDurationMs;
     // Handed to every deck made from now on (see FakeAudioDeck::setClock).
     Clock* clock = nullptr;
+    std::int64_t reportEveryMs = 50;
 
 private:
     std::vector<QPointer<FakeAudioDeck>> decks_;

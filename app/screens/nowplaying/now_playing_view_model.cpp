@@ -50,8 +50,36 @@ NowPlayingViewModel::NowPlayingViewModel(Inputs inputs, PlayerCommands& commands
         if (source) connect(source, &Notifier::changed, this, &NowPlayingViewModel::footnoteChanged);
     }
     connect(&scrub_, &ScrubController::changed, this, &NowPlayingViewModel::announcePosition);
+    syncRedraw(takeFreshPosition(state_));
     updateScrub();
     announcedPosition_ = positionShown();
+}
+
+bool NowPlayingViewModel::takeFreshPosition(PlayerState& state) const {
+    if (!in_.positionNow) return false;
+    const std::optional<std::int64_t> now = in_.positionNow();
+    if (!now) return false;
+    state.positionMs = *now;
+    return true;
+}
+
+void NowPlayingViewModel::syncRedraw(bool moving) {
+    if (!moving || !in_.clock) {
+        redraw_.cancel();
+        return;
+    }
+    if (!redraw_.active()) redraw_ = in_.clock->periodic(kRedrawPositionMs, [this] { redrawPosition(); });
+}
+
+void NowPlayingViewModel::redrawPosition() {
+    PlayerState next = state_;
+    if (!takeFreshPosition(next)) {
+        redraw_.cancel();
+        return;
+    }
+    if (next.positionMs == state_.positionMs) return;
+    state_.positionMs = next.positionMs;
+    if (positionMovedVisibly()) announcePosition();
 }
 
 NowPlayingViewModel::PositionShown NowPlayingViewModel::positionShown() const {
@@ -77,15 +105,15 @@ bool NowPlayingViewModel::positionMovedVisibly() const {
 void NowPlayingViewModel::setStripWidth(QObject* strip, double pixels) {
     if (!strip) return;
     pixels = std::max(pixels, 0.0);
-    const auto known = std::find_if(strips_.begin(), strips_.end(), [&](const auto& s) { return s.first == strip; });
+    const auto known =
+        std::find_if(strips_.begin(), strips_.end(), [&](const auto& s) { return s.first == strip; });
     if (known != strips_.end()) {
         known->second = pixels;
         return;
     }
     strips_.emplace_back(strip, pixels);
-    connect(strip, &QObject::destroyed, this, [this, strip] {
-        std::erase_if(strips_, [&](const auto& s) { return s.first == strip; });
-    });
+    connect(strip, &QObject::destroyed, this,
+            [this, strip] { std::erase_if(strips_, [&](const auto& s) { return s.first == strip; }); });
 }
 
 void NowPlayingViewModel::announcePosition() {
@@ -95,6 +123,7 @@ void NowPlayingViewModel::announcePosition() {
 
 void NowPlayingViewModel::onPlayerChanged() {
     PlayerState now = in_.player();
+    syncRedraw(takeFreshPosition(now));
     const PlayerState& was = state_;
     const bool stage = !sameStage(was, now);
     const bool playingFlags = was.playing != now.playing || was.loading != now.loading ||

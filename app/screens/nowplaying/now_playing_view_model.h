@@ -4,6 +4,7 @@
 #include "audio/player_state.h"
 #include "audio/youtube_driver.h"
 #include "core/watched.h"
+#include "platform/clock.h"
 #include "player_commands.h"
 #include "protocol/room.h"
 #include "scrub_controller.h"
@@ -15,6 +16,8 @@
 
 #include "now_playing_logic.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -132,7 +135,18 @@ public:
         Watched<std::optional<bool>> appleMusicConfigured = {};  // absent until the server answers
         Watched<YouTubeAvailability> youtube = {};
         Watched<AppleMusicAvailability> appleMusic = {};
+        // On another device, where the music is at this moment (the player's
+        // position there moves on only every 250 ms); none where the
+        // player's own position is as fresh. Null: the player's position.
+        std::function<std::optional<std::int64_t>()> positionNow = {};
+        // Times the position's redraw between the player's reports; null:
+        // only the reports move it.
+        Clock* clock = nullptr;
     };
+
+    // How often the position is looked at again while `positionNow` has
+    // one: as often as the master's own deck reports.
+    static constexpr std::int64_t kRedrawPositionMs = 50;
 
     // `peaks`: where the scrub row finds waveforms; none draws the slider.
     NowPlayingViewModel(Inputs inputs, PlayerCommands& commands, PeaksSource* peaks = nullptr,
@@ -267,6 +281,11 @@ private:
     PositionShown positionShown() const;
     bool positionMovedVisibly() const;
     void announcePosition();
+    // The state's position replaced by where the music is now, when the
+    // inputs know that; true when they did.
+    bool takeFreshPosition(PlayerState& state) const;
+    void redrawPosition();
+    void syncRedraw(bool moving);
 
     Inputs in_;
     PlayerCommands& commands_;
@@ -279,6 +298,7 @@ private:
     std::optional<QString> speedDragItemId_;
     // The strips drawing the position and their widths in pixels.
     std::vector<std::pair<QObject*, double>> strips_;
+    TimerHandle redraw_;
 };
 
 }  // namespace korvanta::nowplaying
