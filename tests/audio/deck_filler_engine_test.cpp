@@ -1,13 +1,19 @@
 #include "audio/deck_filler_engine.h"
 #include "wait_until.h"
 
+#include "audio/audio_cache.h"
 #include "audio/player_wiring.h"
 #include "fake_audio_deck.h"
 #include "fake_clock.h"
 #include "player_harness.h"
+#include "queue_fixture.h"
+#include "services/http/http_transport.h"
 #include "test_server.h"
 #include "test_server_blobs.h"
 #include "wav_tone.h"
+
+#include <QCborMap>
+#include <QTemporaryDir>
 
 #include <QTest>
 
@@ -544,6 +550,65 @@ TEST(DeckFillerOnTheEngine, StartsAtItsOffsetByAskingTheServerForARange) {
     EXPECT_TRUE(engine.isActive());
     EXPECT_FALSE(engine.gaveUp());
     engine.stop();
+}
+
+// The evening's break music is named by its content, as the server names
+// what it stores, so this device keeps what it streamed: with nothing kept
+// the break streams a track and keeps it, and a break during an outage
+// plays it from its file.
+TEST(DeckFillerOnTheEvening, ABreakTrackStreamedOnceIsKeptAndSoundsDuringAnOutage) {
+    testing::TestServer server;
+    ASSERT_TRUE(server.start());
+    testing::TestServerBlobs blobs(server);
+    testing::addQueueFixtureAudio(blobs, testing::QueueFixture::evening);
+    QString base = server.httpUrl().toString();
+    if (base.endsWith(u'/')) base.chop(1);
+
+    const QString breaks = QStringLiteral("evening-folder-breaks");
+    Library lib;
+    lib.folders = {folder(breaks.toStdString(), std::nullopt)};
+    for (const QCborMap& record : testing::eveningUploadTracks(QStringLiteral("host"))) {
+        if (record.value(QStringLiteral("folderId")).toString() != breaks) continue;
+        UploadTrack track =
+            upload(record.value(QStringLiteral("id")).toString().toStdString(), breaks.toStdString());
+        track.blobSha = record.value(QStringLiteral("blobSha")).toString().toStdString();
+        track.durationMs = record.value(QStringLiteral("durationMs")).toInteger();
+        lib.tracks.push_back(Track(track));
+    }
+    ASSERT_EQ(lib.tracks.size(), 2u);
+    auto library = std::make_shared<const Library>(lib);
+    Room r;
+    r.queueDefaults.fillerFolderId = breaks.toStdString();
+    auto room = std::make_shared<const Room>(r);
+
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QtHttpTransport http;
+    FakeClock clock;
+    AudioCache cache(dir.path() + QStringLiteral("/audio_cache"), http, clock);
+    FakeAudioDeckFactory decks;
+    decks.autoOpenDurationMs = 240'000;
+    DeckFillerEngine engine({clock, decks.factory(), [room] { return room; }, [library] { return library; },
+                             [] { return std::vector<Playlist>{}; }, [base] { return base; },
+                             [] { return true; }, [] { return std::int64_t{20'000}; },
+                             [](std::size_t) { return std::size_t{0}; }, &cache});
+    const QueueItem gap = spacer(SpacerMode::filler);
+
+    engine.start(20'000, gap, 1.0, FillerPhase::spacer);
+    ASSERT_EQ(decks.last()->opened.size(), 1);
+    const QString streamed = decks.last()->opened.first();
+    ASSERT_TRUE(streamed.startsWith(base)) << streamed.toStdString();
+    const QString sha = streamed.section(u'/', -1);
+    ASSERT_TRUE(waitUntil([&] { return cache.cachedPath(sha, base).has_value(); }, 10000))
+        << "the streamed break track was not kept: " << sha.toStdString();
+    engine.stop();
+
+    blobs.setStalling(true);
+    engine.start(20'000, gap, 1.0, FillerPhase::spacer);
+    const QString held = *cache.cachedPath(sha, base);
+    EXPECT_EQ(decks.last()->opened.last(), held);
+    EXPECT_TRUE(decks.last()->isPlaying());
+    EXPECT_EQ(blobs.stalledCount(), 0) << "the break asked the server that cannot answer";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "wait_until.h"
 
 #include <QCborArray>
+#include <QCryptographicHash>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -133,7 +134,8 @@ TEST_P(QueueFixtureTest, CoversAreServedExceptTheMissingOnes) {
     }
 }
 
-// The uploads the room starts with can be played: their blobs answer. The
+// The uploads the room starts with can be played: their blobs answer, under
+// the SHA-256 of what they hold. The
 // evening's play as long as the queue says, so its fades and the lengths
 // shown agree with what plays.
 TEST_P(QueueFixtureTest, UploadsHaveAudio) {
@@ -153,6 +155,9 @@ TEST_P(QueueFixtureTest, UploadsHaveAudio) {
         EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         const QByteArray body = reply->readAll();
         EXPECT_TRUE(body.startsWith("RIFF"));
+        // Named as the server names what it stores, so the player's cache
+        // keeps it.
+        EXPECT_EQ(QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex().toStdString(), sha);
         if (GetParam() == QueueFixture::evening && listedMs && body.size() > 44) {
             // 16-bit mono: bytes per second are twice the rate in the header.
             const auto rate = qFromLittleEndian<quint32>(body.constData() + 24);

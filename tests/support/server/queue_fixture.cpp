@@ -9,6 +9,8 @@
 
 #include <QCborArray>
 #include <QCborMap>
+#include <QCryptographicHash>
+#include <QHash>
 
 #include <algorithm>
 #include <cmath>
@@ -60,6 +62,10 @@ struct TrackEntry {
     const char* folderId = nullptr;
 };
 
+// The blob an upload of the fixtures names: the SHA-256 of its audio, as
+// the server names what it stores.
+QString uploadBlobSha(const QString& trackId);
+
 QCborMap trackJson(const TrackEntry& entry, const QString& owner, double sortOrder, qint64 now) {
     const QString id = QString::fromLatin1(entry.id);
     QCborMap track{{"source", QString::fromLatin1(entry.source)}, {"id", id}, {"userId", owner}};
@@ -67,7 +73,7 @@ QCborMap trackJson(const TrackEntry& entry, const QString& owner, double sortOrd
     put(track, "sortOrder", sortOrder);
     const QString source = QString::fromLatin1(entry.source);
     if (source == u"upload") {
-        put(track, "blobSha", QStringLiteral("blob-") + id);
+        put(track, "blobSha", uploadBlobSha(id));
     } else if (source == u"spotify") {
         put(track, "spotifyUri", QStringLiteral("spotify:track:") + id);
     } else if (source == u"youtube") {
@@ -125,6 +131,44 @@ const QList<TrackEntry>& eveningLibrary() {
         {"upload", "evening-break-lounge", "Break Lounge", nullptr, 300000, nullptr, "evening-folder-breaks"},
     };
     return tracks;
+}
+
+// An evening upload's audio: as long as the queue says it is, so its fades
+// (the room's start at 1:30) and the length shown agree with what plays, on a
+// note of its own, so two in a row sound apart.
+QByteArray eveningAudio(int index) {
+    const TrackEntry& entry = eveningLibrary().at(index);
+    const double frequency = 220.0 * std::pow(2.0, static_cast<double>((index + 1) % 12) / 12.0);
+    return makeWavTone(static_cast<int>(entry.durationMs), frequency, 8000);
+}
+
+QString contentSha(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// Each evening upload's blob name by its track id, made once: it takes the
+// audio to know it.
+const QHash<QString, QString>& eveningBlobShas() {
+    static const QHash<QString, QString> shas = [] {
+        QHash<QString, QString> made;
+        for (int i = 0; i < eveningLibrary().size(); ++i)
+            made.insert(QString::fromLatin1(eveningLibrary().at(i).id), contentSha(eveningAudio(i)));
+        return made;
+    }();
+    return shas;
+}
+
+// One short tone for every upload of the 1000-item queue: one blob.
+const QByteArray& queue1000Tone() {
+    static const QByteArray tone = makeWavTone(4000, 440.0, 22050);
+    return tone;
+}
+
+QString uploadBlobSha(const QString& trackId) {
+    const auto evening = eveningBlobShas().constFind(trackId);
+    if (evening != eveningBlobShas().constEnd()) return *evening;
+    static const QString shared = contentSha(queue1000Tone());
+    return shared;
 }
 
 // Streaming tracks of the queue; they live in nobody's library.
@@ -495,12 +539,17 @@ void addQueueFixtureCovers(TestServerArtwork& artwork, QueueFixture fixture) {
         artwork.addCover(queue1000CoverKey(i), styles[i % 3], kEdge);
 }
 
+QList<QCborMap> eveningUploadTracks(const QString& owner) {
+    QList<QCborMap> tracks;
+    double sortOrder = 1.0;
+    for (const TrackEntry& entry : eveningLibrary()) tracks.append(trackJson(entry, owner, sortOrder++, 0));
+    return tracks;
+}
+
 void addQueueFixtureAudio(TestServerBlobs& blobs, QueueFixture fixture) {
     if (fixture == QueueFixture::evening) {
-        // The evening's uploads play as long as the queue says they are, so
-        // their fades (the room's starts at 1:30) and the lengths shown agree
-        // with what plays. A player reads one file in several ranges: the
-        // last few made are kept rather than made again for each.
+        // A player reads one file in several ranges: the last few made are
+        // kept rather than made again for each.
         struct Made {
             QString sha;
             QByteArray bytes;
@@ -510,13 +559,10 @@ void addQueueFixtureAudio(TestServerBlobs& blobs, QueueFixture fixture) {
             for (const Made& made : *recent) {
                 if (made.sha == sha) return made.bytes;
             }
-            int index = 0;
-            for (const TrackEntry& entry : eveningLibrary()) {
-                ++index;
-                if (sha != QStringLiteral("blob-") + QString::fromLatin1(entry.id)) continue;
-                // A note of its own for each, so two in a row sound apart.
-                const double frequency = 220.0 * std::pow(2.0, static_cast<double>(index % 12) / 12.0);
-                recent->prepend({sha, makeWavTone(static_cast<int>(entry.durationMs), frequency, 8000)});
+            for (int index = 0; index < eveningLibrary().size(); ++index) {
+                if (sha != eveningBlobShas().value(QString::fromLatin1(eveningLibrary().at(index).id)))
+                    continue;
+                recent->prepend({sha, eveningAudio(index)});
                 if (recent->size() > 4) recent->removeLast();
                 return recent->first().bytes;
             }
@@ -524,9 +570,7 @@ void addQueueFixtureAudio(TestServerBlobs& blobs, QueueFixture fixture) {
         });
         return;
     }
-    // One tone shared by every upload: the bytes are stored once.
-    const QByteArray tone = makeWavTone(4000, 440.0, 22050);
-    for (int i = 0; i < 1000; i += 4) blobs.addBlobAs(QStringLiteral("blob-q1000-%1").arg(i), tone);
+    blobs.addBlob(queue1000Tone());
 }
 
 QueueFixtureRooms::QueueFixtureRooms(TestServer& server, QueueFixture fixture, QObject* parent)

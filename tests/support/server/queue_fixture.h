@@ -2,6 +2,8 @@
 
 // Queue scenarios for the test server.
 
+#include <QCborMap>
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -59,6 +61,10 @@ void addQueueFixtureCovers(TestServerArtwork& artwork, QueueFixture fixture);
 // room that starts with it can play (a few seconds each, whatever length
 // the track claims).
 void addQueueFixtureAudio(TestServerBlobs& blobs, QueueFixture fixture);
+
+// The uploads of the evening's library, as the server lists them to their
+// owner: for a test that plays them without making a room.
+QList<QCborMap> eveningUploadTracks(const QString& owner);
 
 // Gives every new room the fixture, as `--fixture` does: once the server
 // has made a room that a person (not a bot) created, the fixture is
