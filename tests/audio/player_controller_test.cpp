@@ -803,12 +803,17 @@ TEST(PlayerPush, EachPushSaysWhereTheMusicIsAsItLeaves) {
     for (const auto& [sent, heard] : sentAndHeard) EXPECT_NEAR(sent, heard, 2);
 }
 
-TEST(PlayerMirror, ReportsAnchorThePositionAndTheTickerMovesItAtTheMirroredSpeed) {
-    PlayerHarness h;
+// Another device leads the room, whose upload plays at 1.2x.
+void mirrorAFastUpload(PlayerHarness& h) {
     h.build();
     auto item = uploadItem("a");
     item.speedMultiplier = 1.2;
     h.setRoom(PlayerHarness::makeRoom({item}, "a", PlaybackMode::playAll, true, "conn-other"));
+}
+
+TEST(PlayerMirror, ReportsAnchorThePositionAndTheTickerMovesItAtTheMirroredSpeed) {
+    PlayerHarness h;
+    mirrorAFastUpload(h);
     RoomPlaybackSnapshot report;
     report.playing = true;
     report.positionMs = 10'000;
@@ -851,10 +856,7 @@ TEST(PlayerMirror, ReportsAnchorThePositionAndTheTickerMovesItAtTheMirroredSpeed
 // report's arrival. It stops with the music and starts again from a seek.
 TEST(PlayerMirror, WhereTheMusicIsMovesOnBetweenTicksAndStopsWithIt) {
     PlayerHarness h;
-    h.build();
-    auto item = uploadItem("a");
-    item.speedMultiplier = 1.2;
-    h.setRoom(PlayerHarness::makeRoom({item}, "a", PlaybackMode::playAll, true, "conn-other"));
+    mirrorAFastUpload(h);
     h.setRoom(*h.room.value());
     RoomPlaybackSnapshot report;
     report.playing = true;
