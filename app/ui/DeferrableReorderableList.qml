@@ -129,7 +129,10 @@ Item {
         width: root.width
         height: root.height
         clip: true
-        interactive: !ctl.dragging
+        // A list whose rows all show has nothing to scroll: the wheel over
+        // it goes on to the view that holds it (an editor scrolling as one
+        // column), which it would otherwise stop at.
+        interactive: !ctl.dragging && contentHeight > height
         boundsBehavior: Flickable.StopAtBounds
         // The lifted copy shows the dragged row's model object, which a
         // reused row would turn to another item.

@@ -449,9 +449,11 @@ void ConnectionController::onMessage(protocol::ServerToClientMessage&& message) 
         // The room is back: a rejoin waits for nothing more.
         pendingJoinRequestId_.reset();
         setLastRoomId(roomState->room.id);
-        const bool endedRoomSaid = endedRoomNotice_ && endedRoomNotice_->roomId != roomState->room.id &&
-                                   state_.lastError == endedRoomNotice_->text;
-        if (endedRoomNotice_ && endedRoomNotice_->roomId != roomState->room.id) endedRoomNotice_.reset();
+        // The device is in a room again: what was said of the room it lost
+        // goes, whatever this one's id. A server started afresh hands out
+        // its ids again, so the next room may carry the lost one's.
+        const bool endedRoomSaid = endedRoomNotice_ && state_.lastError == endedRoomNotice_->text;
+        endedRoomNotice_.reset();
         if (state_.lastErrorCode || endedRoomSaid) {
             ConnectionState state = state_;
             state.clearNotice();

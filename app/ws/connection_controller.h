@@ -166,7 +166,7 @@ private:
     std::optional<std::string> pendingJoinRequestId_;
     // A notice about a room that ended for this device (closed, gone at the
     // rejoin, or left by force) and that room's id: it speaks of the past
-    // once another room's state arrives, and goes then.
+    // once a room's state arrives again, and goes then.
     struct EndedRoomNotice {
         std::string roomId;
         QString text;

@@ -1,4 +1,5 @@
 #include "screens/room/room_view_model.h"
+#include "screens/nowplaying/now_playing_logic.h"
 #include "screens/room/console_palette.h"
 #include "screens/room/console_tint.h"
 #include "screens/room/member_rail.h"
@@ -179,28 +180,50 @@ TEST_F(RoomViewModelTest, TheWorkspaceIsKeptWhileNarrowAndTheGapFollowsTheLibrar
     EXPECT_FALSE(vm->compactNowPlaying());
 }
 
-// Narrow and short of height, the Music tab keeps the bar to its one row,
-// as a search does; tall enough for the bar's large form it keeps the whole
-// bar. Every flip is announced, whichever input made it.
-TEST_F(RoomViewModelTest, AShortNarrowRoomsMusicTabKeepsTheBarToOneRow) {
+// The narrow room's bar by tab, window width and search, as the bar picks
+// its layout for a song from the flags the room hands it: one row only while
+// the Music tab's search is active; under 600 px the row that opens the whole
+// player; else the default layout with its transport and scrub row. A short
+// room changes none of it (the Music tab keeps the whole bar too).
+TEST_F(RoomViewModelTest, TheNarrowBarsLayoutFollowsTheTabTheWidthAndTheSearch) {
+    using nowplaying::BarContent;
+    using nowplaying::BarPlace;
+    struct Case {
+        int tab;
+        double width;
+        bool search;
+        BarContent content;
+    };
+    const Case cases[] = {
+        {0, 400, false, BarContent::phoneMini},    {1, 400, false, BarContent::phoneMini},
+        {2, 400, false, BarContent::phoneMini},    {3, 400, false, BarContent::phoneMini},
+        {1, 400, true, BarContent::searchCompact}, {0, 400, true, BarContent::phoneMini},
+        {1, 599, false, BarContent::phoneMini},    {1, 599, true, BarContent::searchCompact},
+        {1, 600, false, BarContent::regular},      {1, 800, false, BarContent::regular},
+        {0, 800, false, BarContent::regular},      {2, 800, true, BarContent::regular},
+        {1, 800, true, BarContent::searchCompact}, {3, 899, false, BarContent::regular},
+    };
     auto vm = make();
-    vm->setWidth(800);
+    // Short of height: the bar's large form would leave a tab too little.
     vm->setWindowHeight(800);
     vm->setHeight(660);
     vm->setHeroBarHeight(395);
-    vm->setRoomTabIndex(1);
-    EXPECT_TRUE(vm->compactNowPlaying()) << "800 px leave the library too little under the whole bar";
-    vm->setRoomTabIndex(0);
-    EXPECT_FALSE(vm->compactNowPlaying()) << "the queue tab keeps the whole bar";
-    vm->setRoomTabIndex(1);
-    QSignalSpy panes(vm.get(), &RoomViewModel::panesChanged);
-    vm->setWindowHeight(1200);
-    vm->setHeight(1060);
-    EXPECT_FALSE(vm->compactNowPlaying()) << "a tall window keeps the whole bar";
-    EXPECT_EQ(panes.count(), 1) << "the flip is announced once";
-    vm->setWidth(1280);
-    vm->setHeight(660);
-    EXPECT_FALSE(vm->compactNowPlaying()) << "the wide room has no Music tab";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << "tab " << c.tab << ", " << c.width << " px, search " << c.search);
+        vm->setWidth(c.width);
+        searchActive.set(c.search);
+        vm->setRoomTabIndex(c.tab);
+        ASSERT_FALSE(vm->wide());
+        BarPlace place{.embedded = false,
+                       .compact = vm->compactNowPlaying(),
+                       .windowWidth = c.width,
+                       .heroFits = vm->heroAllowed()};
+        const double content = c.width - 2 * nowplaying::barInsets(place).horizontal;
+        EXPECT_EQ(static_cast<int>(
+                      nowplaying::chooseBarContent(nowplaying::BarStage::track, false, place, content)),
+                  static_cast<int>(c.content));
+    }
 }
 
 TEST_F(RoomViewModelTest, TheConsoleFollowsItsFourValuesButNotPositionTicks) {

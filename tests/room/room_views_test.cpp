@@ -559,9 +559,10 @@ TEST_F(RoomViewsTest, AShortNarrowWindowsMusicTabKeepsRoomForItsRows) {
     EXPECT_TRUE(sceneBox(column).contains(sceneBox(body))) << "scrolled, the whole list shows";
     shoot("room-narrow-short-music");
 
-    // Wide enough for tiles, and under the bar, which stays in sight in its
-    // one row, the list keeps a whole line of them under what heads it, not
-    // the height of three rows.
+    // Wide enough for tiles, and under a song's whole bar (its transport
+    // and scrub row: only a search keeps it to one row), which stays in
+    // sight, the list keeps a whole line of them, not the height of three
+    // rows.
     anna->roomCommands().addToQueue("t1");
     ASSERT_TRUE(waitUntil([&] {
         anna->clock->advance(0);
@@ -572,8 +573,8 @@ TEST_F(RoomViewsTest, AShortNarrowWindowsMusicTabKeepsRoomForItsRows) {
     QObject* layout = controller->property("layout").value<QObject*>();
     ASSERT_TRUE(waitUntil([&] { return layout->property("grid").toBool(); }));
     const double line = layout->property("tileRowPitch").toDouble();
-    EXPECT_TRUE(waitUntil([&] { return body->height() >= 2 * 48 + line; }))
-        << "the tiles are left " << body->height() << " px of " << 2 * 48 + line;
+    EXPECT_TRUE(waitUntil([&] { return body->height() >= line && line > 3 * 48; }))
+        << "the tiles are left " << body->height() << " px of " << line;
     QQuickItem* play = item("playPauseButton");
     ASSERT_NE(play, nullptr);
     EXPECT_TRUE(QRectF(0, 0, window->width(), window->height()).contains(sceneBox(play)))

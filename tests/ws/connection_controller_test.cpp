@@ -387,6 +387,20 @@ TEST_F(SessionNoticeTest, ServerErrorsAndRoomExitsBecomeNotices) {
     client.roomCommands().createRoom("Next practice");
     ASSERT_TRUE(client.waitForRoom());
     EXPECT_TRUE(waitUntil([&] { return !client.state().lastError.has_value(); }));
+
+    // The next room may carry the lost one's id (a server started afresh
+    // numbers its rooms again): the notice goes with the room it was about
+    // all the same, and does not stand over the next one.
+    const std::string roomId = client.app->room().value()->id;
+    server.pushRaw(0, QStringLiteral(R"({"type":"room_exit","roomId":"%1","reason":"closed"})")
+                          .arg(QString::fromStdString(roomId)));
+    ASSERT_TRUE(
+        waitUntil([&] { return client.state().lastError == QStringLiteral("This room was closed."); }));
+    client.roomCommands().joinRoom(roomId);
+    ASSERT_TRUE(client.waitForRoom());
+    EXPECT_EQ(client.app->room().value()->id, roomId);
+    EXPECT_TRUE(waitUntil([&] { return !client.state().lastError.has_value(); }))
+        << client.state().lastError.value_or(QString()).toStdString();
 }
 
 // A rejoin the server refuses means the room is gone: the device says so as

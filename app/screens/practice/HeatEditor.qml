@@ -21,6 +21,9 @@ Item {
     readonly property bool roomy: wide && width >= 900
     readonly property bool inspector: wide && width >= 1200
     property bool dropHover: false
+    // The references' list keeps three rounds in sight (fewer when the heat
+    // has fewer), whole with their settings and remove buttons.
+    readonly property real leastRefsHeight: Math.max(1, Math.min(model ? model.roundCount : 0, 3)) * 72
 
     // Through the window's dialog host: the dialog outlives this editor.
     function openRefSettings(refId) {
@@ -157,239 +160,269 @@ Item {
         }
     }
 
+    // The editor scrolls as one column where it is shorter than its header,
+    // the shelf and a usable list of references (a narrow room's tab under
+    // the now-playing bar); taller, only the lists scroll. Tab brings what
+    // it reaches into sight.
     Loader {
         anchors.fill: parent
         active: editor.model !== null
-        sourceComponent: ColumnLayout {
-            spacing: 0
+        sourceComponent: Flickable {
+            id: editorScroll
+            objectName: "heatEditorScroll"
+            contentWidth: width
+            contentHeight: Math.max(height, editorColumn.implicitHeight)
+            interactive: contentHeight > height + 0.5
+            clip: interactive
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar { policy: editorScroll.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+            FocusInView { flickable: editorScroll }
 
-            GridLayout {
-                id: header
-                objectName: "heatHeader"
-                readonly property bool sideBySide: width >= 600
-                Layout.fillWidth: true
-                Layout.margins: 16
-                columns: sideBySide ? 2 : 1
-                columnSpacing: 16
-                rowSpacing: 12
-                ColumnLayout {
+            ColumnLayout {
+                id: editorColumn
+                width: editorScroll.width
+                height: editorScroll.contentHeight
+                spacing: 0
+
+                GridLayout {
+                    id: header
+                    objectName: "heatHeader"
+                    readonly property bool sideBySide: width >= 600
                     Layout.fillWidth: true
-                    spacing: 2
-                    InlineRenameTitle {
-                        objectName: "heatTitle"
-                        text: editor.model.name
-                        renamable: true
-                        pixelSize: Theme.titleLarge
-                        fontWeight: Font.Bold
-                        Layout.fillWidth: true
-                        onRenamed: name => editor.model.rename(name)
-                    }
-                    AppText {
-                        objectName: "heatSummary"
-                        text: editor.model.summary
-                        color: Theme.onSurfaceVariant
-                        Layout.fillWidth: true
-                    }
-                }
-                PlayButton {
-                    objectName: "playHeat"
-                    visible: !editor.inspector
-                    Layout.alignment: Qt.AlignRight | (header.sideBySide ? Qt.AlignVCenter : Qt.AlignTop)
-                }
-            }
-            JoinLine {
-                objectName: "joinLine"
-                visible: !editor.model.inRoom && !editor.inspector
-                Layout.leftMargin: 16
-                Layout.bottomMargin: 8
-            }
-            Hairline { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
-
-            GridLayout {
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                columns: editor.twoColumns ? 5 : 1
-                rowSpacing: 0
-                columnSpacing: 0
-
-                // The shelf: a column beside the references, or a strip above.
-                Item {
-                    objectName: "shelf"
-                    Layout.preferredWidth: editor.twoColumns ? (editor.roomy ? 300 : 260) : -1
-                    Layout.fillWidth: !editor.twoColumns
-                    Layout.preferredHeight: editor.twoColumns ? -1 : 160
-                    Layout.fillHeight: editor.twoColumns
-                    AppText {
-                        objectName: "noRounds"
-                        anchors.fill: parent
-                        anchors.margins: 16
-                        visible: editor.model.roundTemplateCount === 0
-                        wrapMode: Text.WordWrap
-                        color: Theme.onSurfaceVariant
-                        text: "No round templates yet — create one in the Rounds tab first."
-                    }
+                    Layout.margins: 16
+                    columns: sideBySide ? 2 : 1
+                    columnSpacing: 16
+                    rowSpacing: 12
                     ColumnLayout {
-                        anchors.fill: parent
-                        anchors.margins: 12
-                        visible: editor.model.roundTemplateCount > 0
-                        spacing: 8
-                        Caption { text: "AVAILABLE ROUNDS" }
-                        AppListView {
-                            id: shelfList
-                            objectName: "shelfList"
+                        Layout.fillWidth: true
+                        spacing: 2
+                        InlineRenameTitle {
+                            objectName: "heatTitle"
+                            text: editor.model.name
+                            renamable: true
+                            pixelSize: Theme.titleLarge
+                            fontWeight: Font.Bold
                             Layout.fillWidth: true
-                            Layout.fillHeight: true
-                            clip: true
+                            onRenamed: name => editor.model.rename(name)
+                        }
+                        AppText {
+                            objectName: "heatSummary"
+                            text: editor.model.summary
+                            color: Theme.onSurfaceVariant
+                            Layout.fillWidth: true
+                        }
+                    }
+                    PlayButton {
+                        objectName: "playHeat"
+                        visible: !editor.inspector
+                        Layout.alignment: Qt.AlignRight | (header.sideBySide ? Qt.AlignVCenter : Qt.AlignTop)
+                    }
+                }
+                JoinLine {
+                    objectName: "joinLine"
+                    visible: !editor.model.inRoom && !editor.inspector
+                    Layout.leftMargin: 16
+                    Layout.bottomMargin: 8
+                }
+                Hairline { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
+
+                GridLayout {
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    columns: editor.twoColumns ? 5 : 1
+                    rowSpacing: 0
+                    columnSpacing: 0
+
+                    // The shelf: a column beside the references, or a strip above.
+                    Item {
+                        objectName: "shelf"
+                        Layout.preferredWidth: editor.twoColumns ? (editor.roomy ? 300 : 260) : -1
+                        Layout.fillWidth: !editor.twoColumns
+                        Layout.preferredHeight: editor.twoColumns ? -1 : 160
+                        Layout.fillHeight: editor.twoColumns
+                        AppText {
+                            objectName: "noRounds"
+                            anchors.fill: parent
+                            anchors.margins: 16
+                            visible: editor.model.roundTemplateCount === 0
+                            wrapMode: Text.WordWrap
+                            color: Theme.onSurfaceVariant
+                            text: "No round templates yet — create one in the Rounds tab first."
+                        }
+                        ColumnLayout {
+                            anchors.fill: parent
+                            anchors.margins: 12
+                            visible: editor.model.roundTemplateCount > 0
                             spacing: 8
-                            orientation: editor.twoColumns ? ListView.Vertical : ListView.Horizontal
-                            model: editor.model.shelf
-                            delegate: ShelfCard {
-                                width: editor.twoColumns ? shelfList.width : 200
-                            }
-                        }
-                    }
-                }
-                Hairline {
-                    Layout.fillHeight: editor.twoColumns
-                    Layout.fillWidth: !editor.twoColumns
-                    implicitWidth: 1
-                    implicitHeight: 1
-                    color: Theme.outlineVariant
-                }
-
-                // The references, and where a lifted round drops.
-                Item {
-                    id: workspace
-                    objectName: "workspace"
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    Layout.maximumWidth: editor.roomy ? 760 : -1
-                    Layout.alignment: Qt.AlignTop | Qt.AlignLeft
-                    Rectangle {
-                        anchors.fill: parent
-                        color: editor.dropHover ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.06)
-                                                : "transparent"
-                        Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
-                    }
-                    DropArea {
-                        objectName: "dropArea"
-                        anchors.fill: parent
-                        keys: ["text/plain"]
-                        onEntered: editor.dropHover = true
-                        onExited: editor.dropHover = false
-                        onDropped: drop => {
-                            editor.dropHover = false
-                            editor.model.addRound(feedback.roundId)
-                            drop.accept()
-                        }
-                    }
-                    ColumnLayout {
-                        objectName: "emptyWorkspace"
-                        anchors.centerIn: parent
-                        width: Math.min(340, parent.width - 32)
-                        visible: editor.model.roundCount === 0
-                        spacing: 8
-                        Rectangle {
-                            Layout.alignment: Qt.AlignHCenter
-                            implicitWidth: 56
-                            implicitHeight: 56
-                            radius: 28
-                            color: Theme.surfaceContainerHigh
-                            Icon { anchors.centerIn: parent; glyph: "\ue945"; color: Theme.onSurfaceVariant }
-                        }
-                        AppText {
-                            objectName: "dropTitle"
-                            Layout.alignment: Qt.AlignHCenter
-                            text: editor.dropHover ? "Drop to add" : "Drag rounds here"
-                            font.pixelSize: Theme.titleMedium
-                            font.weight: Font.Bold
-                            color: editor.dropHover ? Theme.accent : Theme.onSurface
-                        }
-                        AppText {
-                            Layout.fillWidth: true
-                            horizontalAlignment: Text.AlignHCenter
-                            wrapMode: Text.WordWrap
-                            color: Theme.onSurfaceVariant
-                            text: "Long-press a round on the left and drop it here, or just tap it to add. Drop the same round in twice to play each of its slots twice."
-                        }
-                    }
-                    ColumnLayout {
-                        anchors.fill: parent
-                        anchors.margins: 16
-                        visible: editor.model.roundCount > 0
-                        spacing: 8
-                        RowLayout {
-                            Layout.fillWidth: true
-                            Caption { text: "PLAYS IN ORDER" }
-                            Hairline { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
-                        }
-                        AppText {
-                            Layout.fillWidth: true
-                            wrapMode: Text.WordWrap
-                            color: Theme.onSurfaceVariant
-                            text: "At play time, the heat interleaves the rounds slot-by-slot: each round contributes its 1st dance, then each its 2nd, and so on."
-                        }
-                        DeferrableReorderableList {
-                            objectName: "refList"
-                            Layout.fillWidth: true
-                            Layout.fillHeight: true
-                            model: editor.model.refs
-                            rowDelegate: RefRow {
-                                width: parent ? parent.width : 0
-                                rowModel: parent ? parent.model : null
-                                rowIndex: parent ? parent.index : -1
-                                reorderView: parent ? parent.reorderView : null
-                            }
-                            onReorder: (from, to) => editor.model.moveRef(from, to)
-                        }
-                    }
-                }
-
-                Hairline {
-                    visible: editor.inspector
-                    Layout.fillHeight: true
-                    implicitWidth: 1
-                    color: Theme.outlineVariant
-                }
-                Rectangle {
-                    objectName: "heatInspector"
-                    visible: editor.inspector
-                    Layout.preferredWidth: 280
-                    Layout.fillHeight: true
-                    color: Theme.surfaceContainerLowest
-                    ColumnLayout {
-                        anchors.fill: parent
-                        anchors.margins: 16
-                        spacing: 10
-                        Caption { text: "HEAT RUN" }
-                        Repeater {
-                            model: [["Rounds", editor.model.roundCount], ["Total slots", editor.model.totalSlots],
-                                    ["Passes", editor.model.passes]]
-                            RowLayout {
-                                required property var modelData
+                            Caption { text: "AVAILABLE ROUNDS" }
+                            AppListView {
+                                id: shelfList
+                                objectName: "shelfList"
                                 Layout.fillWidth: true
-                                AppText { text: modelData[0]; Layout.fillWidth: true; color: Theme.onSurfaceVariant }
-                                AppText {
-                                    objectName: "stat_" + modelData[0]
-                                    text: modelData[1]
-                                    font.weight: Font.Bold
+                                Layout.fillHeight: true
+                                clip: true
+                                spacing: 8
+                                orientation: editor.twoColumns ? ListView.Vertical : ListView.Horizontal
+                                model: editor.model.shelf
+                                delegate: ShelfCard {
+                                    width: editor.twoColumns ? shelfList.width : 200
                                 }
                             }
                         }
+                    }
+                    Hairline {
+                        Layout.fillHeight: editor.twoColumns
+                        Layout.fillWidth: !editor.twoColumns
+                        implicitWidth: 1
+                        implicitHeight: 1
+                        color: Theme.outlineVariant
+                    }
+
+                    // The references, and where a lifted round drops.
+                    Item {
+                        id: workspace
+                        objectName: "workspace"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        // The empty drop place whole, or the caption and a few
+                        // rounds of the order; the column scrolls for the rest.
+                        Layout.preferredHeight: editor.model.roundCount === 0
+                                                ? emptyWorkspace.implicitHeight + 32
+                                                : orderHead.implicitHeight + 2 * 16 + 8 + editor.leastRefsHeight
+                        Layout.maximumWidth: editor.roomy ? 760 : -1
+                        Layout.alignment: Qt.AlignTop | Qt.AlignLeft
                         Rectangle {
-                            Layout.fillWidth: true
-                            implicitHeight: 1
-                            color: Qt.rgba(Theme.outlineVariant.r, Theme.outlineVariant.g, Theme.outlineVariant.b, 0.4)
+                            anchors.fill: parent
+                            color: editor.dropHover ? Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.06)
+                                                    : "transparent"
+                            Behavior on color { ColorAnimation { duration: 120; easing.type: Easing.OutCubic } }
                         }
-                        AppText {
-                            Layout.fillWidth: true
-                            wrapMode: Text.WordWrap
-                            color: Theme.onSurfaceVariant
-                            text: "The heat plays each round slot-by-slot: first dances from every round, then second dances, and so on."
+                        DropArea {
+                            objectName: "dropArea"
+                            anchors.fill: parent
+                            keys: ["text/plain"]
+                            onEntered: editor.dropHover = true
+                            onExited: editor.dropHover = false
+                            onDropped: drop => {
+                                editor.dropHover = false
+                                editor.model.addRound(feedback.roundId)
+                                drop.accept()
+                            }
                         }
-                        Item { Layout.fillHeight: true }
-                        PlayButton { objectName: "inspectorPlayHeat"; Layout.fillWidth: true }
-                        JoinLine { objectName: "inspectorJoinLine"; Layout.fillWidth: true; wrapMode: Text.WordWrap }
+                        ColumnLayout {
+                            id: emptyWorkspace
+                            objectName: "emptyWorkspace"
+                            anchors.centerIn: parent
+                            width: Math.min(340, parent.width - 32)
+                            visible: editor.model.roundCount === 0
+                            spacing: 8
+                            Rectangle {
+                                Layout.alignment: Qt.AlignHCenter
+                                implicitWidth: 56
+                                implicitHeight: 56
+                                radius: 28
+                                color: Theme.surfaceContainerHigh
+                                Icon { anchors.centerIn: parent; glyph: "\ue945"; color: Theme.onSurfaceVariant }
+                            }
+                            AppText {
+                                objectName: "dropTitle"
+                                Layout.alignment: Qt.AlignHCenter
+                                text: editor.dropHover ? "Drop to add" : "Drag rounds here"
+                                font.pixelSize: Theme.titleMedium
+                                font.weight: Font.Bold
+                                color: editor.dropHover ? Theme.accent : Theme.onSurface
+                            }
+                            AppText {
+                                Layout.fillWidth: true
+                                horizontalAlignment: Text.AlignHCenter
+                                wrapMode: Text.WordWrap
+                                color: Theme.onSurfaceVariant
+                                text: "Long-press a round on the left and drop it here, or just tap it to add. Drop the same round in twice to play each of its slots twice."
+                            }
+                        }
+                        ColumnLayout {
+                            anchors.fill: parent
+                            anchors.margins: 16
+                            visible: editor.model.roundCount > 0
+                            spacing: 8
+                            ColumnLayout {
+                                id: orderHead
+                                Layout.fillWidth: true
+                                spacing: 8
+                                RowLayout {
+                                    Layout.fillWidth: true
+                                    Caption { text: "PLAYS IN ORDER" }
+                                    Hairline { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
+                                }
+                                AppText {
+                                    Layout.fillWidth: true
+                                    wrapMode: Text.WordWrap
+                                    color: Theme.onSurfaceVariant
+                                    text: "At play time, the heat interleaves the rounds slot-by-slot: each round contributes its 1st dance, then each its 2nd, and so on."
+                                }
+                            }
+                            DeferrableReorderableList {
+                                objectName: "refList"
+                                Layout.fillWidth: true
+                                Layout.fillHeight: true
+                                model: editor.model.refs
+                                rowDelegate: RefRow {
+                                    width: parent ? parent.width : 0
+                                    rowModel: parent ? parent.model : null
+                                    rowIndex: parent ? parent.index : -1
+                                    reorderView: parent ? parent.reorderView : null
+                                }
+                                onReorder: (from, to) => editor.model.moveRef(from, to)
+                            }
+                        }
+                    }
+
+                    Hairline {
+                        visible: editor.inspector
+                        Layout.fillHeight: true
+                        implicitWidth: 1
+                        color: Theme.outlineVariant
+                    }
+                    Rectangle {
+                        objectName: "heatInspector"
+                        visible: editor.inspector
+                        Layout.preferredWidth: 280
+                        Layout.fillHeight: true
+                        color: Theme.surfaceContainerLowest
+                        ColumnLayout {
+                            anchors.fill: parent
+                            anchors.margins: 16
+                            spacing: 10
+                            Caption { text: "HEAT RUN" }
+                            Repeater {
+                                model: [["Rounds", editor.model.roundCount], ["Total slots", editor.model.totalSlots],
+                                        ["Passes", editor.model.passes]]
+                                RowLayout {
+                                    required property var modelData
+                                    Layout.fillWidth: true
+                                    AppText { text: modelData[0]; Layout.fillWidth: true; color: Theme.onSurfaceVariant }
+                                    AppText {
+                                        objectName: "stat_" + modelData[0]
+                                        text: modelData[1]
+                                        font.weight: Font.Bold
+                                    }
+                                }
+                            }
+                            Rectangle {
+                                Layout.fillWidth: true
+                                implicitHeight: 1
+                                color: Qt.rgba(Theme.outlineVariant.r, Theme.outlineVariant.g, Theme.outlineVariant.b, 0.4)
+                            }
+                            AppText {
+                                Layout.fillWidth: true
+                                wrapMode: Text.WordWrap
+                                color: Theme.onSurfaceVariant
+                                text: "The heat plays each round slot-by-slot: first dances from every round, then second dances, and so on."
+                            }
+                            Item { Layout.fillHeight: true }
+                            PlayButton { objectName: "inspectorPlayHeat"; Layout.fillWidth: true }
+                            JoinLine { objectName: "inspectorJoinLine"; Layout.fillWidth: true; wrapMode: Text.WordWrap }
+                        }
                     }
                 }
             }

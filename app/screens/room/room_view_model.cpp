@@ -54,8 +54,6 @@ RoomViewModel::RoomViewModel(Inputs inputs, RoomViewCommands& commands, Clock& c
         shownMainPane_ = std::move(now);
         Q_EMIT mainPaneChanged();
     });
-    // What the last announcement told of the bar's compact form.
-    connect(this, &RoomViewModel::panesChanged, this, [this] { compactShown_ = compactNowPlaying(); });
     if (tintSource_)
         connect(tintSource_, &ConsoleTint::changed, this, [this] {
             tint_ = tintSource_->tint();
@@ -111,15 +109,10 @@ void RoomViewModel::setHeroBarHeight(double height) {
 
 void RoomViewModel::fitMoved() {
     Q_EMIT fitChanged();
-    // The bar's compact form follows the room's height too.
-    const bool compact = compactNowPlaying();
-    if (compact == compactShown_) return;
-    compactShown_ = compact;
-    Q_EMIT panesChanged();
 }
 
 room_layout::ColumnFit RoomViewModel::fit() const {
-    const auto place = !wide()          ? room_layout::ColumnPlace::narrow
+    const auto place = !wide()           ? room_layout::ColumnPlace::narrow
                        : showWorkspace() ? room_layout::ColumnPlace::workspace
                                          : room_layout::ColumnPlace::console;
     return room_layout::columnFit(place, windowHeight_, height_, heroBarHeight_);
@@ -159,11 +152,10 @@ void RoomViewModel::setRoomTabIndex(int index) {
 }
 
 bool RoomViewModel::compactNowPlaying() const {
-    // Narrow and short of height, the Music tab keeps the bar to its one
-    // row as a search does: the library under it keeps its rows, and the
-    // bar its play button.
-    return roomTabIndex() == room_layout::kLibraryTab &&
-           (in_.librarySearchActive() || (!wide() && !heroAllowed()));
+    // Only a search keeps the bar to its one row: the hits under the field
+    // need the height. Anywhere else the bar keeps its transport (on a
+    // phone-sized window the row that opens the whole player).
+    return roomTabIndex() == room_layout::kLibraryTab && in_.librarySearchActive();
 }
 
 void RoomViewModel::drag(double dx) {

@@ -192,7 +192,6 @@ private:
     double windowHeight_ = 0;
     double heroBarHeight_ = 0;
     bool workspaceOpen_ = false;
-    bool compactShown_ = false;
 
     bool consoleActive_ = false;
     bool consolePlaying_ = false;
