@@ -34,11 +34,15 @@ public:
     // The remove of `id` has its answer: it may be pressed again.
     void settled(const std::string& id);
 
-    // The removal `call` of `id`, admitted: null once it went or found the
-    // item gone already, else its failure. Settles `id` whatever becomes of
+    // How a removal ended: no failure once it went or found the item gone
+    // already.
+    struct Outcome {
+        std::exception_ptr failure;
+    };
+    // The removal `call` of `id`, admitted. Settles `id` whatever becomes of
     // the guard's owner meanwhile.
     template <typename Reply>
-    QCoro::Task<std::exception_ptr> run(std::string id, QCoro::Task<Reply> call) {
+    QCoro::Task<Outcome> run(std::string id, QCoro::Task<Reply> call) {
         auto state = state_;
         std::exception_ptr failure;
         try {
@@ -47,7 +51,7 @@ public:
             failure = std::current_exception();
         }
         state->onItsWay.erase(id);
-        co_return alreadyGone(failure) ? nullptr : failure;
+        co_return Outcome{alreadyGone(failure) ? nullptr : failure};
     }
 
     // A removal's failure that says the item was not there.
