@@ -27,7 +27,8 @@ PlaylistWiring::PlaylistWiring(AppContainer& container, SnackBarController* snac
              return room ? std::optional<QString>(QString::fromStdString(room->id)) : std::nullopt;
          }},
     };
-    viewModels_ = std::make_unique<playlists::PlaylistViewModels>(std::move(inputs), *commands_, routes);
+    viewModels_ =
+        std::make_unique<playlists::PlaylistViewModels>(std::move(inputs), *commands_, c.clock(), routes);
 }
 
 PlaylistWiring::~PlaylistWiring() = default;

@@ -68,8 +68,23 @@ Dialog {
     // down the free space (the room below is for what it may open) and then
     // grows downwards, so what was clicked stays under the pointer; it rises
     // only as far as it must to stay in the window.
+    //
+    // Nor does it shrink while open: a choice that makes its content shorter
+    // leaves its footer where it was (the body keeps the room), so a press
+    // aimed at a button never lands where the dialog no longer is. Its
+    // height is `keptHeight`, never past the window (its body scrolls).
     property bool keepsTop: false
     property real openedTop: -1
+    property real tallestOpen: 0
+    readonly property real keptHeight: Math.min(parent ? parent.height - 32 : implicitHeight,
+                                                Math.max(implicitHeight, tallestOpen))
+    // Only such a dialog: the others keep Qt's own fit to the window.
+    Binding on height {
+        when: dialog.keepsTop
+        value: dialog.keptHeight
+    }
+    // From the moment it shows: a choice made while it still fades in counts.
+    onImplicitHeightChanged: if (keepsTop && visible) tallestOpen = Math.max(tallestOpen, implicitHeight)
     readonly property real openingTop: parent ? Math.max(16, Math.round((parent.height - height) / 3)) : 0
     readonly property real keptTop: openedTop < 0 || !parent ? openingTop
                                     : Math.max(16, Math.min(openedTop, parent.height - height - 16))
@@ -77,6 +92,7 @@ Dialog {
     onAboutToShow: {
         dialogKeys.orderForTab(header, contentItem, footer)
         openedTop = -1
+        tallestOpen = implicitHeight
         if (modalWhenOpen) modal = true
         enabled = true
         if (contentItem && contentItem.parent) contentItem.parent.containmentMask = null

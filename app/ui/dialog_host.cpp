@@ -19,7 +19,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStyleHints>
+#include <QTouchEvent>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -67,7 +69,8 @@ protected:
                 const QStyleHints* hints = QGuiApplication::styleHints();
                 const bool doubled =
                     pressed_ && mouse->button() == button_ &&
-                    mouse->timestamp() - timestamp_ <= static_cast<quint64>(hints->mouseDoubleClickInterval()) &&
+                    mouse->timestamp() - timestamp_ <=
+                        static_cast<quint64>(hints->mouseDoubleClickInterval()) &&
                     (mouse->position() - position_).manhattanLength() <= hints->mouseDoubleClickDistance();
                 const bool opened = openedSincePress_;
                 pressed_ = true;
@@ -126,8 +129,9 @@ constexpr const char* kHostProperty = "korvantaDialogHost";
 DialogHost::DialogHost(RouteStack* routes, QObject* parent) : QObject(parent), routes_(routes) {
     // The kit's own sheets. The source picker's model is its asker's flow,
     // which waits for the pick whatever becomes of the view that asked.
-    addKind(QStringLiteral("library-source-picker"),
-            {QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Ui/LibrarySourcePicker.qml")), {}, Keep::withModel, {}});
+    addKind(
+        QStringLiteral("library-source-picker"),
+        {QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Ui/LibrarySourcePicker.qml")), {}, Keep::withModel, {}});
     // A row's menu holds no edit: it goes with its row.
     addKind(QStringLiteral("reorder-row-menu"),
             {QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Ui/ReorderRowMenu.qml")), {}, Keep::withAsker, {}});
@@ -171,12 +175,18 @@ void DialogHost::setWindow(QQuickWindow* window) {
     delete clickGuardOf(this);
     setProperty(kClickGuardProperty, QVariant());
     if (window_) {
-        auto* guard = new DoubleClickGuard(this);
-        setProperty(kClickGuardProperty, QVariant::fromValue<QObject*>(guard));
-        window_->installEventFilter(guard);
-        window_->installEventFilter(this);
+        setProperty(kClickGuardProperty, QVariant::fromValue<QObject*>(new DoubleClickGuard(this)));
+        filterFirst();
         window_->setProperty(kHostProperty, QVariant::fromValue<QObject*>(this));
     }
+}
+
+void DialogHost::filterFirst() {
+    if (!window_) return;
+    // The guard sees a press first (the newest filter does): the second
+    // press of a double click that opened a popup is no press outside it.
+    window_->installEventFilter(this);
+    if (DoubleClickGuard* guard = clickGuardOf(this)) window_->installEventFilter(guard);
 }
 
 bool DialogHost::eventFilter(QObject* watched, QEvent* event) {
@@ -187,13 +197,35 @@ bool DialogHost::eventFilter(QObject* watched, QEvent* event) {
         Q_EMIT touchInputChanged();
     };
     switch (event->type()) {
-        case QEvent::TouchBegin:
+        case QEvent::TouchBegin: {
             setTouch(true);
-            return false;
+            const auto* touch = static_cast<QTouchEvent*>(event);
+            swallowingTouch_ = !touch->points().isEmpty() &&
+                               closeOnPressOutside(touch->points().constFirst().scenePosition());
+            return swallowingTouch_;
+        }
+        case QEvent::TouchUpdate:
+            return swallowingTouch_;
+        case QEvent::TouchEnd:
+        case QEvent::TouchCancel: {
+            const bool swallowed = swallowingTouch_;
+            swallowingTouch_ = false;
+            return swallowed;
+        }
         case QEvent::MouseButtonPress: {
-            const auto* device = static_cast<QMouseEvent*>(event)->pointingDevice();
+            const auto* mouse = static_cast<QMouseEvent*>(event);
+            const auto* device = mouse->pointingDevice();
             setTouch(device && device->type() == QInputDevice::DeviceType::TouchScreen);
-            return false;
+            swallowingPress_ = closeOnPressOutside(mouse->scenePosition());
+            return swallowingPress_;
+        }
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonDblClick:
+            return swallowingPress_;
+        case QEvent::MouseButtonRelease: {
+            const bool swallowed = swallowingPress_;
+            swallowingPress_ = false;
+            return swallowed;
         }
         case QEvent::ShortcutOverride: {
             // Esc is the host's while a popup of its own shows: no shortcut
@@ -213,6 +245,39 @@ bool DialogHost::eventFilter(QObject* watched, QEvent* event) {
     auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() != Qt::Key_Escape || key->isAutoRepeat()) return false;
     return closeTop();
+}
+
+bool DialogHost::closeOnPressOutside(QPointF scenePoint) {
+    const auto top = std::find_if(open_.rbegin(), open_.rend(), [](const Open& entry) {
+        return entry.popup && !entry.closing && entry.popup->property("visible").toBool();
+    });
+    if (top == open_.rend()) return false;
+    QObject* popup = top->popup;
+    const auto* content = popup->property("contentItem").value<QQuickItem*>();
+    QQuickItem* surface = content ? content->parentItem() : nullptr;
+    if (!surface) return false;
+    if (surface->contains(surface->mapFromScene(scenePoint))) return false;
+    // A popup of a control inside it (a combo box's list, a tooltip) is the
+    // popup's own: a press there is not outside it.
+    if (QQuickItem* overlay = surface->parentItem()) {
+        for (QQuickItem* other : overlay->childItems()) {
+            if (other == surface || !other->isVisible() || !other->inherits("QQuickPopupItem")) continue;
+            const bool hosts = std::any_of(open_.begin(), open_.end(),
+                                           [other](const Open& entry) { return holds(entry.popup, other); });
+            if (!hosts && other->contains(other->mapFromScene(scenePoint))) return false;
+        }
+    }
+    // What the popup says of a press outside it: Qt's own values.
+    constexpr int kCloseOnPressOutside = 0x1;
+    constexpr int kCloseOnPressOutsideParent = 0x2;
+    const int policy = popup->property("closePolicy").toInt();
+    const auto* parent = qobject_cast<QQuickItem*>(popup->property("parent").value<QObject*>());
+    const bool closes =
+        (policy & kCloseOnPressOutside) || ((policy & kCloseOnPressOutsideParent) && parent &&
+                                            !parent->contains(parent->mapFromScene(scenePoint)));
+    if (!closes) return false;
+    QMetaObject::invokeMethod(popup, "close");
+    return true;
 }
 
 void DialogHost::addKind(const QString& kind, Kind kindInfo) {
@@ -360,6 +425,16 @@ DialogRoute* DialogHost::openWith(const QString& kind, QObject* model, QObject* 
         connect(asker, &QObject::destroyed, popup, [this, popup] { dismiss(popup); });
     Q_EMIT openCountChanged();
     QMetaObject::invokeMethod(popup, "open");
+    // Qt's overlay filters the window's events while a popup shows, and a
+    // press it sees first reaches what lies under a closing popup.
+    filterFirst();
+    for (const auto& [change, slot] :
+         {std::pair{"aboutToHide()", "popupHiding()"}, std::pair{"aboutToShow()", "popupShowing()"}}) {
+        const int signal = popup->metaObject()->indexOfSignal(change);
+        if (signal >= 0)
+            connect(popup, popup->metaObject()->method(signal), this,
+                    metaObject()->method(metaObject()->indexOfSlot(slot)));
+    }
     // A popup on its way out is modeless (the kit's popups make themselves
     // so as they start to hide): the one under it is modal again by then.
     for (const char* change : {"modalChanged()", "visibleChanged()"}) {
@@ -443,6 +518,16 @@ void DialogHost::restack() {
         if (popup->property("visible").toBool() && popup->property("modal").toBool()) coveredBelow = true;
     }
     restacking_ = false;
+}
+
+void DialogHost::popupHiding() {
+    for (Open& entry : open_)
+        if (entry.popup == sender()) entry.closing = true;
+}
+
+void DialogHost::popupShowing() {
+    for (Open& entry : open_)
+        if (entry.popup == sender()) entry.closing = false;
 }
 
 void DialogHost::forgetSender() {

@@ -118,6 +118,10 @@ private Q_SLOTS:
     // of the host's lying under a newer modal one is modeless meanwhile,
     // dimming as it did, and the one on top holds the input.
     void restack();
+    // A popup starting to hide takes no more presses of its own: the next
+    // press goes to what lies under it.
+    void popupHiding();
+    void popupShowing();
 
 private:
     struct Open {
@@ -131,7 +135,15 @@ private:
         // Asked from inside another popup: where that one found the
         // keyboard, for when the control that asked went with its popup.
         QPointer<QQuickItem> keyboardBefore;
+        // On its way out (hiding, fading still).
+        bool closing = false;
     };
+    // The press outside the newest popup that closes it is the popup's: it
+    // closes it here and reaches nothing beneath, as on a desktop. True when
+    // the press at `scenePoint` was taken so.
+    bool closeOnPressOutside(QPointF scenePoint);
+    // The host's filters on its window, ahead of any other.
+    void filterFirst();
     void handKeyboardBack(const Open& closed);
     // The kind's component, loaded for the window it opens over (set in
     // `window`); null, with a warning, where there is none or it did not load.
@@ -153,6 +165,10 @@ private:
     std::vector<Open> open_;
     bool touchInput_ = false;
     bool restacking_ = false;
+    // The rest of a press taken to close a popup (its moves, its release,
+    // its touch points) goes nowhere either.
+    bool swallowingPress_ = false;
+    bool swallowingTouch_ = false;
 };
 
 // QML's way to the dialog host of an item's window, for a kit piece that no

@@ -1,16 +1,16 @@
 #include "library_view_world.h"
 #include "platform/clock.h"
-#include "rest/artwork_routes.h"
-#include "services/http/http_transport.h"
-#include "test_server.h"
-#include "ui/artwork_services.h"
 #include "platform/memory_key_value_store.h"
 #include "protocol/api_errors.h"
 #include "recording_room_commands.h"
+#include "rest/artwork_routes.h"
 #include "screen_harness.h"
 #include "screens/library/library_screen_controller.h"
 #include "screens/playlists/playlist_view_models.h"
+#include "services/http/http_transport.h"
 #include "state/preferences.h"
+#include "test_server.h"
+#include "ui/artwork_services.h"
 #include "wait_until.h"
 
 #include <QQuickItem>
@@ -89,7 +89,7 @@ protected:
              }},
             {nullptr, [] { return std::optional<QString>(QStringLiteral("r1")); }},
         };
-        views = std::make_unique<playlists::PlaylistViewModels>(std::move(sources), playlistCommands);
+        views = std::make_unique<playlists::PlaylistViewModels>(std::move(sources), playlistCommands, clock);
 
         LibraryScreenInputs in = viewedInputs();
         in.userId = {nullptr, [] { return QStringLiteral("ann"); }};
@@ -208,7 +208,8 @@ TEST_F(LibraryPlaylistTabsViewTest, APlaylistsMenuOpensOnTheHostAndRenamesThePla
     QObject* rename = harness.dialogs().topPopup();
     EXPECT_EQ(rename->property("playlistId").toString(), QStringLiteral("p2"));
     EXPECT_EQ(rename->property("initial").toString(), QStringLiteral("Bachata"));
-    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return harness.dialogs().openCount() == 1; })) << "the menu goes";
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return harness.dialogs().openCount() == 1; }))
+        << "the menu goes";
     QTest::keyClick(&harness.window(), Qt::Key_Escape);
     EXPECT_TRUE(korvanta::testing::waitUntil([&] { return harness.dialogs().openCount() == 0; }));
 }
@@ -227,13 +228,14 @@ TEST_F(LibraryPlaylistTabsViewTest, ADeletedPlaylistsRowHandsTheKeyboardOn) {
     setPlaylists({playlist("p2", "Bachata", 1)});
     EXPECT_TRUE(korvanta::testing::waitUntil([&] { return focusedName() == QStringLiteral("sourceRow-p2"); }))
         << focusedName().toStdString();
-    EXPECT_TRUE(korvanta::testing::waitUntil(
-        [&] { return harness.window().activeFocusItem()->property("visualFocus").toBool(); }))
-        << "with its ring";
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] {
+        return harness.window().activeFocusItem()->property("visualFocus").toBool();
+    })) << "with its ring";
 
     setPlaylists({});
-    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return focusedName() == QStringLiteral("emptyNewPlaylist"); }))
-        << focusedName().toStdString();
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] {
+        return focusedName() == QStringLiteral("emptyNewPlaylist");
+    })) << focusedName().toStdString();
 }
 
 // The keyboard inside an opened playlist when another device deletes that
@@ -261,11 +263,14 @@ TEST_F(LibraryPlaylistTabsViewTest, AnOpenedPlaylistDeletedElsewhereLeavesTheKey
         const QString row = QStringLiteral("sourceRow-") + QString::fromLatin1(c.opened);
         ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find(row) != nullptr; })) << c.opened;
         harness.click(find(row));
-        ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("playlistBack") != nullptr; })) << c.opened;
+        ASSERT_TRUE(korvanta::testing::waitUntil([&] { return find("playlistBack") != nullptr; }))
+            << c.opened;
         find("playlistBack")->forceActiveFocus(Qt::TabFocusReason);
         setPlaylists(c.left);
-        EXPECT_TRUE(korvanta::testing::waitUntil([&] { return focusedName() == QString::fromLatin1(c.expected); }))
-            << c.opened << ": " << focusedName().toStdString();
+        EXPECT_TRUE(korvanta::testing::waitUntil([&] {
+            return focusedName() == QString::fromLatin1(c.expected);
+        })) << c.opened
+            << ": " << focusedName().toStdString();
     }
 }
 

@@ -84,6 +84,7 @@ protected:
                                                  {&playlistsShown, [this] { return playlistsShown.value(); }},
                                                  {&playlistRoom, [this] { return playlistRoom.value(); }}},
                                                 playlistCommands,
+                                                clock,
                                                 &harness.routes()};
 };
 
@@ -363,7 +364,8 @@ TEST_F(LibraryPopupsViewTest, ARowDeletedThroughItsDialogLeavesTheListWhereItWas
             // A folder of the picker opens before its own button picks it:
             // the root's button stands there until then.
             if (std::string(control) == "pickerFolder1") {
-                ASSERT_TRUE(waitUntil([&] { return test::findVisual(harness.window(), "pickerCrumb1") != nullptr; }));
+                ASSERT_TRUE(
+                    waitUntil([&] { return test::findVisual(harness.window(), "pickerCrumb1") != nullptr; }));
             }
         }
         ASSERT_TRUE(waitUntil([&] { return !verbs.calls.empty(); }));
@@ -390,7 +392,8 @@ TEST_F(LibraryPopupsViewTest, ARowDeletedThroughItsDialogLeavesTheListWhereItWas
         EXPECT_TRUE(focused == body || inSight(focused)) << "the focus in a row in sight";
         // On the item that came into the deleted one's place.
         const QString inPlace = QString::fromLatin1(c.row).chopped(1) + QLatin1Char('1');
-        EXPECT_TRUE(find(inPlace) && find(inPlace)->isAncestorOf(focused)) << focused->objectName().toStdString();
+        EXPECT_TRUE(find(inPlace) && find(inPlace)->isAncestorOf(focused))
+            << focused->objectName().toStdString();
         harness.screenshot(
             QStringLiteral("library_deleted_row_%1%2").arg(c.id, c.pushFirst ? "_pushed_first" : ""));
         // Tab goes on from there, to a row that was in sight.

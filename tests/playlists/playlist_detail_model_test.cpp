@@ -1,4 +1,5 @@
 #include "screens/playlists/playlist_detail_model.h"
+#include "fake_clock.h"
 #include "fake_playlist_commands.h"
 
 #include <QSignalSpy>
@@ -17,6 +18,7 @@ using korvanta::testing::RoomCommandCall;
 class PlaylistDetailTest : public ::testing::Test {
 public:
     RecordingPlaylistCommands commands;
+    testing::FakeClock clock;
     ValueNotifier<PlaylistsPtr> playlists;
     ValueNotifier<std::optional<QString>> room{QString("room1")};
 
@@ -29,7 +31,7 @@ public:
     std::unique_ptr<PlaylistDetailModel> make() {
         PlaylistDetailInputs inputs{{&playlists, [this] { return playlists.value(); }},
                                     {&room, [this] { return room.value(); }}};
-        return std::make_unique<PlaylistDetailModel>("p1", inputs, commands);
+        return std::make_unique<PlaylistDetailModel>("p1", inputs, commands, clock);
     }
     static QStringList shownIds(PlaylistDetailModel& model) {
         QStringList ids;
@@ -192,6 +194,41 @@ TEST_F(PlaylistDetailTest, SignedOutNothingIsSentAndNothingSaid) {
     EXPECT_TRUE(commands.calls.empty());
     EXPECT_TRUE(commands.snacks.isEmpty());
     EXPECT_EQ(shownIds(*model), (QStringList{"i1", "i2", "i3"}));
+}
+
+// One press, one act: a double click on an item's remove takes that item
+// only, whether the server answers at once (the next item slides under the
+// pointer) or slowly (the same item takes the second press); an item the
+// server found gone already is removed, not failed.
+TEST_F(PlaylistDetailTest, ARemoveActsOncePerItemAimedAt) {
+    enum class Reply { fast, slow, alreadyGone };
+    for (const Reply reply : {Reply::fast, Reply::slow, Reply::alreadyGone}) {
+        SCOPED_TRACE(static_cast<int>(reply));
+        push(playlistAt({1, 2, 3}));
+        auto model = make();
+        commands.calls.clear();
+        commands.snacks.clear();
+        if (reply == Reply::slow) commands.holdNext();
+        if (reply == Reply::alreadyGone)
+            commands.refuse("removePlaylistItem", 404, R"({"message":"No such entry."})");
+        model->remove("i1");
+        clock.advance(150);
+        if (reply == Reply::fast) {
+            auto pushed = playlistAt({1, 2, 3});
+            pushed.items.erase(pushed.items.begin());
+            push(pushed);
+            model->remove("i2");
+        } else if (reply == Reply::slow) {
+            model->remove("i1");
+            commands.release();
+        }
+        EXPECT_EQ(commands.calls, QStringList{"removePlaylistItem p1 i1"});
+        EXPECT_TRUE(commands.snacks.isEmpty()) << commands.snacks.join(", ").toStdString();
+        // Past the double-click interval the next item is the user's aim.
+        clock.advance(1000);
+        model->remove("i2");
+        EXPECT_EQ(commands.calls.size(), 2);
+    }
 }
 
 TEST_F(PlaylistDetailTest, ThePushUpdatesRowsInPlace) {

@@ -1,6 +1,7 @@
 // The playlist views offscreen: what they show after the state changes, the
 // header at 599 and 600 px, what a tap sends, and the pictures for review.
 
+#include "fake_clock.h"
 #include "fake_playlist_commands.h"
 #include "screen_harness.h"
 #include "screens/playlists/playlist_view_models.h"
@@ -40,6 +41,7 @@ AppleMusicPlaylistDetail appleDetail() {
 class PlaylistViewTest : public ::testing::Test {
 public:
     RecordingPlaylistCommands commands;
+    testing::FakeClock clock;
     ValueNotifier<PlaylistsPtr> viewed;
     ValueNotifier<PlaylistsPtr> own;
     ValueNotifier<std::optional<QString>> room{QString("room1")};
@@ -49,7 +51,7 @@ public:
         PlaylistSourceInputs inputs{{&viewed, [this] { return viewed.value(); }},
                                     {&own, [this] { return own.value(); }},
                                     {&room, [this] { return room.value(); }}};
-        viewModels = std::make_unique<PlaylistViewModels>(inputs, commands);
+        viewModels = std::make_unique<PlaylistViewModels>(inputs, commands, clock);
     }
 
     static PlaylistsPtr list(std::vector<protocol::Playlist> playlists) {
@@ -159,7 +161,8 @@ TEST_F(PlaylistViewTest, TabAndShiftTabStopOnEachRowAndItsButton) {
             if (up->objectName().startsWith(QStringLiteral("playlistRow-")))
                 return focused->objectName() + QLatin1Char(' ') + up->objectName().mid(12);
         for (QQuickItem* child : focused->findChildren<QQuickItem*>())
-            if (child->objectName().startsWith(QStringLiteral("playlistRow-"))) return child->objectName().mid(12);
+            if (child->objectName().startsWith(QStringLiteral("playlistRow-")))
+                return child->objectName().mid(12);
         return focused->objectName();
     };
     QQuickItem* slot = visibleNamed(harness, "playlistRow-i1");
@@ -303,7 +306,8 @@ TEST_F(PlaylistViewTest, TheKeyboardPicksAPlaylistAndQueuesAnAppleMusicSong) {
     commands.refuse("enqueueLink");
     QTest::keyClick(&harness.window(), Qt::Key_Enter);
     ASSERT_FALSE(commands.calls.isEmpty());
-    EXPECT_TRUE(commands.calls.last().startsWith("enqueueLink room1 ")) << commands.calls.last().toStdString();
+    EXPECT_TRUE(commands.calls.last().startsWith("enqueueLink room1 "))
+        << commands.calls.last().toStdString();
     EXPECT_TRUE(commands.calls.last().endsWith("/222")) << commands.calls.last().toStdString();
 }
 

@@ -322,7 +322,8 @@ TEST_P(PracticeDialogFrameTest, EveryValueIsOnTheKitsControlForItsKind) {
         }
         const QString tip = item->property("tooltip").toString();
         if (tip == "Less" || tip == "More" || tip == "Fewer") {
-            EXPECT_TRUE(kindOf(item).startsWith("AppStepButton")) << tip.toStdString() << ": " << kindOf(item).data();
+            EXPECT_TRUE(kindOf(item).startsWith("AppStepButton"))
+                << tip.toStdString() << ": " << kindOf(item).data();
         }
         for (QQuickItem* child : item->childItems()) walk(child);
     };
@@ -471,6 +472,45 @@ INSTANTIATE_TEST_SUITE_P(
 // Another device deletes the template a prompt or a confirmation here is
 // open on: it closes and says so, and nothing goes out for it.
 class TemplateGoneViewTest : public DialogRebuildViewTest {};
+
+// A choice inside a dialog never moves its buttons away from under the
+// pointer: the heat round's spacer set to Filler (the dialog grows) and
+// then to Clap (its content shrinks), Save pressed where it showed saves
+// once. The dialog used to shrink from under the press, which then closed
+// it as a press outside and the Clap was lost.
+class KeptFooterViewTest : public DialogRebuildViewTest {};
+
+TEST_F(KeptFooterViewTest, SavePressedWhereItShowedAfterTheContentShrankSavesOnce) {
+    show();
+    ASSERT_TRUE(tap(QStringLiteral("railTab1")));
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(0);
+        return visible("refSettings") != nullptr;
+    }));
+    ASSERT_TRUE(tap("refSettings"));
+    ASSERT_TRUE(
+        waitUntil([&] { return routes.topName() == "heat-ref-settings" && visible("customSpacer"); }));
+    ASSERT_TRUE(tap("customSpacer"));
+    const auto segment = [&](const char* name) {
+        QQuickItem* modes = visible("spacerModes");
+        return modes ? firstVisible(modes, QString::fromLatin1(name)) : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return segment("segment1") != nullptr; }));
+    ScreenHarness::click(harness.window(), segment("segment1"));  // Filler
+    ASSERT_TRUE(waitForFrame(harness.window()));
+    QQuickItem* save = visible("saveButton");
+    ASSERT_NE(save, nullptr);
+
+    const QPoint shown = save->mapToScene(QPointF(save->width() / 2, save->height() / 2)).toPoint();
+    ScreenHarness::click(harness.window(), segment("segment2"));  // Clap
+    ASSERT_TRUE(waitForFrame(harness.window()));
+    ASSERT_TRUE(waitForFrame(harness.window()));
+    harness.screenshot("heat_ref_clap_kept_footer");
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, shown);
+    EXPECT_TRUE(waitUntil([&] { return timesSent("updateHeatRound h1 x") == 1; }))
+        << commands.calls.join(", ").toStdString();
+    EXPECT_EQ(timesSent("updateHeatRound h1 x"), 1);
+}
 
 TEST_F(TemplateGoneViewTest, APromptOrConfirmationOnADeletedTemplateClosesWithALine) {
     const auto bothRounds = rounds.value();

@@ -1,4 +1,5 @@
 #include "screens/practice/social_editor_model.h"
+#include "fake_clock.h"
 #include "fake_practice_commands.h"
 #include "patch_bodies.h"
 #include "practice_fixtures.h"
@@ -118,6 +119,7 @@ std::exception_ptr alreadyActive(std::string message) {
 class SocialEditorTest : public ::testing::Test {
 public:
     RecordingPracticeCommands commands;
+    testing::FakeClock clock;
     ValueNotifier<std::vector<protocol::SocialTemplate>> socials;
     ValueNotifier<SourceIndex::LibraryPtr> library;
     ValueNotifier<SourceIndex::PlaylistsPtr> playlists;
@@ -137,7 +139,7 @@ public:
                                   {&playlists, [this] { return playlists.value(); }},
                                   {&room, [this] { return room.value(); }},
                                   {&active, [this] { return active.value(); }}};
-        return std::make_unique<SocialEditorModel>("s1", inputs, commands);
+        return std::make_unique<SocialEditorModel>("s1", inputs, commands, clock);
     }
     static protocol::ActiveSocial running(std::string templateId, std::string name,
                                           std::int64_t startedAt = 0) {

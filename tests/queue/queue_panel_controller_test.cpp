@@ -73,6 +73,38 @@ TEST_F(QueuePanelControllerTest, RemovalPlaysItsExitThenSendsOnceAndReturnsWhenK
     EXPECT_EQ(commands.sent.size(), 1u);
 }
 
+// One press, one act: the second press of a double click lands on the row
+// that slid up under the pointer (a song or a break) and removes nothing; a
+// press on the row whose removal is on its way sends nothing more. Past the
+// double-click interval another row's press acts again.
+TEST_F(QueuePanelControllerTest, ADoublePressRemovesOnlyTheRowAimedAt) {
+    struct Case {
+        const char* name;
+        const char* second;    // the row the second press lands on
+        std::int64_t afterMs;  // after the first press
+    };
+    const Case cases[] = {
+        {"double press on the song that slid up", "c", 150},
+        {"double press on the break that slid up", "brk", 150},
+        {"press during a slow reply", "b", QueueRowsController::kExitMs + 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        commands.sent.clear();
+        open(room({track("a"), track("b"), pause("brk", 25000), track("c")}));
+        rows().removeItem("b");
+        clock.advance(c.afterMs);
+        rows().removeItem(c.second);
+        clock.advance(QueueRowsController::kExitMs);
+        EXPECT_EQ(commands.sent, std::vector<std::string>{"remove b"});
+        clock.advance(QueueRowsController::kReturnMs);
+    }
+    // Aimed at on its own, well after: it goes.
+    rows().removeItem("c");
+    clock.advance(QueueRowsController::kExitMs);
+    EXPECT_EQ(commands.sent.back(), "remove c");
+}
+
 TEST_F(QueuePanelControllerTest, RemovalTheServerCarriesOutNeverComesBack) {
     open(room({track("a"), track("b")}));
     rows().removeItem("b");
@@ -107,8 +139,8 @@ TEST_F(QueuePanelControllerTest, ReorderByDragSendsTheIndexAfterTheMove) {
 // down behind it lands after the whole group, one dragged up before it
 // lands before the group, and the rows it hides never take part.
 TEST_F(QueuePanelControllerTest, ReorderByDragPastAFoldedGroupMovesPastAllOfIt) {
-    open(room({track("a"), round(track("r1"), "R"), round(track("r2"), "R"), round(track("r3"), "R"),
-               track("z")}));
+    open(room(
+        {track("a"), round(track("r1"), "R"), round(track("r2"), "R"), round(track("r3"), "R"), track("z")}));
     rows().toggleGroup("round", "R");
     ASSERT_EQ(rows().model()->rowCount(), 3);
     rows().moveListRow(0, 1);  // a dropped below the folded round

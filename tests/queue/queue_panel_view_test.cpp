@@ -24,6 +24,9 @@
 #include <QTest>
 #include <QWheelEvent>
 
+#include <QGuiApplication>
+#include <QStyleHints>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -250,8 +253,8 @@ protected:
         }
         test::screenshot(*window, QStringLiteral("queue_kit_%1").arg(QString::fromLatin1(name)));
         if (std::string_view(name) == "socialSheet") {
-            const QStringList boxes{QStringLiteral("\ue047"), QStringLiteral("\ue909"), QStringLiteral("\ue834"),
-                                    QStringLiteral("\ue835")};
+            const QStringList boxes{QStringLiteral("\ue047"), QStringLiteral("\ue909"),
+                                    QStringLiteral("\ue834"), QStringLiteral("\ue835")};
             for (const char* entry : {"stopMixing", "stopAndClear"}) {
                 QQuickItem* row = find(QString::fromLatin1(entry));
                 ASSERT_NE(row, nullptr) << entry;
@@ -322,7 +325,8 @@ double queueDrawnOpacity(QQuickItem* item) {
 QColor queueFaceUnder(QQuickItem* item) {
     for (item = item->parentItem(); item; item = item->parentItem()) {
         const QColor colour = item->property("color").value<QColor>();
-        if (QByteArray(item->metaObject()->className()).startsWith("QQuickRectangle") && colour.alpha() == 255)
+        if (QByteArray(item->metaObject()->className()).startsWith("QQuickRectangle") &&
+            colour.alpha() == 255)
             return colour;
     }
     return {};
@@ -339,13 +343,14 @@ TEST_F(QueuePanelViewTest, ABreakRowsActionsRestAsQuietlyAsASongRows) {
          600, 600);
     ASSERT_TRUE(waitUntil([&] { return shows("settingsButton-p1") && shows("settingsButton-s2"); }));
     // Whatever the list's own fades, they are over.
-    ASSERT_TRUE(waitUntil([&] { return std::abs(findIn(find("queueRow-p1"), "rowContent")->opacity() - 1) < 1e-6; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return std::abs(findIn(find("queueRow-p1"), "rowContent")->opacity() - 1) < 1e-6; }));
     const struct {
         const char* breakAction;
         const char* songAction;
     } pairs[] = {
-        {"startBreak-p1", "settingsButton-s2"},    {"settingsButton-p1", "settingsButton-s2"},
-        {"removeButton-p1", "removeButton-s2"},    {"startBreak-p0", "settingsButton-s0"},
+        {"startBreak-p1", "settingsButton-s2"},     {"settingsButton-p1", "settingsButton-s2"},
+        {"removeButton-p1", "removeButton-s2"},     {"startBreak-p0", "settingsButton-s0"},
         {"settingsButton-p0", "settingsButton-s0"}, {"removeButton-p0", "removeButton-s0"},
     };
     for (const auto& pair : pairs) {
@@ -359,12 +364,15 @@ TEST_F(QueuePanelViewTest, ABreakRowsActionsRestAsQuietlyAsASongRows) {
         const QColor face = queueFaceUnder(breakAction);
         ASSERT_TRUE(face.isValid());
         const double opacity = queueDrawnOpacity(breakAction);
-        const auto mix = [opacity](float a, float b) { return static_cast<float>(a * opacity + b * (1 - opacity)); };
+        const auto mix = [opacity](float a, float b) {
+            return static_cast<float>(a * opacity + b * (1 - opacity));
+        };
         const QColor drawn = QColor::fromRgbF(mix(ink.redF(), face.redF()), mix(ink.greenF(), face.greenF()),
                                               mix(ink.blueF(), face.blueF()));
         EXPECT_GE(contrastRatio(drawn, face), 3.0);
         if (std::string_view(pair.breakAction).ends_with("p1")) {
-            EXPECT_LT(contrastRatio(drawn, face), contrastRatio(ink, face)) << "quieter than the break's text";
+            EXPECT_LT(contrastRatio(drawn, face), contrastRatio(ink, face))
+                << "quieter than the break's text";
         }
     }
     test::screenshot(*window, QStringLiteral("queue_break_rows_at_rest"));
@@ -533,7 +541,8 @@ TEST_F(QueuePanelViewTest, TabDownALongQueueAndShiftTabBackUpStopOnlyOnRowsShown
     ASSERT_TRUE(down.contains(QStringLiteral("queueRow-t14"))) << down.join(", ").toStdString();
     // Up again, each row with its two controls, the row itself last.
     const QStringList up = walk(Qt::ShiftModifier, 200);
-    EXPECT_TRUE(window->activeFocusItem() && !inList(window->activeFocusItem())) << "the walk up left the list";
+    EXPECT_TRUE(window->activeFocusItem() && !inList(window->activeFocusItem()))
+        << "the walk up left the list";
     QStringList rowsUp;
     for (int i = 14; i >= 0; --i)
         rowsUp << QStringLiteral("settingsButton-t%1").arg(i) << QStringLiteral("queueRow-t%1").arg(i)
@@ -544,9 +553,10 @@ TEST_F(QueuePanelViewTest, TabDownALongQueueAndShiftTabBackUpStopOnlyOnRowsShown
     // And down once more: the rows walked before take the keyboard themselves
     // again, not the control that held it last.
     const QStringList again = walk(Qt::NoModifier, 7);
-    EXPECT_EQ(again.join(", ").toStdString(),
-              "queueRow-t0, settingsButton-t0, removeButton-t0, queueRow-t1, settingsButton-t1, removeButton-t1, "
-              "queueRow-t2");
+    EXPECT_EQ(
+        again.join(", ").toStdString(),
+        "queueRow-t0, settingsButton-t0, removeButton-t0, queueRow-t1, settingsButton-t1, removeButton-t1, "
+        "queueRow-t2");
 }
 
 // The keyboard alone reaches the toolbar's split buttons (both halves), a
@@ -741,8 +751,8 @@ TEST_F(QueuePanelViewTest, TheListFollowsTheActiveItem) {
 void wheel(QQuickWindow* window, QPoint at, int steps) {
     for (int i = 0; i < std::abs(steps); ++i) {
         const int notch = steps > 0 ? -120 : 120;
-        QWheelEvent event(QPointF(at), window->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, notch), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(at), window->mapToGlobal(QPointF(at)), QPoint(), QPoint(0, notch),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         // Notches a user turns come apart in time: the list takes the speed
         // of the wheel from them.
         static ulong timestamp = 0;
@@ -792,14 +802,14 @@ TEST_F(QueuePanelViewTest, AWheelThatOpensNowPlayingKeepsTheListsSizeAndItsParke
 
     // The last row scrolls up until it stands whole above the pill.
     ASSERT_TRUE(waitUntil([&] { return !list->property("moving").toBool(); }));
-    const double end = list->property("originY").toDouble() + list->property("contentHeight").toDouble() -
-                       list->height();
+    const double end =
+        list->property("originY").toDouble() + list->property("contentHeight").toDouble() - list->height();
     list->setProperty("contentY", end - list->height() / 2);
     ASSERT_TRUE(waitUntil([&] { return inView("queueRow-t59"); }));
     QQuickItem* last = find("queueRow-t59");
     const double pillTop = list->mapFromScene(sceneRect(find("followPill")).topLeft()).y();
-    const double lastBottom = last->mapToItem(list->property("contentItem").value<QQuickItem*>(),
-                                              QPointF(0, last->height())).y();
+    const double lastBottom =
+        last->mapToItem(list->property("contentItem").value<QQuickItem*>(), QPointF(0, last->height())).y();
     const double clear = lastBottom - pillTop;
     EXPECT_LE(clear, end);
     list->setProperty("contentY", std::min(clear, end));
@@ -812,7 +822,8 @@ TEST_F(QueuePanelViewTest, AWheelThatOpensNowPlayingKeepsTheListsSizeAndItsParke
     click("followPill");
     QQuickItem* panelItem = find("panel");
     ASSERT_TRUE(panelItem);
-    ASSERT_TRUE(waitUntil([&] { return !shows("followPill") && !panelItem->property("followScrolling").toBool(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !shows("followPill") && !panelItem->property("followScrolling").toBool(); }));
     EXPECT_TRUE(inView("queueRow-t0")) << "contentY " << list->property("contentY").toDouble();
 }
 
@@ -1172,7 +1183,8 @@ TEST_F(QueuePanelViewTest, ASplitButtonsTipGoesWhenItsMenuOpens) {
         bool shown = false;
         std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
             if (!item->isVisible()) return;
-            if (item->inherits("QQuickText") && item->property("text").toString() == "Play type") shown = true;
+            if (item->inherits("QQuickText") && item->property("text").toString() == "Play type")
+                shown = true;
             for (auto* child : item->childItems()) walk(child);
         };
         walk(window->contentItem());
@@ -1214,8 +1226,14 @@ TEST_F(QueuePanelViewTest, ARowTheListReusesFollowsItsNewItem) {
     show(room(queue, "t0"), 400, 740);
     QQuickItem* list = find("queueList");
     ASSERT_TRUE(list);
-    // Rows leaving (their exit plays until the clock moves) and a row's menu open.
+    // Rows leaving (their exit plays until the clock moves) and a row's menu
+    // open. Removed at once by no double click: the platform's interval is
+    // nil meanwhile, so no row counts as slid under the pointer.
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int interval = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(0);
     for (const char* id : {"t2", "t3", "t4", "t5", "t6"}) controller->rows()->removeItem(id);
+    hints->setMouseDoubleClickInterval(interval);
     ASSERT_TRUE(shows("rowBody-t1"));
     QTest::mouseClick(window, Qt::RightButton, {}, centreOf(find("rowBody-t1")));
     ASSERT_TRUE(waitUntil([&] { return popupOpen("rowMenu"); }));
@@ -1274,7 +1292,8 @@ TEST_F(QueuePanelViewTest, ARowTheListReusesShowsItsNewItemsHeadersAndLayout) {
         for (int r = 0; r < 4; ++r) {
             const std::string roundId = heatId + "R" + std::to_string(r);
             const std::string id = heatId + "-" + std::to_string(r);
-            queue.push_back(heat(round(track(id + "a"), roundId, "Round " + roundId), heatId, "Heat " + heatId));
+            queue.push_back(
+                heat(round(track(id + "a"), roundId, "Round " + roundId), heatId, "Heat " + heatId));
             queue.push_back(heat(round(pause(id + "p"), roundId), heatId));
         }
     }
@@ -1310,7 +1329,8 @@ TEST_F(QueuePanelViewTest, ARowTheListReusesShowsItsNewItemsHeadersAndLayout) {
         for (const char* prefix : {"groupTitle-", "toggle-", "rowTitle-", "coverButton-", "startBreak-"})
             for (QQuickItem* named : findAll(QString::fromLatin1(prefix))) {
                 if (named->objectName() != QLatin1String(prefix)) {
-                    EXPECT_TRUE(names.insert(named->objectName()).second) << named->objectName().toStdString();
+                    EXPECT_TRUE(names.insert(named->objectName()).second)
+                        << named->objectName().toStdString();
                 }
             }
     };
@@ -1339,7 +1359,8 @@ TEST_F(QueuePanelViewTest, SwipingATrackRightPlaysItNextAndLeftRemovesIt) {
         EXPECT_TRUE(face) << body;
         if (!face) return QPoint();
         const QPoint start = face->mapToScene(QPointF(face->width() * 0.4, face->height() / 2)).toPoint();
-        test::ScreenHarness::drag(*window, start, start + QPoint(dx, 0), steps, test::ScreenHarness::DragEnd::hold);
+        test::ScreenHarness::drag(*window, start, start + QPoint(dx, 0), steps,
+                                  test::ScreenHarness::DragEnd::hold);
         return start + QPoint(dx, 0);
     };
 
@@ -1454,8 +1475,8 @@ TEST_F(QueuePanelViewTest, ToolbarRowAndGroupActionsReachTheirCommandsAndDialogs
 // the menu is open (a resize across a layout's width rebuilds it) leaves no
 // menu and no route behind, and Esc and a press beside it find nothing dead.
 TEST_F(QueuePanelViewTest, AToolbarMenuGoesWithItsPanel) {
-    for (const auto& [opener, menu] : {std::pair{"playTypeButtonMain", "playTypeMenu"},
-                                       std::pair{"breakButtonArrow", "breakMenu"}}) {
+    for (const auto& [opener, menu] :
+         {std::pair{"playTypeButtonMain", "playTypeMenu"}, std::pair{"breakButtonArrow", "breakMenu"}}) {
         SCOPED_TRACE(menu);
         show(evening(), 640, 740);
         click(QString::fromLatin1(opener));
@@ -1477,8 +1498,8 @@ TEST_F(QueuePanelViewTest, AToolbarMenuGoesWithItsPanel) {
 // menu open then goes without reading the controller that has gone (each
 // read would file a crash report).
 TEST_F(QueuePanelViewTest, AToolbarMenuReadsNothingOfAControllerThatWent) {
-    for (const auto& [opener, menu] : {std::pair{"playTypeButtonMain", "playTypeMenu"},
-                                       std::pair{"breakButtonArrow", "breakMenu"}}) {
+    for (const auto& [opener, menu] :
+         {std::pair{"playTypeButtonMain", "playTypeMenu"}, std::pair{"breakButtonArrow", "breakMenu"}}) {
         SCOPED_TRACE(menu);
         show(evening(), 640, 740);
         click(QString::fromLatin1(opener));

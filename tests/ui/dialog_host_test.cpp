@@ -55,6 +55,7 @@ AppDialog {
 })";
 constexpr const char* kCatalogueQml = R"(
 import QtQuick
+import QtQuick.Controls
 import Korvanta.Ui
 QtObject {
     property Component danceMenu: Component {
@@ -64,6 +65,24 @@ QtObject {
             property DialogRoute route: null
             AppMenuItem { objectName: "danceTango"; text: "Tango"; onTriggered: menu.route.answer("tango") }
             AppMenuItem { text: "Waltz"; onTriggered: menu.route.answer("waltz") }
+        }
+    }
+    // A side sheet and a bare popup, each clear of the view's "under".
+    property Component sideSheet: Component {
+        AppDrawer {
+            objectName: "sideSheet"
+            edge: Qt.LeftEdge
+            width: 200
+            height: parent ? parent.height : 0
+            modal: true
+        }
+    }
+    property Component bubble: Component {
+        AppPopup {
+            objectName: "bubble"
+            x: 40; y: 40; width: 160; height: 80
+            modal: true
+            closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         }
     }
 })";
@@ -81,6 +100,12 @@ protected:
         harness.dialogs().addKind(
             QStringLiteral("dance-menu"),
             {url("Catalogue.qml"), QStringLiteral("danceMenu"), DialogHost::Keep::withAsker, {}});
+        harness.dialogs().addKind(
+            QStringLiteral("side-sheet"),
+            {url("Catalogue.qml"), QStringLiteral("sideSheet"), DialogHost::Keep::withAsker, {}});
+        harness.dialogs().addKind(
+            QStringLiteral("bubble"),
+            {url("Catalogue.qml"), QStringLiteral("bubble"), DialogHost::Keep::withAsker, {}});
         asker = harness.load(kAskerQml, {});
         ASSERT_NE(asker, nullptr);
     }
@@ -255,8 +280,9 @@ TEST_F(DialogHostTest, ClosingAPopupHandsTheKeyboardBackToTheControlItLeft) {
         ASSERT_TRUE(waitUntil([&] { return escaped->done; }));
         EXPECT_TRUE(allGone());
         EXPECT_TRUE(waitUntil([&] { return harness.window().activeFocusItem() == middle; }))
-            << (harness.window().activeFocusItem() ? harness.window().activeFocusItem()->metaObject()->className()
-                                                   : "nothing");
+            << (harness.window().activeFocusItem()
+                    ? harness.window().activeFocusItem()->metaObject()->className()
+                    : "nothing");
         EXPECT_TRUE(middle->property("visualFocus").toBool());
 
         // A popup that gives the keyboard back itself leaves the ring off.
@@ -338,6 +364,31 @@ TEST_F(DialogHostTest, TheFirstClickAfterAPopupClosesReachesTheControlItCovered)
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, middle.toPoint());
         EXPECT_EQ(covered->property("clicks").toInt(), before + 1) << "the click reached the control";
         ASSERT_TRUE(waitUntil([&] { return answer->done; }));
+        EXPECT_TRUE(allGone());
+    }
+}
+
+// The press outside a popup closes it and reaches nothing beneath, as on the
+// desktop: a control pressed there would act on something the user did not
+// aim at (a row removed under a dialog's scrim). The next press does reach it.
+TEST_F(DialogHostTest, ThePressThatClosesAPopupReachesNothingBeneath) {
+    for (const char* kind : {"note-with-model", "dance-menu", "side-sheet", "bubble"}) {
+        SCOPED_TRACE(kind);
+        Draft draft;
+        auto answer =
+            testing::start(harness.dialogs().ask(QString::fromLatin1(kind), &draft, asker,
+                                                 {{QStringLiteral("x"), 40}, {QStringLiteral("y"), 40}}));
+        ASSERT_TRUE(waitUntil([&] {
+            return harness.dialogs().topPopup() && harness.dialogs().topPopup()->property("opened").toBool();
+        }));
+        const int before = asker->property("clicks").toInt();
+        harness.click("under");
+        EXPECT_EQ(asker->property("clicks").toInt(), before) << "the press reached the control";
+        EXPECT_EQ(harness.routes().depth(), 0) << "the popup closed";
+        ASSERT_TRUE(waitUntil([&] { return answer->done; }));
+        EXPECT_FALSE(answer->value->isValid());
+        harness.click("under");
+        EXPECT_EQ(asker->property("clicks").toInt(), before + 1) << "the next press reached it";
         EXPECT_TRUE(allGone());
     }
 }

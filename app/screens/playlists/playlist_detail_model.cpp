@@ -67,11 +67,12 @@ void PlaylistItemsModel::replace(const std::vector<protocol::PlaylistItem>& item
 }
 
 PlaylistDetailModel::PlaylistDetailModel(QString playlistId, PlaylistDetailInputs inputs,
-                                         PlaylistCommands& commands, QObject* parent)
+                                         PlaylistCommands& commands, Clock& clock, QObject* parent)
     : QObject(parent),
       playlistId_(std::move(playlistId)),
       inputs_(std::move(inputs)),
       commands_(commands),
+      removals_(clock),
       items_(this) {
     if (inputs_.playlists.changes)
         connect(inputs_.playlists.changes, &Notifier::changed, this, &PlaylistDetailModel::refresh);
@@ -168,7 +169,9 @@ void PlaylistDetailModel::move(int from, int to) {
 }
 
 void PlaylistDetailModel::remove(const QString& itemId) {
-    if (!commands_.signedIn()) return;
+    // One press, one act: the item that slid under the pointer as the last
+    // one went, or one whose remove is on its way, takes no press.
+    if (!commands_.signedIn() || !removals_.admit(itemId.toStdString())) return;
     runRemove(QPointer<PlaylistDetailModel>(this), itemId);
 }
 
@@ -198,14 +201,10 @@ QCoro::Task<> PlaylistDetailModel::runMove(QPointer<PlaylistDetailModel> self, Q
 
 QCoro::Task<> PlaylistDetailModel::runRemove(QPointer<PlaylistDetailModel> self, QString itemId) {
     self->setRunning(+1);
-    std::exception_ptr failure;
-    try {
-        co_await self->commands_.removePlaylistItem(self->playlistId_, itemId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const RemovalGuard::Outcome outcome = co_await self->removals_.run(
+        itemId.toStdString(), self->commands_.removePlaylistItem(self->playlistId_, itemId));
     if (!self) co_return;
-    self->finishRequest(failure, false);
+    self->finishRequest(outcome.failure, false);
 }
 
 void PlaylistDetailModel::play() {

@@ -10,6 +10,7 @@
 #include "playlist_commands.h"
 #include "protocol/playlist.h"
 #include "ui/keyed_list_model.h"
+#include "ui/removal_guard.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -71,7 +72,7 @@ class PlaylistDetailModel : public QObject {
 
 public:
     PlaylistDetailModel(QString playlistId, PlaylistDetailInputs inputs, PlaylistCommands& commands,
-                        QObject* parent = nullptr);
+                        Clock& clock, QObject* parent = nullptr);
 
     QString playlistId() const { return playlistId_; }
     bool exists() const { return pushed_.has_value(); }
@@ -116,6 +117,7 @@ private:
     QString playlistId_;
     PlaylistDetailInputs inputs_;
     PlaylistCommands& commands_;
+    RemovalGuard removals_;
     std::optional<protocol::Playlist> pushed_;
     std::vector<protocol::PlaylistItem> local_;
     PlaylistItemsModel items_;

@@ -83,8 +83,9 @@ void PlaylistDialogs::checkPlaylistStillThere() {
     // Sent from here: the push is this dialog's own delete (or a delete
     // racing its rename), already on its way out.
     if (!sent_ && commands_.signedIn())
-        commands_.showSnack(QStringLiteral("\"%1\" was deleted on another device.").arg(embeddedName(followedName_)),
-                            AppToast::info);
+        commands_.showSnack(
+            QStringLiteral("\"%1\" was deleted on another device.").arg(embeddedName(followedName_)),
+            AppToast::info);
     Q_EMIT closeRequested();
 }
 

@@ -18,8 +18,6 @@ AppDialog {
 
     modal: true
     width: Math.min(parent ? parent.width - 32 : 480, 528)
-    // Never past the window: its content scrolls in what is left.
-    height: Math.min(parent ? parent.height - 32 : 640, implicitHeight)
     // Its switch opens the fields under it: it keeps its top (kit).
     keepsTop: true
     x: parent ? Math.round((parent.width - width) / 2) : 0

@@ -6,6 +6,7 @@
 // next push shows the change.
 
 #include "practice_commands.h"
+#include "ui/removal_guard.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -45,6 +46,18 @@ QCoro::Task<bool> sendReportingFailure(QPointer<QObject> owner, PracticeCommands
     if (!owner || !failure) co_return false;
     commands.showSnack(failurePrefix + failureText(failure), AppToast::error);
     co_return true;
+}
+
+// A remove `guard` admitted for `id`: once it fails while `owner` still
+// lives, the error snack says `failurePrefix` and the error's text. An item
+// the server found gone already is removed, not failed.
+template <typename Reply>
+QCoro::Task<> sendRemoval(QPointer<QObject> owner, PracticeCommands& commands, RemovalGuard& guard,
+                          QString id, QCoro::Task<Reply> call, QString failurePrefix) {
+    const RemovalGuard::Outcome outcome = co_await guard.run<Reply>(id.toStdString(), std::move(call));
+    const std::exception_ptr failure = outcome.failure;
+    if (!owner || !failure) co_return;
+    commands.showSnack(failurePrefix + failureText(failure), AppToast::error);
 }
 
 // A start in the room, the one shape of a round's, a heat's and a

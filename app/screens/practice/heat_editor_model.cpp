@@ -276,9 +276,9 @@ void HeatEditorModel::addRound(const QString& roundId) {
 }
 
 void HeatEditorModel::removeRef(const QString& refId) {
-    if (!commands_.signedIn() || !heat_ || refId.isEmpty()) return;
-    runSimple(QPointer<HeatEditorModel>(this), commands_.removeHeatRound(heatId_, refId),
-              QStringLiteral("Remove failed: "), false);
+    if (!commands_.signedIn() || !heat_ || !removals_.admit(refId.toStdString())) return;
+    sendRemoval(this, commands_, removals_, refId, commands_.removeHeatRound(heatId_, refId),
+                QStringLiteral("Remove failed: "));
 }
 
 // The rows take the new order at once and the next move computes from it,

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "practice_commands.h"
 #include "ui/keyed_list_model.h"
+#include "ui/removal_guard.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -192,6 +193,7 @@ private:
     HeatEditorInputs inputs_;
     PracticeCommands& commands_;
     Clock& clock_;
+    RemovalGuard removals_{clock_};
     TimerHandle hold_;
     std::optional<protocol::HeatTemplate> heat_;
     // The references in the order the rows show.

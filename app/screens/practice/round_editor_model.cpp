@@ -94,6 +94,7 @@ void RoundEditorModel::refreshRound() {
                 card->update(*round_, s, index);
             } else if (!kept.count(s.id)) {
                 card = new SlotCardController(*round_, s, index, sources_, commands_, clock_, this);
+                card->shareRemovals(removals_);
             } else {
                 // The same id twice (bad input): one card serves both rows.
                 card = kept[s.id];

@@ -165,19 +165,15 @@ void SlotCardController::restoreLabel() {
 }
 
 void SlotCardController::remove() {
-    if (!commands_.signedIn()) return;
-    runRemove(QPointer<SlotCardController>(this), text(round_.id), text(slot_.id));
+    if (!commands_.signedIn() || !removals_->admit(slot_.id)) return;
+    runRemove(commands_, *removals_, text(round_.id), text(slot_.id));
 }
 
-QCoro::Task<> SlotCardController::runRemove(QPointer<SlotCardController> self, QString roundId,
-                                            QString slotId) {
-    PracticeCommands& commands = self->commands_;
-    std::exception_ptr failure;
-    try {
-        co_await commands.removeSlot(roundId, slotId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+QCoro::Task<> SlotCardController::runRemove(PracticeCommands& commands, RemovalGuard& removals,
+                                            QString roundId, QString slotId) {
+    // The guard is read before the first wait only; the commands outlive the card.
+    const std::exception_ptr failure =
+        (co_await removals.run(slotId.toStdString(), commands.removeSlot(roundId, slotId))).failure;
     if (!failure) co_return;
     commands.showSnack(QStringLiteral("Remove failed: ") + failureText(failure), AppToast::error);
 }

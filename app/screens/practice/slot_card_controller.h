@@ -19,6 +19,7 @@
 #include "practice_commands.h"
 #include "practice_pills.h"
 #include "practice_sources.h"
+#include "ui/removal_guard.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -97,6 +98,9 @@ public:
     Q_INVOKABLE void labelSubmitted();
     Q_INVOKABLE void labelEditingFinished();
     Q_INVOKABLE void remove();
+    // One press, one act across the round's cards: the card that slides up
+    // as one goes takes no press of the same double click.
+    void shareRemovals(RemovalGuard& removals) { removals_ = &removals; }
     // A source chosen in the picker: kind "track", "folder" (an empty id
     // for the whole library) or "playlist".
     Q_INVOKABLE void chooseSource(const QString& kind, const QString& id);
@@ -122,7 +126,8 @@ private:
     void restoreLabel();
     static QCoro::Task<> runLabel(QPointer<SlotCardController> self, PracticeCommands& commands,
                                   QString roundId, QString slotId, QString label, std::uint64_t ticket);
-    static QCoro::Task<> runRemove(QPointer<SlotCardController> self, QString roundId, QString slotId);
+    static QCoro::Task<> runRemove(PracticeCommands& commands, RemovalGuard& removals, QString roundId,
+                                   QString slotId);
     static QCoro::Task<> runUpdate(QPointer<SlotCardController> self, QString roundId, QString slotId,
                                    RoundSlotPatch patch, std::uint64_t ticket, std::uint64_t durationTicket,
                                    std::uint64_t breakTicket);
@@ -133,6 +138,9 @@ private:
     std::shared_ptr<const SourceIndex> sources_;
     PracticeCommands& commands_;
     Clock& clock_;
+    // The round's cards share their editor's guard; a card on its own has its own.
+    RemovalGuard ownRemovals_{clock_};
+    RemovalGuard* removals_ = &ownRemovals_;
 
     QString fieldText_;
     QString lastLabel_;

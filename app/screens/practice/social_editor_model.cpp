@@ -132,11 +132,12 @@ void DanceListModel::replace(std::vector<DanceRow> rows) {
 }
 
 SocialEditorModel::SocialEditorModel(QString socialId, SocialEditorInputs inputs, PracticeCommands& commands,
-                                     QObject* parent)
+                                     Clock& clock, QObject* parent)
     : QObject(parent),
       socialId_(std::move(socialId)),
       inputs_(std::move(inputs)),
       commands_(commands),
+      removals_(clock),
       dances_(this) {
     if (inputs_.socials.changes)
         connect(inputs_.socials.changes, &Notifier::changed, this, &SocialEditorModel::refreshSocial);
@@ -304,9 +305,9 @@ void SocialEditorModel::renameDance(const QString& slotId, const QString& label)
 }
 
 void SocialEditorModel::removeDance(const QString& slotId) {
-    if (!commands_.signedIn() || !dance(slotId)) return;
-    sendReportingFailure(this, commands_, commands_.removeSocialSlot(socialId_, slotId),
-                         QStringLiteral("Update failed: "));
+    if (!commands_.signedIn() || !dance(slotId) || !removals_.admit(slotId.toStdString())) return;
+    sendRemoval(this, commands_, removals_, slotId, commands_.removeSocialSlot(socialId_, slotId),
+                QStringLiteral("Update failed: "));
 }
 
 void SocialEditorModel::cycleWeight(const QString& slotId) {

@@ -10,6 +10,7 @@
 #include "practice_sources.h"
 #include "protocol/room.h"
 #include "ui/keyed_list_model.h"
+#include "ui/removal_guard.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -109,7 +110,7 @@ class SocialEditorModel : public QObject {
     Q_PROPERTY(DanceListModel* dances READ dances CONSTANT)
 
 public:
-    SocialEditorModel(QString socialId, SocialEditorInputs inputs, PracticeCommands& commands,
+    SocialEditorModel(QString socialId, SocialEditorInputs inputs, PracticeCommands& commands, Clock& clock,
                       QObject* parent = nullptr);
 
     QString socialId() const { return socialId_; }
@@ -168,6 +169,7 @@ private:
     QString socialId_;
     SocialEditorInputs inputs_;
     PracticeCommands& commands_;
+    RemovalGuard removals_;
     std::optional<protocol::SocialTemplate> social_;
     DanceListModel dances_;
     bool busy_ = false;

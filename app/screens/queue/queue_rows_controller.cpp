@@ -133,8 +133,9 @@ void QueueRowsController::rebuild() {
     // Held for the build: the rows' filler names point into them.
     const auto library = in_.library();
     const auto playlists = in_.playlists();
-    auto rows = buildQueueRows({room(), &collapsed_, positionMs_, &tracker_, {library.get(), playlists.get()}},
-                               {hoverIndex_, hoverItems_});
+    auto rows =
+        buildQueueRows({room(), &collapsed_, positionMs_, &tracker_, {library.get(), playlists.get()}},
+                       {hoverIndex_, hoverItems_});
     // A row arriving into a folded group is never seen to arrive: opened,
     // the group shows it as it is. Growing in then would be every row of a
     // long round at once, each starting zero high.
@@ -156,6 +157,9 @@ void QueueRowsController::setReordering(bool reordering) {
 
 void QueueRowsController::removeItem(const QString& itemId) {
     const auto id = itemId.toStdString();
+    // One press, one act: a row that slid under the pointer as the last one
+    // went, or one already leaving, takes no press.
+    if (tracker_.exiting().contains(id) || !removals_.admit(id)) return;
     if (const auto* r = room()) {
         const auto it =
             std::find_if(r->queue.begin(), r->queue.end(), [&](const auto& i) { return i.id == id; });
@@ -178,6 +182,7 @@ void QueueRowsController::removeItem(const QString& itemId) {
 void QueueRowsController::rowExited(const std::string& itemId) {
     commands_.removeFromQueue(itemId);
     returnTimers_[itemId] = std::make_unique<TimerHandle>(clock_.singleShot(kReturnMs, [this, itemId] {
+        removals_.settled(itemId);
         const auto* r = room();
         const bool stillQueued =
             r && std::any_of(r->queue.begin(), r->queue.end(), [&](const auto& i) { return i.id == itemId; });
@@ -237,8 +242,8 @@ void QueueRowsController::moveListRow(int from, int to) {
     if (from < 0 || from >= n || to < 0 || to >= n || from == to) return;
     const int queueFrom = model_.queueIndexAt(from);
     // Down: behind the row `to` and the rows its folded group hides.
-    const int queueTo = to < from ? model_.queueIndexAt(to)
-                                  : (to + 1 < n ? model_.queueIndexAt(to + 1) : queueLength()) - 1;
+    const int queueTo =
+        to < from ? model_.queueIndexAt(to) : (to + 1 < n ? model_.queueIndexAt(to + 1) : queueLength()) - 1;
     moveItem(queueFrom, queueTo);
 }
 

@@ -10,6 +10,7 @@
 #include "queue_id_tracker.h"
 #include "queue_panel_inputs.h"
 #include "queue_rows_model.h"
+#include "ui/removal_guard.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -143,6 +144,7 @@ private:
     std::vector<std::optional<RowGeometry>> geometry_;
     std::map<std::string, std::unique_ptr<TimerHandle>> exitTimers_;
     std::map<std::string, std::unique_ptr<TimerHandle>> returnTimers_;
+    RemovalGuard removals_{clock_};
 };
 
 // The group kind QML names ("round", "heat", "social"), and back.

@@ -1,0 +1,71 @@
+#pragma once
+
+// One press, one act for the removals of one list (the queue's rows, a
+// round's slots, a heat's rounds, a social's dances, a playlist's items).
+// A remove is admitted once per item the user aimed at: not again while
+// the remove of that item is on its way, and not for another item within
+// the platform's double-click interval after the last one, since that item
+// only came under the pointer because the last one went. A remove the
+// server answers with "not found" found the item gone already: it is done.
+
+#include "platform/clock.h"
+
+#include <QCoroTask>
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <set>
+#include <string>
+
+namespace korvanta {
+
+// The platform's double-click interval, in milliseconds (Qt's default where
+// no GUI runs).
+std::int64_t doubleClickIntervalMs();
+
+class RemovalGuard {
+public:
+    explicit RemovalGuard(Clock& clock);
+
+    // A remove of `id` pressed now: true when it may go, and then it is on
+    // its way until settled.
+    bool admit(const std::string& id);
+    // The remove of `id` has its answer: it may be pressed again.
+    void settled(const std::string& id);
+
+    // How a removal ended: no failure once it went or found the item gone
+    // already.
+    struct Outcome {
+        std::exception_ptr failure;
+    };
+    // The removal `call` of `id`, admitted. Settles `id` whatever becomes of
+    // the guard's owner meanwhile.
+    template <typename Reply>
+    QCoro::Task<Outcome> run(std::string id, QCoro::Task<Reply> call) {
+        auto state = state_;
+        std::exception_ptr failure;
+        try {
+            co_await std::move(call);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        state->onItsWay.erase(id);
+        co_return Outcome{alreadyGone(failure) ? nullptr : failure};
+    }
+
+    // A removal's failure that says the item was not there.
+    static bool alreadyGone(const std::exception_ptr& failure);
+
+private:
+    struct State {
+        std::set<std::string> onItsWay;
+        std::string last;
+        std::int64_t lastAtMs = 0;
+        bool any = false;
+    };
+    Clock& clock_;
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+}  // namespace korvanta
