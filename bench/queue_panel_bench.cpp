@@ -30,12 +30,12 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QWheelEvent>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <clocale>
@@ -155,6 +155,43 @@ void BM_PositionSecondToProgress(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(counting.signals), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_PositionSecondToProgress)->Unit(benchmark::kMicrosecond);
+
+// A push that renames one item of a long queue (1,000 or 100,000 items),
+// as the panel takes it: the rows of the other items keep their texts from
+// the last build. `texts_built` is how many rows had theirs built per push
+// (the one renamed); `all_built_ms` is the same push built from nothing, as
+// every push was before.
+void BM_OneItemChangedInALongQueue(benchmark::State& state) {
+    const auto items = static_cast<int>(state.range(0));
+    const auto base = bigRoom(items);
+    auto other = base;
+    auto& renamed = other.queue[static_cast<std::size_t>(items / 2)];
+    auto track = *renamed.track->as<protocol::UploadTrack>();
+    track.title = "Renamed";
+    renamed.track = protocol::Track(track);
+    queue::CollapsedGroups collapsed;
+    queue::QueueRowsModel model;
+    model.update(queue::buildQueueRows({&base, &collapsed, 1000, nullptr, {}}));
+    Counting counting(model);
+    queue::QueueRowsStats stats;
+    bool toOther = true;
+    for (auto _ : state) {
+        const protocol::Room& from = toOther ? base : other;
+        const protocol::Room& to = toOther ? other : base;
+        model.update(
+            queue::buildQueueRows({&to, &collapsed, 1000, nullptr, {}}, {}, {&from, &model.rows()}, &stats));
+        toOther = !toOther;
+    }
+    state.counters["texts_built"] =
+        benchmark::Counter(static_cast<double>(stats.textsBuilt), benchmark::Counter::kAvgIterations);
+    state.counters["row_signals"] =
+        benchmark::Counter(static_cast<double>(counting.signals), benchmark::Counter::kAvgIterations);
+    QElapsedTimer whole;
+    whole.start();
+    benchmark::DoNotOptimize(queue::buildQueueRows({&other, &collapsed, 1000, nullptr, {}}));
+    state.counters["all_built_ms"] = static_cast<double>(whole.nsecsElapsed()) / 1e6;
+}
+BENCHMARK(BM_OneItemChangedInALongQueue)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // --- the panel, offscreen ------------------------------------------------------
 
@@ -403,7 +440,9 @@ void scrollThroughAThousandItems(benchmark::State& state, bool reuseRows) {
         state.counters["list_items"] = countItems(content);
     bench::reportFrames(state, std::move(frames));
 }
-void QueuePanelScrolledThroughAThousandItems(benchmark::State& state) { scrollThroughAThousandItems(state, true); }
+void QueuePanelScrolledThroughAThousandItems(benchmark::State& state) {
+    scrollThroughAThousandItems(state, true);
+}
 void QueuePanelScrolledThroughAThousandItemsBuildingRows(benchmark::State& state) {
     scrollThroughAThousandItems(state, false);
 }
@@ -453,7 +492,7 @@ void wheelWithNowPlaying(benchmark::State& state, bool arriving) {
         ++notch;
         // A touchpad's stroke, 24 px a frame: it moves the list at once,
         // where a wheel's notch starts a flick that runs on wall time.
-        const Qt::ScrollPhase phase = notch == 1         ? Qt::ScrollBegin
+        const Qt::ScrollPhase phase = notch == 1          ? Qt::ScrollBegin
                                       : notch == kNotches ? Qt::ScrollEnd
                                                           : Qt::ScrollUpdate;
         const QPointF at = panel.list->mapToScene(QPointF(panel.list->width() / 2, panel.list->height() / 2));
@@ -474,16 +513,15 @@ void wheelWithNowPlaying(benchmark::State& state, bool arriving) {
     }
     bench::reportFrames(state, std::move(frames));
 }
-void QueuePanelWheeledWithNowPlaying(benchmark::State& state) { wheelWithNowPlaying(state, false); }
+void QueuePanelWheeledWithNowPlaying(benchmark::State& state) {
+    wheelWithNowPlaying(state, false);
+}
 // The same after the queue arrived in the shown room: the app's case, where
 // each of the thousand rows is new to the panel.
 void QueuePanelWheeledWithNowPlayingAfterTheQueueArrived(benchmark::State& state) {
     wheelWithNowPlaying(state, true);
 }
-BENCHMARK(QueuePanelWheeledWithNowPlaying)
-    ->UseManualTime()
-    ->Iterations(960)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(QueuePanelWheeledWithNowPlaying)->UseManualTime()->Iterations(960)->Unit(benchmark::kMillisecond);
 BENCHMARK(QueuePanelWheeledWithNowPlayingAfterTheQueueArrived)
     ->UseManualTime()
     ->Iterations(960)
@@ -519,8 +557,10 @@ void QueuePanelLargeRoundFoldedAndOpened(benchmark::State& state) {
             ++folds;
         }
         bench::timeFrame(state, timer, frames);
-        if (toggle) (folds % 2 ? foldFrames : openFrames).push_back(frames.back());
-        else if (frame % kEvery < 5) afterFrames.push_back(frames.back());
+        if (toggle)
+            (folds % 2 ? foldFrames : openFrames).push_back(frames.back());
+        else if (frame % kEvery < 5)
+            afterFrames.push_back(frames.back());
         if (auto* content = panel.list->property("contentItem").value<QQuickItem*>())
             mostItems = std::max(mostItems, static_cast<double>(content->childItems().size()));
     }

@@ -9,8 +9,10 @@
 #include "platform/gui/text_scale.h"
 #include "state/room_notifier.h"
 #include "ui/keyboard_keeper.h"
+#include "ui/webhosts/web_view_profiles.h"
 
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -57,6 +59,17 @@ void releaseFreedHeap() {
 // to be deleted.
 constexpr std::int64_t kHeapReleaseDelayMs = 3000;
 
+// What a room and its first video would otherwise make at that moment, made
+// once the first frames stand and before anyone is in a room: the web
+// engine's profiles (a second or more of the GUI thread), and the QML of
+// the room and of the web views, compiled on the type loader's thread.
+constexpr std::int64_t kWarmUpDelayMs = 1500;
+const char* const kWarmQml[] = {
+    "qrc:/qt/qml/Korvanta/Home/RoomBody.qml",
+    "qrc:/qt/qml/Korvanta/WebHosts/YouTubePlayerHost.qml",
+    "qrc:/qt/qml/Korvanta/WebHosts/YouTubeWatchHost.qml",
+};
+
 }  // namespace
 
 AppWindow::AppWindow(QGuiApplication& app, AppContainer& container)
@@ -96,7 +109,10 @@ AppWindow::AppWindow(QGuiApplication& app, AppContainer& container)
     Clock& clock = container.clock();
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [this, &clock] { heapRelease_ = clock.singleShot(kHeapReleaseDelayMs, releaseFreedHeap); },
+        [this, &clock] {
+            heapRelease_ = clock.singleShot(kHeapReleaseDelayMs, releaseFreedHeap);
+            warmUp_ = clock.singleShot(kWarmUpDelayMs, [this] { warmUp(); });
+        },
         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     RoomNotifier& room = container.room();
     QObject::connect(&room, &Notifier::changed, window, [this, &room, &clock] {
@@ -104,6 +120,13 @@ AppWindow::AppWindow(QGuiApplication& app, AppContainer& container)
         if (inRoom_ && !inRoom) heapRelease_ = clock.singleShot(kHeapReleaseDelayMs, releaseFreedHeap);
         inRoom_ = inRoom;
     });
+}
+
+void AppWindow::warmUp() {
+    root_.youtubeHosts()->profiles()->make();
+    // Kept, so the compiled types stay in the loader's cache.
+    for (const char* url : kWarmQml)
+        new QQmlComponent(&engine_, QUrl(QString::fromLatin1(url)), QQmlComponent::Asynchronous, &engine_);
 }
 
 }  // namespace korvanta

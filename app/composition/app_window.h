@@ -29,6 +29,8 @@ public:
     AppRoot& root() { return root_; }
 
 private:
+    void warmUp();
+
     QtWindowControl windowControl_;
     FullScreenController fullScreen_;
     GlobalKeyFilter keyFilter_;
@@ -39,6 +41,7 @@ private:
     AppRoot root_;
     // Hands the heap freed by the start or by a room left back to the system.
     TimerHandle heapRelease_;
+    TimerHandle warmUp_;
     bool inRoom_ = false;
     // Last, so it goes first: no binding outlives what it reads.
     QQmlApplicationEngine engine_;

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 
 #include <algorithm>
+#include <functional>
 #include <random>
 
 namespace korvanta::queue {
@@ -122,6 +123,56 @@ TEST(QueueRowsModel, OneMoveIsOneSignalAndUnchangedRowsStayQuiet) {
     model.update(rowsOf(room(removed)));
     EXPECT_EQ(remove.structuralSignals(), 1);
     EXPECT_EQ(remove.ids(), qids(idsOf(room(removed))));
+}
+
+// A push builds the texts of the items it changed, and takes the rest over
+// from the last build; what it shows is what a build from nothing shows.
+TEST(QueueRowsModel, APushBuildsTextsOnlyForTheItemsItChanged) {
+    std::vector<protocol::QueueItem> q;
+    for (int i = 0; i < 200; ++i)
+        q.push_back(i % 10 == 9 ? pause(std::to_string(i)) : track(std::to_string(i)));
+    const protocol::Room base = room(q, "3");
+    struct Case {
+        const char* name;
+        std::function<void(protocol::Room&)> change;
+        std::size_t built;
+    };
+    const std::vector<Case> cases{
+        {"the same queue", [](protocol::Room&) {}, 0},
+        {"another item plays", [](protocol::Room& r) { r.activeItemId = "150"; }, 0},
+        {"one title", [](protocol::Room& r) { r.queue[40] = titled(r.queue[40], "Tango", "Band", 120); }, 1},
+        {"one moved to the end",
+         [](protocol::Room& r) { std::rotate(r.queue.begin() + 5, r.queue.begin() + 6, r.queue.end()); }, 0},
+        {"two added, one removed",
+         [](protocol::Room& r) {
+             r.queue.erase(r.queue.begin() + 7);
+             r.queue.insert(r.queue.begin() + 100, track("new-a"));
+             r.queue.push_back(pause("new-b"));
+         },
+         2},
+        {"a break's length", [](protocol::Room& r) { r.queue[19].spacer->durationMs = 45000; }, 1},
+        // Every row names who added it, and a break its filler from the defaults.
+        {"a member renamed",
+         [](protocol::Room& r) {
+             protocol::Member ana;
+             ana.userId = "u1";
+             ana.displayName = "Ana";
+             r.members.push_back(ana);
+         },
+         200},
+        {"the room's defaults", [](protocol::Room& r) { r.queueDefaults.defaultSpacerMs = 5000; }, 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QueueRowsModel model;
+        model.update(rowsOf(base));
+        protocol::Room next = base;
+        c.change(next);
+        QueueRowsStats stats;
+        auto rows = buildQueueRows({&next, nullptr, 0, nullptr, {}}, {}, {&base, &model.rows()}, &stats);
+        EXPECT_EQ(stats.textsBuilt, c.built);
+        EXPECT_EQ(rows, rowsOf(next));
+    }
 }
 
 TEST(QueueRowsModel, ChangedRolesAreReportedOnTheirRowOnly) {
@@ -243,7 +294,6 @@ TEST(QueueRowsModel, DropGapsOpenAtTheHoverElseAtThePlaceholders) {
     EXPECT_FALSE(last.value("dimmed").toBool());
 }
 
-
 // A folded group's rows leave the list (it would make a row for each, zero
 // high) and come back when it opens; every list row still knows its queue
 // index, and a change of those indices alone is one signal, not a change
@@ -269,7 +319,8 @@ TEST(QueueRowsModel, AFoldedGroupsRowsLeaveTheListAndKeepTheirQueueIndices) {
               (std::vector{0, 1, 5}));
     EXPECT_EQ(model.queueIndexAt(3), -1);
     // A hidden row's list row is its group's.
-    EXPECT_EQ((std::vector{model.listIndexOf(0), model.listIndexOf(3), model.listIndexOf(5), model.listIndexOf(-1)}),
+    EXPECT_EQ((std::vector{model.listIndexOf(0), model.listIndexOf(3), model.listIndexOf(5),
+                           model.listIndexOf(-1)}),
               (std::vector{0, 1, 2, -1}));
     EXPECT_EQ(revisions.count(), 0) << "the rows left keep their queue indices";
 

@@ -10,6 +10,7 @@
 #include "test_server.h"
 #include "test_server_rest.h"
 #include "ui/theme.h"
+#include "ui/webhosts/web_view_profiles.h"
 #include "ui/webhosts/web_watch_controller.h"
 #include "virtual_bridges.h"
 #include "wait_until.h"
@@ -17,9 +18,9 @@
 
 #include <QCborMap>
 #include <QFont>
-#include <QQmlEngine>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -158,14 +159,36 @@ TEST_F(YouTubeWebViewsTest, AMasterBuildsTheWebViewsOnlyForAVideo) {
     EXPECT_EQ(webViews(), 0);
     EXPECT_EQ(requestsTo(QStringLiteral("/youtube-player.html")), 0);
 
-    queueVideo(QStringLiteral("v1"));
-    ASSERT_TRUE(waitUntil([&] { return item("yt-player-webview") != nullptr; }));
-    EXPECT_NE(item("yt-watch-webview"), nullptr);
-    EXPECT_EQ(webViews(), 2);
-    EXPECT_TRUE(waitUntil([&] { return requestsTo(QStringLiteral("/youtube-player.html")) == 1; }, 20000));
+    // Made ahead, as the app's start makes them while its window is idle:
+    // the views take these, keeping their own storage each, and make none.
+    WebViewProfiles& profiles = *root->youtubeHosts()->profiles();
+    profiles.make();
+    const auto profileOf = [&](const char* name) {
+        return item(name)->property("profile").value<QQuickWebEngineProfile*>();
+    };
+    for (int video = 1; video <= 2; ++video) {
+        SCOPED_TRACE(video);
+        queueVideo(QStringLiteral("v%1").arg(video));
+        ASSERT_TRUE(waitUntil([&] { return item("yt-player-webview") != nullptr; }));
+        ASSERT_NE(item("yt-watch-webview"), nullptr);
+        EXPECT_EQ(webViews(), 2);
+        EXPECT_TRUE(
+            waitUntil([&] { return requestsTo(QStringLiteral("/youtube-player.html")) == video; }, 20000));
+        EXPECT_EQ(profileOf("yt-player-webview"), profiles.player());
+        EXPECT_EQ(profileOf("yt-watch-webview"), profiles.watch());
+        EXPECT_EQ(window->findChildren<QQuickWebEngineProfile*>().size(), 0) << "a view made its own";
 
-    client->roomCommands().clearQueue();
-    EXPECT_TRUE(waitUntil([&] { return webViews() == 0; }, 10000));
+        client->roomCommands().clearQueue();
+        EXPECT_TRUE(waitUntil([&] { return webViews() == 0; }, 10000));
+    }
+    EXPECT_EQ(profiles.player()->storageName(), QStringLiteral("lumora_yt_player.WebView2"));
+    EXPECT_EQ(profiles.watch()->storageName(), QStringLiteral("lumora.WebView2"));
+    for (QQuickWebEngineProfile* profile : {profiles.player(), profiles.watch()}) {
+        EXPECT_FALSE(profile->isOffTheRecord());
+        EXPECT_EQ(profile->httpCacheType(), QQuickWebEngineProfile::DiskHttpCache);
+    }
+    EXPECT_EQ(window->findChildren<QQuickWebEngineProfile*>().size(), 0)
+        << "no view made a profile of its own";
 }
 
 // A video that refuses embedding plays on the watch page: the late <video>
@@ -317,7 +340,8 @@ TEST_F(YouTubeWebViewsTest, TheSignInOverlayKeepsTheKeyboardAndGivesItBack) {
         return focused && (focused == view || view->isAncestorOf(focused));
     };
     ASSERT_TRUE(waitUntil(inPage));
-    for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::ShiftModifier}}) {
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers{}, Qt::KeyboardModifiers{Qt::ShiftModifier}}) {
         done->forceActiveFocus(Qt::TabFocusReason);
         ASSERT_TRUE(done->hasActiveFocus());
         QTest::keyClick(window, Qt::Key_Tab, modifiers);

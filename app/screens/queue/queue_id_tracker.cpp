@@ -1,6 +1,7 @@
 #include "queue_id_tracker.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace korvanta::queue {
 
@@ -15,10 +16,12 @@ bool QueueIdTracker::apply(const std::vector<std::string>& list) {
         snapshot(list);
         return false;
     }
+    // In order of the list, each once: a room filled by thousands at once
+    // must not look each one up among those before it.
     std::vector<std::string> added;
+    std::set<std::string_view> addedOnce;
     for (const auto& id : list)
-        if (!known_.count(id) && std::find(added.begin(), added.end(), id) == added.end())
-            added.push_back(id);
+        if (!known_.count(id) && addedOnce.insert(id).second) added.push_back(id);
     std::vector<std::string> gone;
     for (const auto& id : exiting_)
         if (!ids.count(id)) gone.push_back(id);

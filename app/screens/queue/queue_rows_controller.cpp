@@ -133,9 +133,17 @@ void QueueRowsController::rebuild() {
     // Held for the build: the rows' filler names point into them.
     const auto library = in_.library();
     const auto playlists = in_.playlists();
+    // Rows of items unchanged since the last build keep their texts, unless
+    // what names a break's filler changed.
+    const bool fillersKept = library == builtLibrary_ && playlists == builtPlaylists_;
+    const QueueRowsBefore before =
+        fillersKept ? QueueRowsBefore{builtRoom_.get(), &model_.rows()} : QueueRowsBefore{};
     auto rows =
         buildQueueRows({room(), &collapsed_, positionMs_, &tracker_, {library.get(), playlists.get()}},
-                       {hoverIndex_, hoverItems_});
+                       {hoverIndex_, hoverItems_}, before);
+    builtRoom_ = room_;
+    builtLibrary_ = library;
+    builtPlaylists_ = playlists;
     // A row arriving into a folded group is never seen to arrive: opened,
     // the group shows it as it is. Growing in then would be every row of a
     // long round at once, each starting zero high.

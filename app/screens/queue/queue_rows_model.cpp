@@ -6,6 +6,7 @@
 #include "queue_texts.h"
 
 #include <algorithm>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -117,9 +118,90 @@ std::string breakFillerText(const protocol::QueueItem& item, const protocol::Roo
     return "from " + name;
 }
 
+// What a row shows of its item alone (and of the people and the room's
+// defaults): the texts, built once per item as it is.
+void fillItemTexts(QueueRowData& row, const protocol::QueueItem& item, const protocol::Room& room,
+                   const std::unordered_map<std::string, std::string>& names, const FillerLibrary& fillers) {
+    row.itemId = q(item.id);
+    row.isBreak = item.kind == protocol::QueueItemKind::spacer;
+    const auto name = names.find(item.addedByUserId);
+    row.addedByText =
+        QStringLiteral("Added by ") + embeddedName(name != names.end() ? name->second : item.addedByUserId);
+    if (row.isBreak) {
+        row.breakText = q(breakMainText(item));
+        row.clapBreak = item.spacer && item.spacer->mode == protocol::SpacerMode::clap;
+        if (const auto beeps = breakBeepsText(item); !beeps.empty()) row.breakText += q(" · " + beeps);
+        if (const auto filler = breakFillerText(item, room, fillers); !filler.empty())
+            row.breakText += q(" · " + filler);
+    } else if (item.track) {
+        const auto& t = item.track->common();
+        row.title = q(t.title);
+        row.coverUrl = q(t.coverUrl.value_or(""));
+        if (const auto dot = sourceDotColor(*item.track)) row.sourceDotColor = QColor::fromRgba(*dot);
+    }
+    row.metaText = q(metaFolderArtist(item));
+    row.bpmText = q(bpmText(item));
+    row.durationText = q(trackDurationText(item));
+    row.isRandom = item.randomSource.has_value();
+    if (row.isRandom) row.rerollTooltip = q(rerollTooltip(item));
+    row.customized = itemHasOverrides(item);
+}
+
+void takeItemTexts(QueueRowData& row, const QueueRowData& from) {
+    row.itemId = from.itemId;
+    row.isBreak = from.isBreak;
+    row.title = from.title;
+    row.metaText = from.metaText;
+    row.bpmText = from.bpmText;
+    row.durationText = from.durationText;
+    row.addedByText = from.addedByText;
+    row.coverUrl = from.coverUrl;
+    row.sourceDotColor = from.sourceDotColor;
+    row.isRandom = from.isRandom;
+    row.rerollTooltip = from.rerollTooltip;
+    row.customized = from.customized;
+    row.breakText = from.breakText;
+    row.clapBreak = from.clapBreak;
+}
+
+// Finds each item's row of the last build: at the same place while the
+// queue keeps its order, else by id (indexed once, when first needed).
+class RowsBefore {
+public:
+    RowsBefore(const protocol::Room& room, const QueueRowsBefore& before) : before_(before) {
+        usable_ = before.room && before.rows && before.rows->size() == before.room->queue.size() &&
+                  before.room->members == room.members && before.room->queueDefaults == room.queueDefaults;
+    }
+
+    const QueueRowData* rowFor(const protocol::QueueItem& item, std::size_t index) {
+        if (!usable_) return nullptr;
+        const auto& queue = before_.room->queue;
+        std::size_t at = index;
+        if (at >= queue.size() || queue[at].id != item.id) {
+            if (!indexed_) {
+                byId_.reserve(queue.size());
+                for (std::size_t i = 0; i < queue.size(); ++i) byId_.emplace(queue[i].id, i);
+                indexed_ = true;
+            }
+            const auto found = byId_.find(item.id);
+            if (found == byId_.end()) return nullptr;
+            at = found->second;
+        }
+        if (!(queue[at] == item)) return nullptr;
+        return &(*before_.rows)[at];
+    }
+
+private:
+    const QueueRowsBefore& before_;
+    bool usable_ = false;
+    bool indexed_ = false;
+    std::unordered_map<std::string_view, std::size_t> byId_;
+};
+
 }  // namespace
 
-std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& in, const DropHover& hover) {
+std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& in, const DropHover& hover,
+                                         const QueueRowsBefore& before, QueueRowsStats* stats) {
     std::vector<QueueRowData> out;
     if (!in.room) return out;
     static const CollapsedGroups kNone;
@@ -127,33 +209,19 @@ std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& in, const DropHov
     const auto frames = buildRowFrames(room, in.collapsed ? *in.collapsed : kNone, in.positionMs);
     std::unordered_map<std::string, std::string> names;
     for (const auto& m : room.members) names.emplace(m.userId, m.displayName);
+    RowsBefore rowsBefore(room, before);
+    static const std::optional<PendingDrop> kNoDrop;
+    const auto& pending = in.tracker ? in.tracker->pendingDrop() : kNoDrop;
     out.reserve(room.queue.size());
     for (std::size_t i = 0; i < room.queue.size(); ++i) {
         const auto& item = room.queue[i];
         QueueRowData row;
-        row.itemId = q(item.id);
-        row.isBreak = item.kind == protocol::QueueItemKind::spacer;
-        const auto name = names.find(item.addedByUserId);
-        row.addedByText = QStringLiteral("Added by ") +
-                          embeddedName(name != names.end() ? name->second : item.addedByUserId);
-        if (row.isBreak) {
-            row.breakText = q(breakMainText(item));
-            row.clapBreak = item.spacer && item.spacer->mode == protocol::SpacerMode::clap;
-            if (const auto beeps = breakBeepsText(item); !beeps.empty()) row.breakText += q(" · " + beeps);
-            if (const auto filler = breakFillerText(item, room, in.fillers); !filler.empty())
-                row.breakText += q(" · " + filler);
-        } else if (item.track) {
-            const auto& t = item.track->common();
-            row.title = q(t.title);
-            row.coverUrl = q(t.coverUrl.value_or(""));
-            if (const auto dot = sourceDotColor(*item.track)) row.sourceDotColor = QColor::fromRgba(*dot);
+        if (const QueueRowData* kept = rowsBefore.rowFor(item, i)) {
+            takeItemTexts(row, *kept);
+        } else {
+            fillItemTexts(row, item, room, names, in.fillers);
+            if (stats) ++stats->textsBuilt;
         }
-        row.metaText = q(metaFolderArtist(item));
-        row.bpmText = q(bpmText(item));
-        row.durationText = q(trackDurationText(item));
-        row.isRandom = item.randomSource.has_value();
-        if (row.isRandom) row.rerollTooltip = q(rerollTooltip(item));
-        row.customized = itemHasOverrides(item);
         row.active = room.activeItemId && *room.activeItemId == item.id;
         const auto& f = frames[i];
         row.dimmed = f.dimmed;
@@ -161,8 +229,6 @@ std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& in, const DropHov
         row.showsRow = f.showsRow;
         row.heatFrame = f.heat;
         row.innerFrame = f.inner;
-        static const std::optional<PendingDrop> kNoDrop;
-        const auto& pending = in.tracker ? in.tracker->pendingDrop() : kNoDrop;
         if (in.tracker) {
             row.entering = in.tracker->entering().count(item.id) > 0;
             row.exiting = in.tracker->exiting().count(item.id) > 0;

@@ -92,7 +92,22 @@ struct DropHover {
     std::vector<DropHoverItem> items;
 };
 
-std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& input, const DropHover& hover = {});
+// The last build and the room it was made from. A row whose item is the
+// same as then, under the same people and defaults, takes its texts over
+// from it: a push builds texts only for the items it changed.
+struct QueueRowsBefore {
+    const protocol::Room* room = nullptr;
+    // By queue index of that room, as the rows model keeps them.
+    const std::vector<QueueRowData>* rows = nullptr;
+};
+
+// How many rows had their texts built rather than taken over.
+struct QueueRowsStats {
+    std::size_t textsBuilt = 0;
+};
+
+std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& input, const DropHover& hover = {},
+                                         const QueueRowsBefore& before = {}, QueueRowsStats* stats = nullptr);
 QVariantMap frameToMap(const FrameSpec& frame);
 // {shown, items: [{isDir, name}], dimmed}; a closed gap is not shown.
 QVariantMap gapToMap(const std::optional<DropGap>& gap);

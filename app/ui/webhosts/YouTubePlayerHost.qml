@@ -14,14 +14,6 @@ Item {
     Loader {
         active: host.hosts.playerViewActive
         sourceComponent: Item {
-            WebEngineProfile {
-                id: playerProfile
-                storageName: "lumora_yt_player.WebView2"
-                offTheRecord: false
-                persistentStoragePath: host.hosts.playerDataFolder
-                cachePath: host.hosts.playerDataFolder + "/cache"
-                httpCacheType: WebEngineProfile.DiskHttpCache
-            }
             WebEngineView {
                 objectName: "yt-player-webview"
                 x: 0
@@ -30,7 +22,7 @@ Item {
                 height: 1
                 enabled: false
                 activeFocusOnPress: false
-                profile: playerProfile
+                profile: host.hosts.profiles.player
                 backgroundColor: "transparent"
                 settings.javascriptEnabled: true
                 settings.javascriptCanOpenWindows: false

@@ -42,14 +42,6 @@ Item {
         height: host.hosts.watchViewRect.height
         sourceComponent: Item {
             readonly property Item page: view
-            WebEngineProfile {
-                id: watchProfile
-                storageName: "lumora.WebView2"
-                offTheRecord: false
-                persistentStoragePath: host.hosts.watchDataFolder
-                cachePath: host.hosts.watchDataFolder + "/cache"
-                httpCacheType: WebEngineProfile.DiskHttpCache
-            }
             WebChannel {
                 id: channel
             }
@@ -62,7 +54,7 @@ Item {
                 // The keyboard goes into the page while it is the sign-in
                 // overlay: typing fills its form, not the app under the barrier.
                 onEnabledChanged: if (enabled) forceActiveFocus()
-                profile: watchProfile
+                profile: host.hosts.profiles.watch
                 webChannel: channel
                 webChannelWorld: host.hosts.scriptWorld
                 backgroundColor: "transparent"
@@ -116,7 +108,7 @@ Item {
                         worldId: host.hosts.scriptWorld
                     }];
                     go("about:blank");
-                    controller.viewCreated(watchProfile, host.hosts.videoSiteOrigin);
+                    controller.viewCreated(view.profile, host.hosts.videoSiteOrigin);
                     if (enabled) forceActiveFocus()
                 }
             }

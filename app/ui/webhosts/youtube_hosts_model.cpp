@@ -5,6 +5,7 @@
 #include "core/logging.h"
 #include "core/notifier.h"
 #include "protocol/room.h"
+#include "web_view_profiles.h"
 
 #include <QWebEngineScript>
 
@@ -49,7 +50,9 @@ bool YouTubeHostsModel::videoSiteItemSoon(const protocol::Room& room) {
 }
 
 YouTubeHostsModel::YouTubeHostsModel(Inputs inputs, QObject* parent)
-    : QObject(parent), in_(std::move(inputs)) {
+    : QObject(parent),
+      in_(std::move(inputs)),
+      profiles_(new WebViewProfiles(in_.playerDataFolder, in_.watchDataFolder, this)) {
     for (Notifier* input : in_.masterInputs)
         connect(input, &Notifier::changed, this, &YouTubeHostsModel::refresh);
     // The driver's state keeps the page while it still sounds or plays on

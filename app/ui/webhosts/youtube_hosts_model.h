@@ -20,6 +20,7 @@ struct Room;
 
 class Notifier;
 class WatchController;
+class WebViewProfiles;
 class YouTubeDriver;
 class YouTubeSignIn;
 
@@ -48,6 +49,8 @@ class YouTubeHostsModel final : public QObject {
     // The script world the watch view's own scripts and its channel live in.
     Q_PROPERTY(int scriptWorld READ scriptWorld CONSTANT)
     Q_PROPERTY(bool environmentReady READ environmentReady WRITE setEnvironmentReady NOTIFY changed)
+    // The views' profiles, made ahead of the first view.
+    Q_PROPERTY(korvanta::WebViewProfiles* profiles READ profiles CONSTANT)
 
 public:
     static constexpr double margin = 12;
@@ -95,6 +98,7 @@ public:
     double topInset() const { return topInset_; }
     void setTopInset(double inset);
     bool environmentReady() const { return environmentReady_; }
+    WebViewProfiles* profiles() const { return profiles_; }
     void setEnvironmentReady(bool ready);
     bool signingIn() const { return signingIn_; }
     WatchController* controller() const { return controller_; }
@@ -143,6 +147,7 @@ private:
     QSizeF windowSize_{1280, 800};
     double topInset_ = 0;
     WatchController* controller_ = nullptr;
+    WebViewProfiles* profiles_;
 };
 
 }  // namespace korvanta

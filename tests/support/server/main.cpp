@@ -50,7 +50,8 @@ int main(int argc, char** argv) {
         QStringLiteral("fixture"),
         QStringLiteral(
             "Start every new room with this queue: \"evening\" (groups, random picks, breaks, "
-            "a live social, all track sources with covers) or \"queue1000\" (1,000 grouped items); "
+            "a live social, all track sources with covers), \"queue1000\" (1,000 grouped items) or "
+            "\"queue100000\" (100,000); "
             "or \"library3000\": every developer who signs in (and the demo's Anna and Sofia) gets a folder "
             "of 3,000 tracks beside their library, and the lobby 120 more rooms."),
         QStringLiteral("name"));

@@ -427,7 +427,7 @@ Built buildEvening(World& world, const QString& host) {
     return built;
 }
 
-// --- a thousand items ----------------------------------------------------------------
+// --- a thousand items, or a hundred thousand ----------------------------------------------
 
 constexpr int kQueue1000Covers = 8;
 
@@ -435,11 +435,12 @@ QString queue1000CoverKey(int i) {
     return QStringLiteral("queue1000-cover-%1").arg(i % kQueue1000Covers);
 }
 
-Built buildQueue1000(World& world, const QString& host) {
+// Heats of ten rounds of ten, the last hundred of each thousand a social.
+Built buildLongQueue(World& world, const QString& host, int count) {
     const qint64 now = world.epochMs();
     static const char* const sources[] = {"upload", "spotify", "youtube", "appleMusic"};
     Built built;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < count; ++i) {
         const bool isBreak = i % 10 == 9;
         QCborMap entry = world.newQueueItem(host, isBreak ? "spacer" : "track", world.newUuid());
         if (isBreak) {
@@ -455,11 +456,13 @@ Built buildQueue1000(World& world, const QString& host) {
         }
         put(entry, "roundInstanceId", QStringLiteral("q1000-round-%1").arg(i / 10));
         put(entry, "roundName", QStringLiteral("Round %1").arg(i / 10 + 1));
-        if (i < 900) {
+        if (i % 1000 < 900) {
             put(entry, "heatInstanceId", QStringLiteral("q1000-heat-%1").arg(i / 100));
             put(entry, "heatName", QStringLiteral("Heat %1").arg(i / 100 + 1));
         } else {
-            put(entry, "socialInstanceId", QStringLiteral("q1000-social"));
+            const int social = i / 1000;
+            put(entry, "socialInstanceId",
+                social == 0 ? QStringLiteral("q1000-social") : QStringLiteral("q1000-social-%1").arg(social));
             put(entry, "socialName", QStringLiteral("Late social"));
         }
         built.queue.append(entry);
@@ -474,11 +477,12 @@ Built buildQueue1000(World& world, const QString& host) {
 std::optional<QueueFixture> queueFixtureNamed(const QString& name) {
     if (name == u"evening") return QueueFixture::evening;
     if (name == u"queue1000") return QueueFixture::queue1000;
+    if (name == u"queue100000") return QueueFixture::queue100000;
     return std::nullopt;
 }
 
 QStringList queueFixtureNames() {
-    return {QStringLiteral("evening"), QStringLiteral("queue1000")};
+    return {QStringLiteral("evening"), QStringLiteral("queue1000"), QStringLiteral("queue100000")};
 }
 
 QList<QPair<QString, QString>> queueFixtureMembers(QueueFixture fixture) {
@@ -494,7 +498,9 @@ bool installQueueFixture(TestServer& server, const QString& roomId, QueueFixture
         if (!world.users.contains(id)) world.addUser(TestUser{id, name, {}, false, std::nullopt});
     }
     const Built built = fixture == QueueFixture::evening ? buildEvening(world, room->hostUserId)
-                                                         : buildQueue1000(world, room->hostUserId);
+                        : fixture == QueueFixture::queue1000
+                            ? buildLongQueue(world, room->hostUserId, 1000)
+                            : buildLongQueue(world, room->hostUserId, 100000);
     room->queue = built.queue;
     room->activeItemId = built.activeItemId;
     room->queueDefaults = built.defaults;

@@ -35,7 +35,9 @@ void ignoreRequests(TestServer& server, const QString& type);
 //    folders, tracks and playlists those name.
 //  - queue1000: 1,000 items in ten heats of ten rounds, the last hundred a
 //    social, for measuring the panel.
-enum class QueueFixture { evening, queue1000 };
+//  - queue100000: the same pattern a hundred times over (a room_state of
+//    about 23 MB), for measuring what a room a member can fill costs.
+enum class QueueFixture { evening, queue1000, queue100000 };
 
 std::optional<QueueFixture> queueFixtureNamed(const QString& name);
 QStringList queueFixtureNames();
