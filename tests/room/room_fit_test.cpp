@@ -302,6 +302,86 @@ TEST_F(RoomFitTest, ThePracticeSwitcherIsLaidOutAgainAsTheWindowGrowsAndShrinks)
     }
 }
 
+// A heat open in the Practice area while the window grows from a small
+// window's size to full HD and back, in one step and in the many steps a
+// window manager sends: its "Available rounds" and "Plays in order" stand
+// where a fresh layout puts them, not where the last width class left them.
+TEST_F(RoomFitTest, TheHeatEditorIsLaidOutAgainAsTheWindowGrowsAndShrinks) {
+    window->resize(800, 800);
+    ASSERT_TRUE(becomes("roomBottomNav"));
+    QMetaObject::invokeMethod(item("tabPractice"), "clicked");
+    ASSERT_TRUE(becomes("practiceScreen"));
+    QObject* practice = item("practiceScreen")->property("model").value<QObject*>();
+    ASSERT_NE(practice, nullptr);
+    practice->setProperty("tab", 1);
+    QObject* heats = practice->property("heats").value<QObject*>();
+    ASSERT_TRUE(waitUntil([&] { return heats->property("count").toInt() > 0; }));
+    QMetaObject::invokeMethod(heats, "select", Q_ARG(QString, CompetitionFixture::heatId()));
+    ASSERT_TRUE(becomes("heatEditor"));
+
+    const char* const parts[] = {"shelf",     "shelfCaption", "shelfList",
+                                 "workspace", "orderCaption", "refList"};
+    // Where each part stands, in the window.
+    const auto boxes = [&] {
+        std::vector<QRectF> found;
+        QQuickItem* editor = shown(window->contentItem(), QStringLiteral("heatEditor"));
+        for (const char* part : parts) {
+            QQuickItem* at = editor ? shown(editor, QString::fromLatin1(part)) : nullptr;
+            found.push_back(at ? test::sceneBoxOf(at) : QRectF());
+        }
+        return found;
+    };
+    const auto laidOut = [&](int width, int height) {
+        const std::string at = std::to_string(width) + "x" + std::to_string(height);
+        SCOPED_TRACE(at);
+        settle();
+        const std::vector<QRectF> now = boxes();
+        for (std::size_t i = 0; i < now.size(); ++i)
+            ASSERT_FALSE(now[i].isEmpty()) << parts[i] << " not shown";
+        const QRectF &shelf = now[0], &caption = now[1], &shelfList = now[2];
+        const QRectF &workspace = now[3], &orderCaption = now[4], &refList = now[5];
+        // The caption heads the shelf, its rounds fill the rest.
+        EXPECT_NEAR(caption.top(), shelf.top() + 12, 1);
+        EXPECT_NEAR(shelfList.top(), caption.bottom() + 8, 1);
+        EXPECT_NEAR(shelfList.bottom(), shelf.bottom() - 12, 1);
+        // The shelf beside the order, or a strip above it.
+        if (shelf.right() <= workspace.left())
+            EXPECT_NEAR(shelf.top(), workspace.top(), 1);
+        else
+            EXPECT_NEAR(shelf.bottom() + 1, workspace.top(), 1);
+        EXPECT_NEAR(orderCaption.top(), workspace.top() + 16, 1);
+        EXPECT_LT(orderCaption.bottom(), refList.top());
+        // A nudge of one pixel lays it out again: nothing moves then.
+        window->resize(width + 1, height);
+        settle();
+        window->resize(width, height);
+        settle();
+        const std::vector<QRectF> again = boxes();
+        for (std::size_t i = 0; i < now.size(); ++i)
+            EXPECT_EQ(now[i], again[i])
+                << parts[i] << " was at " << now[i].y() << ", laid out again at " << again[i].y();
+        shoot("room-heat-editor-" + at);
+    };
+    // Every 40 px, each drawn, as a window manager reports a drag of the
+    // window's corner.
+    const auto drag = [&](QSize from, QSize to) {
+        for (int step = 1; step <= 28; ++step) {
+            window->resize(from + (to - from) * step / 28);
+            QCoreApplication::processEvents();
+            (void)test::waitForFrame(*window);
+        }
+    };
+    laidOut(800, 800);
+    window->resize(1920, 1080);
+    laidOut(1920, 1080);
+    window->resize(800, 800);
+    laidOut(800, 800);
+    drag({800, 800}, {1920, 1080});
+    laidOut(1920, 1080);
+    drag({1920, 1080}, {800, 800});
+    laidOut(800, 800);
+}
+
 // The narrow room's bar by tab and width: under 600 px the row that opens
 // the whole player on a tap, on the Music tab too; wider, the transport with
 // the previous and next buttons and the scrub row. Only the library's search

@@ -17,9 +17,21 @@ Item {
     required property bool wide
     // Made with the editor, which owns it.
     readonly property HeatEditorModel model: viewModels.heatEditor(heatId, editor)
-    readonly property bool twoColumns: width >= 720
-    readonly property bool roomy: wide && width >= 900
-    readonly property bool inspector: wide && width >= 1200
+    // The width classes the layout follows, taken once the pass that moved
+    // the width is over: flipped in the middle of a window's growth (the
+    // pane passing a wider class for a moment), the shelf's place was not
+    // laid out again and "Available rounds" drifted down the editor.
+    property bool twoColumns: false
+    property bool roomy: false
+    property bool inspector: false
+    function takeWidthClass() {
+        twoColumns = width >= 720
+        roomy = wide && width >= 900
+        inspector = wide && width >= 1200
+    }
+    onWidthChanged: Qt.callLater(takeWidthClass)
+    onWideChanged: Qt.callLater(takeWidthClass)
+    Component.onCompleted: takeWidthClass()
     property bool dropHover: false
     // The references' list keeps three rounds in sight (fewer when the heat
     // has fewer), whole with their settings and remove buttons.
@@ -254,7 +266,7 @@ Item {
                             anchors.margins: 12
                             visible: editor.model.roundTemplateCount > 0
                             spacing: 8
-                            Caption { text: "AVAILABLE ROUNDS" }
+                            Caption { objectName: "shelfCaption"; text: "AVAILABLE ROUNDS" }
                             AppListView {
                                 id: shelfList
                                 objectName: "shelfList"
@@ -351,7 +363,7 @@ Item {
                                 spacing: 8
                                 RowLayout {
                                     Layout.fillWidth: true
-                                    Caption { text: "PLAYS IN ORDER" }
+                                    Caption { objectName: "orderCaption"; text: "PLAYS IN ORDER" }
                                     Hairline { Layout.fillWidth: true; implicitHeight: 1; color: Theme.outlineVariant }
                                 }
                                 AppText {
