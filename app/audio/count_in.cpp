@@ -11,12 +11,15 @@ std::int64_t countInBeepIntervalMs(std::int64_t beeps, std::int64_t gapMs) {
 
 std::int64_t countInBeepsAlreadyFired(std::int64_t beeps, std::int64_t totalMs, std::int64_t elapsedMs,
                                       std::int64_t intervalMs) {
-    std::int64_t fired = 0;
-    for (std::int64_t k = 1; k <= beeps; ++k) {
-        if (elapsedMs < totalMs - (beeps - k + 1) * intervalMs) break;
-        fired = k;
-    }
-    return fired;
+    if (beeps <= 0) return 0;
+    // Beep k is due once (beeps - k + 1) intervals cover what is left of the
+    // gap, so the count follows from the time left alone: no walk over beeps.
+    const std::int64_t leftMs = totalMs - elapsedMs;
+    if (leftMs <= 0) return beeps;
+    if (intervalMs <= 0) return 0;
+    const std::int64_t intervalsLeft = leftMs / intervalMs + (leftMs % intervalMs != 0 ? 1 : 0);
+    if (intervalsLeft > beeps) return 0;
+    return beeps + 1 - intervalsLeft;
 }
 
 }  // namespace korvanta::audio

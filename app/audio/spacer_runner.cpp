@@ -2,6 +2,7 @@
 
 #include "audio/beep_player.h"
 #include "audio/count_in.h"
+#include "protocol/room_ranges.h"
 
 #include <algorithm>
 
@@ -23,9 +24,11 @@ bool usesFiller(const std::optional<protocol::QueueItem>& item) {
     return !mode || *mode == protocol::SpacerMode::filler;
 }
 
+// However many beeps a gap asks for, no more than a count-in holds: each one
+// is work and a timer on this thread.
 std::int64_t beepsOf(const std::optional<protocol::QueueItem>& item) {
     if (!item || !item->spacer) return 0;
-    return item->spacer->countInBeeps.value_or(0);
+    return std::clamp<std::int64_t>(item->spacer->countInBeeps.value_or(0), 0, protocol::kMaxCountInBeeps);
 }
 
 constexpr std::int64_t kMaxRemainingMs = std::int64_t{1} << 30;
@@ -243,7 +246,7 @@ void SpacerRunner::stopClapWait() {
         clapTimer_.cancel();
     }
     clapMaxWaitTimer_.cancel();
-    countInTimers_.clear();
+    countInTimer_.cancel();
     if (clap_ && clap_->listening()) clap_->stop();
     if (host_.shownState().clapListening) host_.changeState([](PlayerState& s) { s.clapListening = false; });
 }
@@ -252,7 +255,7 @@ void SpacerRunner::onClapDetected() {
     const PlayerState& state = host_.shownState();
     if (!host_.playsHere() || state.support != PlaybackSupport::spacer || !isClap(state.item)) return;
     // A clap during the count-in changes nothing.
-    if (!countInTimers_.empty()) return;
+    if (countInTimer_.active()) return;
     clapMaxWaitTimer_.cancel();
     if (clap_ && clap_->listening()) clap_->stop();
     if (state.clapListening) host_.changeState([](PlayerState& s) { s.clapListening = false; });
@@ -272,15 +275,22 @@ void SpacerRunner::runCountInThenAdvance() {
         finish();
         return;
     }
-    for (std::int64_t i = 0; i < n; ++i) {
-        countInTimers_.push_back(clock_.singleShot(i * audio::kBeepIntervalMs, [this] { beep(); }));
-    }
-    countInTimers_.push_back(clock_.singleShot(n * audio::kBeepIntervalMs, [this] {
-        // Clearing the list drops this very timer's handle; it has fired.
-        auto timers = std::move(countInTimers_);
-        countInTimers_.clear();
+    countInBeepsLeft_ = n;
+    countInTimer_ = clock_.singleShot(0, [this] { countInStep(); });
+}
+
+// One timer at a time walks the count-in: a beep per step, and the step
+// after the last beep ends the gap.
+void SpacerRunner::countInStep() {
+    // This very timer has fired; its handle goes when the step returns.
+    const TimerHandle fired = std::move(countInTimer_);
+    if (countInBeepsLeft_ <= 0) {
         finish();
-    }));
+        return;
+    }
+    beep();
+    countInBeepsLeft_ -= 1;
+    countInTimer_ = clock_.singleShot(audio::kBeepIntervalMs, [this] { countInStep(); });
 }
 
 void SpacerRunner::syncFlags() {

@@ -103,6 +103,7 @@ private:
     void onClapDetected();
     void onClapUnavailable(const QString& error);
     void runCountInThenAdvance();
+    void countInStep();
     std::int64_t pauseCountdown();
     void tick();
     void setupCountdownBeeps(std::int64_t totalMs, std::int64_t offsetMs);
@@ -130,7 +131,8 @@ private:
     std::int64_t clapStartedAtMs_ = 0;
     std::int64_t clapOffsetMs_ = 0;
     std::int64_t clapMaxWaitMs_ = 0;
-    std::vector<TimerHandle> countInTimers_;
+    TimerHandle countInTimer_;
+    std::int64_t countInBeepsLeft_ = 0;
     std::int64_t beepCount_ = 0;
     std::int64_t beepsFired_ = 0;
     std::int64_t beepIntervalMs_ = 800;

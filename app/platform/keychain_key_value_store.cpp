@@ -4,6 +4,7 @@
 #include "core/logging.h"
 #include "protocol/errors.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QSettings>
 
@@ -116,17 +117,51 @@ QCoro::Task<bool> KeychainKeyValueStore::deleteFromKeychain(QString key, QString
     const CredentialStore::Result result = co_await credentials_->remove(key);
     if (alive.expired()) co_return false;
     using Outcome = CredentialStore::Outcome;
+    QString reason;
     if (result.outcome == Outcome::done || (result.outcome == Outcome::notFound && !knownHeld)) {
-        track(key, QString());
-        co_return true;
+        // A store may say "removed" and keep the entry (a locked Secret
+        // Service collection does): it is gone only once it cannot be read.
+        const CredentialStore::Result check = co_await credentials_->read(key);
+        if (alive.expired()) co_return false;
+        if (check.outcome == Outcome::notFound) {
+            track(key, QString());
+            co_return true;
+        }
+        if (check.outcome == Outcome::done) {
+            markEnded(key, check.value);
+            reason = QStringLiteral("the store said it was removed, yet still holds it");
+        } else {
+            reason =
+                QStringLiteral("the store said it was removed, yet could not confirm it: ") + check.failure;
+        }
+    } else {
+        reason = result.outcome == Outcome::notFound
+                     ? QStringLiteral("the entry it holds was not found (a locked store hides its entries)")
+                     : result.failure;
     }
     track(key, kRemoving);
-    if (failure) {
-        *failure = result.outcome == Outcome::notFound
-                       ? QStringLiteral("the entry it holds was not found (a locked store hides its entries)")
-                       : result.failure;
-    }
+    if (failure) *failure = reason;
     co_return false;
+}
+
+QString KeychainKeyValueStore::endedKey(const QString& key) {
+    return QStringLiteral("credential_store/ended/") + key;
+}
+
+namespace {
+QString fingerprint(const QString& value) {
+    return QString::fromLatin1(QCryptographicHash::hash(value.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+}  // namespace
+
+void KeychainKeyValueStore::markEnded(const QString& key, const QString& value) {
+    settings_->setValue(endedKey(key), fingerprint(value));
+    settings_->sync();
+}
+
+bool KeychainKeyValueStore::wasEnded(const QString& key, const QString& value) const {
+    const QString mark = settings_->value(endedKey(key)).toString();
+    return !mark.isEmpty() && mark == fingerprint(value);
 }
 
 void KeychainKeyValueStore::fallBackToMemory(const QString& reason) {
@@ -160,7 +195,16 @@ QCoro::Task<std::optional<QString>> KeychainKeyValueStore::read(QString key) {
     const std::weak_ptr<const bool> alive = alive_;
     const CredentialStore::Result result = co_await credentials_->read(key);
     if (result.outcome == CredentialStore::Outcome::done) {
-        if (!alive.expired()) track(key, kHeld);
+        if (alive.expired()) co_return std::nullopt;
+        if (wasEnded(key, result.value)) {
+            // A sign-in that was ended and that the store would not let go
+            // of: never used again, and removed once the store lets us.
+            track(key, kRemoving);
+            QString failure;
+            co_await deleteFromKeychain(key, &failure);
+            co_return std::nullopt;
+        }
+        track(key, kHeld);
         co_return result.value;
     }
     if (result.outcome == CredentialStore::Outcome::notFound || alive.expired()) co_return std::nullopt;

@@ -22,8 +22,11 @@ namespace korvanta {
 // this app put there (a locked store hides its entries), the removal throws (the caller tells
 // the user), and the key is marked in the settings: from then on the
 // credential store's value is never handed out, and every later start tries
-// the removal again until it succeeds. The settings hold the mark and the
-// key's name, never a value.
+// the removal again until it succeeds. A removal counts only once the entry
+// can no longer be read: a store that says "removed" and keeps it (a locked
+// Secret Service collection) has not removed it, and the value it kept is
+// fingerprinted so that it is never taken as a sign-in again. The settings
+// hold the marks, the key's name and a fingerprint, never a value.
 class KeychainKeyValueStore final : public KeyValueStore {
 public:
     // `settings` defaults to the application's QSettings and `credentials`
@@ -40,12 +43,17 @@ public:
     // The settings entry that tracks what the credential store may hold for
     // `key`: absent (nothing known), "held", or "removing".
     static QString trackingKey(const QString& key);
+    // The settings entry that fingerprints (SHA-256, never the value) the
+    // last value of `key` the credential store claimed to remove yet kept.
+    static QString endedKey(const QString& key);
     // True once the credential store failed and secrets live in memory.
     bool secretsInMemory() const { return secretsInMemory_; }
 
 private:
     void fallBackToMemory(const QString& reason);
     QString tracked(const QString& key) const;
+    void markEnded(const QString& key, const QString& value);
+    bool wasEnded(const QString& key, const QString& value) const;
     void track(const QString& key, const QString& state);
     // Asks the credential store to delete `key`; true when it is gone.
     QCoro::Task<bool> deleteFromKeychain(QString key, QString* failure);

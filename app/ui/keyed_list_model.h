@@ -3,6 +3,8 @@
 #include <QAbstractListModel>
 
 #include <cstddef>
+#include <set>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -33,11 +35,12 @@ protected:
     // shows the same. A key given twice (bad input) keeps both rows.
     template <class Key, class Same>
     void replaceRows(std::vector<Row> next, Key key, Same same) {
+        // Looked up, not searched: a list of thousands of rows is replaced in
+        // time proportional to its length.
+        std::set<std::decay_t<decltype(key(std::declval<const Row&>()))>> nextKeys;
+        for (const Row& row : next) nextKeys.insert(key(row));
         for (int row = static_cast<int>(rows_.size()) - 1; row >= 0; --row) {
-            const auto& id = key(rows_[static_cast<std::size_t>(row)]);
-            bool kept = false;
-            for (const Row& candidate : next) kept = kept || key(candidate) == id;
-            if (kept) continue;
+            if (nextKeys.count(key(rows_[static_cast<std::size_t>(row)])) > 0) continue;
             beginRemoveRows({}, row, row);
             rows_.erase(rows_.begin() + row);
             endRemoveRows();

@@ -12,11 +12,11 @@ namespace korvanta {
 
 void deliverPush(const ConnectionController::Notifiers& n, protocol::ServerToClientMessage&& message) {
     using namespace protocol;
+    checkServerNumbers(message);
     std::visit(
         [&n](auto&& m) {
             using M = std::decay_t<decltype(m)>;
             if constexpr (std::is_same_v<M, RoomState>) {
-                checkRoomNumbers(m.room);
                 n.room.apply(std::move(m.room));
             } else if constexpr (std::is_same_v<M, RoomList>) {
                 n.roomList.set(std::move(m.rooms));
@@ -35,10 +35,8 @@ void deliverPush(const ConnectionController::Notifiers& n, protocol::ServerToCli
             } else if constexpr (std::is_same_v<M, LinkedAccountsState>) {
                 n.linkedAccounts.set(std::move(m.accounts));
             } else if constexpr (std::is_same_v<M, RoomPlaybackState>) {
-                checkRoomNumbers(m);
                 n.roomPlayback.apply(m);
             } else if constexpr (std::is_same_v<M, PlaybackCommand>) {
-                checkRoomNumbers(m);
                 n.playbackCommand.deliver(m);
             } else if constexpr (std::is_same_v<M, YouTubeBridgeState>) {
                 n.youtubeBridge.set(std::move(m));

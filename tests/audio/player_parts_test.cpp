@@ -96,6 +96,47 @@ TEST_F(GapFixture, AGapTakenOverPartWayEndsWhatIsLeft) {
     EXPECT_EQ(host.advances, 1);
 }
 
+// However many beeps a gap asks for, it sounds a count-in's worth and ends on
+// time, with a timer or two at a time.
+TEST(GapCountIn, AHugeCountInPlaysAtMostItsBoundAndEndsOnTime) {
+    struct Case {
+        const char* name;
+        std::optional<protocol::SpacerMode> mode;
+        std::int64_t beeps;
+        std::size_t expectBeeps;
+    };
+    const Case cases[] = {
+        {"timed, eight", protocol::SpacerMode::silent, 8, 8},
+        {"timed, nine", protocol::SpacerMode::silent, 9, 8},
+        {"timed, two million", protocol::SpacerMode::silent, 2'000'000, 8},
+        {"timed, ten trillion", protocol::SpacerMode::silent, 10'000'000'000'000, 8},
+        {"clap, nine", protocol::SpacerMode::clap, 9, 8},
+        {"clap, two million", protocol::SpacerMode::clap, 2'000'000, 8},
+        {"clap, ten trillion", protocol::SpacerMode::clap, 10'000'000'000'000, 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClock clock;
+        RecordingHost host;
+        auto beeps = std::make_shared<FakeBeeps>(clock);
+        SpacerRunner runner{clock, host, SpacerRunner::Dependencies{nullptr, nullptr, beeps}};
+        // A clap break that hears no clap ends its 1 s wait with the count-in.
+        const auto gap =
+            spacerItem("g", c.mode == protocol::SpacerMode::clap ? 1'000 : 10'000, c.mode, c.beeps);
+        host.state.item = gap;
+        host.state.support = PlaybackSupport::spacer;
+        host.state.playing = true;
+        host.state.durationMs = gap.spacer->durationMs;
+        runner.begin(gap, 0, false);
+        EXPECT_LE(clock.pendingTimers(), 3u);
+        clock.advance(1'000);
+        EXPECT_LE(clock.pendingTimers(), 3u);
+        clock.advance(9'000);
+        EXPECT_EQ(beeps->at.size(), c.expectBeeps);
+        EXPECT_EQ(host.advances, 1);
+    }
+}
+
 // --- the item fade --------------------------------------------------------------------------------
 
 TEST(ItemFade, AnUploadFadesDownAndAdvancesOnceAtTheEnd) {

@@ -163,6 +163,8 @@ TEST(CountIn, BeepsAlreadyDueAtTheStartAreCountedFromTheFirst) {
         {"exactly at the second", 4, 10'000, 7'600, 800, 2},
         {"squeezed gap: five due at the start", 8, 200, 0, 50, 5},
         {"all due", 4, 10'000, 10'000, 800, 4},
+        {"ten trillion from the room", 10'000'000'000'000, 10'000, 0, 800, 10'000'000'000'000 - 12},
+        {"ten trillion, none due yet", 10'000'000'000'000, 10'000'000'000'000'000, 0, 800, 0},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(countInBeepsAlreadyFired(c.beeps, c.total, c.elapsed, c.interval), c.fired) << c.name;

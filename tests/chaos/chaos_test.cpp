@@ -1,6 +1,7 @@
 #include "chaos_venue.h"
 
 #include "audio/fade_math.h"
+#include "protocol/room_ranges.h"
 
 #include "services/library/upload_queue_controller.h"
 #include "state/room_notifier.h"
@@ -188,7 +189,8 @@ TEST_P(FaultAtMoment, EveryClientResyncsAndTheMasterPlaysOn) {
         case Moment::duringFade: {
             QueueDefaultsChange fade;
             fade.fadeStartAtMs = 1'000;
-            fade.fadeDurationMs = 60'000;
+            // The longest ramp the room takes, so the fault meets it part-way.
+            fade.fadeDurationMs = protocol::kMaxFadeDurationMs;
             venue.device->roomCommands().setQueueDefaults(fade);
             ASSERT_EQ(venue.settle(), std::nullopt);
             FakeAudioDeck* deck = playingDeck(*venue.master);

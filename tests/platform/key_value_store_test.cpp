@@ -241,6 +241,9 @@ TEST_F(KeychainStoreTest, ARefusedRemovalIsReportedAndTheValueNeverReadAgain) {
 struct LockableEntries {
     QHash<QString, QString> entries;
     bool locked = false;
+    // Says "removed" and keeps the entry, as QtKeychain's libsecret backend
+    // does with a locked collection.
+    bool keepsWhatItRemoves = false;
 };
 
 class LockableCredentialStore final : public CredentialStore {
@@ -258,6 +261,7 @@ public:
         co_return Result{Outcome::done, {}, {}};
     }
     QCoro::Task<Result> remove(QString key) override {
+        if (state_->keepsWhatItRemoves) co_return Result{Outcome::done, {}, {}};
         if (state_->locked || !state_->entries.remove(key)) co_return Result{Outcome::notFound, {}, {}};
         co_return Result{Outcome::done, {}, {}};
     }
@@ -266,6 +270,14 @@ private:
     std::shared_ptr<LockableEntries> state_;
 };
 
+// The app's store as a start makes it, over its settings and that keyring.
+std::unique_ptr<KeychainKeyValueStore> storeOver(const QString& iniPath,
+                                                 std::shared_ptr<LockableEntries> keyring) {
+    return std::make_unique<KeychainKeyValueStore>(
+        QStringLiteral("korvanta-test"), std::make_unique<QSettings>(iniPath, QSettings::IniFormat),
+        std::make_unique<LockableCredentialStore>(std::move(keyring)));
+}
+
 // Signing out while the keyring is locked: the deletion answers "not found"
 // although the token is still there. The sign-out says it could not remove
 // it, and the next start never hands the old token out: it deletes it first.
@@ -273,11 +285,7 @@ TEST_F(KeychainStoreTest, NotFoundWhileLockedIsNoRemoval) {
     const QString token = QStringLiteral("session_token");
     const QString tracking = KeychainKeyValueStore::trackingKey(token);
     auto keyring = std::make_shared<LockableEntries>();
-    const auto startApp = [&] {
-        return std::make_unique<KeychainKeyValueStore>(
-            QStringLiteral("korvanta-test"), std::make_unique<QSettings>(iniPath(), QSettings::IniFormat),
-            std::make_unique<LockableCredentialStore>(keyring));
-    };
+    const auto startApp = [&] { return storeOver(iniPath(), keyring); };
     auto app = startApp();
     awaitTask(app->write(token, QStringLiteral("old-token")));
 
@@ -306,6 +314,60 @@ TEST_F(KeychainStoreTest, NotFoundWhileLockedIsNoRemoval) {
     EXPECT_FALSE(QSettings(iniPath(), QSettings::IniFormat).contains(tracking));
     // A key this app never stored: "not found" is a plain, finished removal.
     awaitTask(app->remove(QStringLiteral("session_user_json")));
+}
+
+// A sign-out the credential store says it carried out but did not: the
+// user is told, and no later start signs in with what it kept.
+TEST_F(KeychainStoreTest, ARemovalTheStoreOnlyClaimsEndsTheSignInAllTheSame) {
+    auto keyring = std::make_shared<LockableEntries>();
+    const auto startApp = [&] { return storeOver(iniPath(), keyring); };
+    auto app = startApp();
+    {
+        SessionStore sessions(*app, nullptr);
+        Session session;
+        session.user.id = "u1";
+        session.user.displayName = "Ada";
+        session.sessionToken = QStringLiteral("old-token");
+        awaitTask(sessions.saveBrowserSession(session));
+        ASSERT_TRUE(awaitTask(sessions.load()).has_value());
+
+        keyring->keepsWhatItRemoves = true;
+        std::optional<QString> told;
+        try {
+            awaitTask(sessions.forget());
+        } catch (const UserFacingError& error) {
+            told = QString::fromUtf8(error.what());
+        }
+        ASSERT_TRUE(told.has_value()) << "the sign-out must say the sign-in is still on this computer";
+        EXPECT_TRUE(
+            told->contains(QStringLiteral("could not be removed from the system's credential store")));
+    }
+    ASSERT_TRUE(keyring->entries.contains(QStringLiteral("session_token")));
+    const auto settingsText = [&] {
+        QFile file(iniPath());
+        file.open(QIODevice::ReadOnly);
+        return QString::fromUtf8(file.readAll());
+    };
+    EXPECT_FALSE(settingsText().contains(QStringLiteral("old-token"))) << "the settings never hold the token";
+    app.reset();
+
+    // Two starts while the store still keeps it: the second start's removal
+    // was "done" again, and still nothing signs in.
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        app = startApp();
+        EXPECT_FALSE(awaitTask(SessionStore(*app, nullptr).load()).has_value());
+        app.reset();
+    }
+
+    keyring->keepsWhatItRemoves = false;
+    app = startApp();
+    EXPECT_EQ(awaitTask(app->read(QStringLiteral("session_token"))), std::nullopt);
+    EXPECT_FALSE(keyring->entries.contains(QStringLiteral("session_token")))
+        << "removed once the store lets go";
+    // A new sign-in is read back as ever.
+    awaitTask(app->write(QStringLiteral("session_token"), QStringLiteral("new-token")));
+    EXPECT_EQ(awaitTask(app->read(QStringLiteral("session_token"))), QStringLiteral("new-token"));
 }
 
 TEST(DeviceId, StoredIdIsKeptAndBlankOneReplaced) {

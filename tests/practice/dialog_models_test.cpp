@@ -37,8 +37,8 @@ public:
 
     void open(protocol::RoundSlot s) {
         current = std::move(s);
-        card =
-            std::make_unique<SlotCardController>(roundWith({current}), current, 0, nullptr, commands, clock);
+        card = std::make_unique<SlotCardController>(shared(roundWith({current})), current, 0, nullptr,
+                                                    commands, clock);
     }
 };
 
@@ -70,7 +70,7 @@ TEST_F(SlotSettingsModelTest, TheCardFollowsTheSlidersAndReleasesSend) {
     auto pushed = current;
     pushed.fadeDurationMs = 0;
     pushed.breakAfterMs = 45000;
-    card->update(roundWith({pushed}), pushed, 0);
+    card->update(shared(roundWith({pushed})), pushed, 0);
     EXPECT_EQ(card->musicText(), "Full song");
 }
 
@@ -151,7 +151,7 @@ TEST_F(SlotSettingsModelTest, APushDoesNotChangeTheOpenDialog) {
     SlotSettingsModel dialog(*card, SlotSettingsSection::breakAfter);
     auto pushed = current;
     pushed.breakAfterMs = 60000;
-    card->update(roundWith({pushed}), pushed, 0);
+    card->update(shared(roundWith({pushed})), pushed, 0);
     EXPECT_EQ(dialog.breakSlider()->valueText(), "Default");
     EXPECT_EQ(dialog.subtitle(), "Break after");
     EXPECT_FALSE(dialog.showsFade());

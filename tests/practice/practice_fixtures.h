@@ -36,6 +36,12 @@ inline protocol::RoundTemplate roundWith(std::vector<protocol::RoundSlot> slots,
     return r;
 }
 
+// A round as the editor hands it to its cards: shared, and without its slots.
+inline std::shared_ptr<const protocol::RoundTemplate> shared(protocol::RoundTemplate round) {
+    round.slots.clear();
+    return std::make_shared<const protocol::RoundTemplate>(std::move(round));
+}
+
 inline protocol::SocialSlot dance(std::string id) {
     return protocol::SocialSlot{id,
                                 "s1",

@@ -24,7 +24,7 @@ public:
     protocol::RoundTemplate round = roundWith({current});
 
     std::unique_ptr<SlotCardController> make() {
-        return std::make_unique<SlotCardController>(round, current, 0, nullptr, commands, clock);
+        return std::make_unique<SlotCardController>(shared(round), current, 0, nullptr, commands, clock);
     }
     void type(SlotCardController& card, const QString& full) {
         for (int i = 1; i <= full.size(); ++i) {
@@ -47,7 +47,7 @@ public:
     void pushSlot(SlotCardController& card, protocol::RoundSlot next) {
         current = std::move(next);
         round.slots = {current};
-        card.update(round, current, 0);
+        card.update(shared(round), current, 0);
     }
 };
 

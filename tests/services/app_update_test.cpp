@@ -4,6 +4,7 @@
 #include "platform/memory_key_value_store.h"
 #include "platform/win/authenticode_reasons.h"
 #include "qstring_print.h"
+#include "services/http/http_transport.h"
 #include "services/update/app_update_downloader.h"
 #include "services/update/app_update_provider.h"
 #include "services/update/app_update_verifier.h"
@@ -660,6 +661,54 @@ TEST(AppStart, FirstRequestGoesToTheStoredServer) {
     AppVersion::setForTesting(std::nullopt);
 }
 
+// Answers every request on a loopback port with one fixed response, then
+// closes the connection.
+class OneReplyServer {
+public:
+    explicit OneReplyServer(QByteArray response) : response_(std::move(response)) {
+        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] {
+            QTcpSocket* socket = server_.nextPendingConnection();
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+                socket->readAll();
+                socket->write(response_);
+                socket->flush();
+                socket->disconnectFromHost();
+            });
+        });
+    }
+    QUrl url() const {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1/setup.exe").arg(server_.serverPort()));
+    }
+
+private:
+    QByteArray response_;
+    QTcpServer server_;
+};
+
+struct DownloadOutcome {
+    bool done = false;
+    bool failed = false;
+    bool tooLarge = false;
+};
+
+DownloadOutcome downloadWith(QtUpdateDownloader& downloader, const QUrl& url, const QString& target) {
+    DownloadOutcome outcome;
+    auto run = [](QtUpdateDownloader& d, QUrl url, QString path, DownloadOutcome& out) -> QCoro::Task<> {
+        try {
+            co_await d.download(url, path, {});
+        } catch (const ReplyTooLarge&) {
+            out.failed = out.tooLarge = true;
+        } catch (const std::exception&) {
+            out.failed = true;
+        }
+        out.done = true;
+    };
+    run(downloader, url, target, outcome);
+    waitUntil([&] { return outcome.done; }, 5000);
+    return outcome;
+}
+
 // A download that fails, at once or half way, leaves no installer file.
 TEST(UpdateDownload, AFailedDownloadLeavesNoPartialFile) {
     struct Case {
@@ -676,35 +725,77 @@ TEST(UpdateDownload, AFailedDownloadLeavesNoPartialFile) {
     ASSERT_TRUE(dir.isValid());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        QTcpServer server;
-        ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
-        QObject::connect(&server, &QTcpServer::newConnection, [&server, &c] {
-            QTcpSocket* socket = server.nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, &c] {
-                socket->readAll();
-                socket->write(c.response);
-                socket->flush();
-                socket->disconnectFromHost();
-            });
-        });
+        OneReplyServer server(c.response);
         const QString target = dir.filePath(QStringLiteral("Korvanta-Setup.exe"));
         QtUpdateDownloader downloader;
-        bool done = false;
-        bool failed = false;
-        auto run = [](QtUpdateDownloader& d, QUrl url, QString path, bool& done,
-                      bool& failed) -> QCoro::Task<> {
-            try {
-                co_await d.download(url, path, {});
-            } catch (const std::exception&) {
-                failed = true;
-            }
-            done = true;
-        };
-        run(downloader, QUrl(QStringLiteral("http://127.0.0.1:%1/setup.exe").arg(server.serverPort())),
-            target, done, failed);
-        ASSERT_TRUE(waitUntil([&] { return done; }, 5000));
-        EXPECT_TRUE(failed);
+        const DownloadOutcome outcome = downloadWith(downloader, server.url(), target);
+        ASSERT_TRUE(outcome.done);
+        EXPECT_TRUE(outcome.failed);
         EXPECT_FALSE(QFile::exists(target));
+    }
+}
+
+// A release check or an installer longer than its limit, said ahead or not,
+// ends as too large and leaves nothing behind; one at its limit arrives whole.
+TEST(UpdateDownload, RepliesPastTheirLimitAreCutOff) {
+    constexpr qint64 kLimit = 4096;
+    const auto announced = [](qint64 size) {
+        return "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(size) + "\r\n\r\n" +
+               QByteArray(size, 'x');
+    };
+    // No length said: the body runs until the server closes.
+    const auto unannounced = [](qint64 size) { return "HTTP/1.1 200 OK\r\n\r\n" + QByteArray(size, 'x'); };
+    struct Case {
+        const char* name;
+        QByteArray response;
+        bool tooLarge;
+    };
+    const Case cases[] = {
+        {"at the limit", announced(kLimit), false},
+        {"at the limit, length not said", unannounced(kLimit), false},
+        {"announced past the limit", announced(kLimit + 1), true},
+        {"past the limit, length not said", unannounced(200 * kLimit), true},
+        {"one byte past the limit, length not said", "HTTP/1.1 200 OK\r\n\r\n" + QByteArray(kLimit + 1, 'x'),
+         true},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QtUpdateDownloader downloader(QtUpdateDownloader::Limits{kLimit, kLimit});
+        {
+            OneReplyServer server(c.response);
+            bool done = false;
+            std::optional<UpdateDownloader::Reply> reply;
+            bool tooLarge = false;
+            auto check = [](QtUpdateDownloader& d, QUrl url, bool& done,
+                            std::optional<UpdateDownloader::Reply>& reply, bool& tooLarge) -> QCoro::Task<> {
+                try {
+                    reply = co_await d.get(url, 5000);
+                } catch (const ReplyTooLarge&) {
+                    tooLarge = true;
+                } catch (const std::exception&) {
+                }
+                done = true;
+            };
+            check(downloader, server.url(), done, reply, tooLarge);
+            ASSERT_TRUE(waitUntil([&] { return done; }, 5000));
+            EXPECT_EQ(tooLarge, c.tooLarge) << "release check";
+            if (!c.tooLarge) {
+                ASSERT_TRUE(reply.has_value());
+                EXPECT_EQ(reply->body.size(), kLimit);
+            }
+        }
+        OneReplyServer server(c.response);
+        const QString target = dir.filePath(QStringLiteral("Korvanta-Setup.exe"));
+        const DownloadOutcome outcome = downloadWith(downloader, server.url(), target);
+        ASSERT_TRUE(outcome.done);
+        EXPECT_EQ(outcome.tooLarge, c.tooLarge) << "installer";
+        EXPECT_EQ(QFile::exists(target), !c.tooLarge);
+        if (!c.tooLarge) {
+            EXPECT_EQ(QFileInfo(target).size(), kLimit);
+        }
+        QFile::remove(target);
     }
 }
 

@@ -85,15 +85,20 @@ void RoundEditorModel::refreshRound() {
     std::map<std::string, SlotCardController*> kept;
     std::vector<SlotRow> rows;
     if (round_) {
+        // The round's settings once for every card; each card keeps only its
+        // own slot, so a round of n slots costs n slots, not n rounds.
+        std::vector<protocol::RoundSlot> slots = std::move(round_->slots);
+        const auto settings = std::make_shared<const protocol::RoundTemplate>(*round_);
+        round_->slots = std::move(slots);
         int index = 0;
         for (const auto& s : round_->slots) {
             SlotCardController* card = nullptr;
             if (const auto it = cards_.find(s.id); it != cards_.end()) {
                 card = it->second;
                 cards_.erase(it);
-                card->update(*round_, s, index);
+                card->update(settings, s, index);
             } else if (!kept.count(s.id)) {
-                card = new SlotCardController(*round_, s, index, sources_, commands_, clock_, this);
+                card = new SlotCardController(settings, s, index, sources_, commands_, clock_, this);
                 card->shareRemovals(removals_);
             } else {
                 // The same id twice (bad input): one card serves both rows.

@@ -14,11 +14,12 @@ QString text(const std::string& s) {
 
 }  // namespace
 
-SlotCardController::SlotCardController(protocol::RoundTemplate round, protocol::RoundSlot slot, int index,
+SlotCardController::SlotCardController(std::shared_ptr<const protocol::RoundTemplate> round,
+                                       protocol::RoundSlot slot, int index,
                                        std::shared_ptr<const SourceIndex> sources, PracticeCommands& commands,
                                        Clock& clock, QObject* parent)
     : QObject(parent),
-      round_(std::move(round)),
+      round_(round ? std::move(round) : std::make_shared<const protocol::RoundTemplate>()),
       slot_(std::move(slot)),
       index_(index),
       sources_(sources ? std::move(sources) : std::make_shared<const SourceIndex>()),
@@ -32,12 +33,13 @@ SlotCardController::SlotCardController(protocol::RoundTemplate round, protocol::
 
 SlotCardController::~SlotCardController() = default;
 
-void SlotCardController::update(protocol::RoundTemplate round, protocol::RoundSlot slot, int index) {
+void SlotCardController::update(std::shared_ptr<const protocol::RoundTemplate> round,
+                                protocol::RoundSlot slot, int index) {
     const bool labelChanged = slot.label != slot_.label;
     // Local values set by the dialog stay until the server's own value moves.
     if (slot.durationMs != slot_.durationMs) localDurationMs_ = slot.durationMs;
     if (slot.breakAfterMs != slot_.breakAfterMs) localBreakMs_ = slot.breakAfterMs;
-    round_ = std::move(round);
+    if (round) round_ = std::move(round);
     slot_ = std::move(slot);
     index_ = index;
     if (labelChanged && !labelDirty_) {
@@ -79,23 +81,23 @@ QString SlotCardController::sourceSubtitle() const {
 }
 
 QString SlotCardController::musicText() const {
-    return text(slotMusicPill(slot_, localDurationMs_, round_).text);
+    return text(slotMusicPill(slot_, localDurationMs_, *round_).text);
 }
 
 QString SlotCardController::musicIcon() const {
-    return icons::glyph(slotMusicPill(slot_, localDurationMs_, round_).icon);
+    return icons::glyph(slotMusicPill(slot_, localDurationMs_, *round_).icon);
 }
 
 bool SlotCardController::musicEmphasised() const {
-    return slotMusicPill(slot_, localDurationMs_, round_).emphasised;
+    return slotMusicPill(slot_, localDurationMs_, *round_).emphasised;
 }
 
 QString SlotCardController::breakText() const {
-    return text(slotBreakPill(localBreakMs_, round_).text);
+    return text(slotBreakPill(localBreakMs_, *round_).text);
 }
 
 bool SlotCardController::breakEmphasised() const {
-    return slotBreakPill(localBreakMs_, round_).emphasised;
+    return slotBreakPill(localBreakMs_, *round_).emphasised;
 }
 
 QString SlotCardController::tempoText() const {
@@ -130,7 +132,7 @@ void SlotCardController::labelEditingFinished() {
 void SlotCardController::sendLabel() {
     // Signed out, the edit has nowhere to go; the field keeps it.
     if (!commands_.signedIn()) return;
-    runLabel(QPointer<SlotCardController>(this), commands_, text(round_.id), text(slot_.id), lastLabel_,
+    runLabel(QPointer<SlotCardController>(this), commands_, text(round_->id), text(slot_.id), lastLabel_,
              ++labelTicket_);
 }
 
@@ -166,7 +168,7 @@ void SlotCardController::restoreLabel() {
 
 void SlotCardController::remove() {
     if (!commands_.signedIn() || !removals_->admit(slot_.id)) return;
-    runRemove(commands_, *removals_, text(round_.id), text(slot_.id));
+    runRemove(commands_, *removals_, text(round_->id), text(slot_.id));
 }
 
 QCoro::Task<> SlotCardController::runRemove(PracticeCommands& commands, RemovalGuard& removals,
@@ -208,7 +210,7 @@ std::uint64_t SlotCardController::sendSetting(const RoundSlotPatch& patch) {
     const std::uint64_t ticket = ++nextTicket_;
     if (touchesDuration) durationTicket_ = ticket;
     if (touchesBreak) breakTicket_ = ticket;
-    runUpdate(QPointer<SlotCardController>(this), text(round_.id), text(slot_.id), patch, ticket,
+    runUpdate(QPointer<SlotCardController>(this), text(round_->id), text(slot_.id), patch, ticket,
               touchesDuration ? ticket : 0, touchesBreak ? ticket : 0);
     return ticket;
 }

@@ -56,20 +56,23 @@ class SlotCardController : public QObject {
 public:
     static constexpr std::int64_t kLabelDebounceMs = 500;
 
-    SlotCardController(protocol::RoundTemplate round, protocol::RoundSlot slot, int index,
-                       std::shared_ptr<const SourceIndex> sources, PracticeCommands& commands, Clock& clock,
-                       QObject* parent = nullptr);
+    // `round` is the round's own settings without its slots, shared by every
+    // card of one push: a card costs its slot, never a copy of the round.
+    SlotCardController(std::shared_ptr<const protocol::RoundTemplate> round, protocol::RoundSlot slot,
+                       int index, std::shared_ptr<const SourceIndex> sources, PracticeCommands& commands,
+                       Clock& clock, QObject* parent = nullptr);
     ~SlotCardController() override;
 
-    // A push: the round, this card's slot in it and its place.
-    void update(protocol::RoundTemplate round, protocol::RoundSlot slot, int index);
+    // A push: the round's settings, this card's slot in it and its place.
+    void update(std::shared_ptr<const protocol::RoundTemplate> round, protocol::RoundSlot slot, int index);
     // The library or the playlists changed.
     void setSources(std::shared_ptr<const SourceIndex> sources);
     // Before the owner deletes the card: a label typed in the last 500 ms
     // is sent at once, unless the slot itself is gone.
     void dispose(bool slotRemoved);
 
-    const protocol::RoundTemplate& round() const { return round_; }
+    // The round's settings (its slots left out).
+    const protocol::RoundTemplate& round() const { return *round_; }
     const protocol::RoundSlot& slot() const { return slot_; }
     std::optional<std::int64_t> localDurationMs() const { return localDurationMs_; }
     std::int64_t localBreakMs() const { return localBreakMs_; }
@@ -132,7 +135,7 @@ private:
                                    RoundSlotPatch patch, std::uint64_t ticket, std::uint64_t durationTicket,
                                    std::uint64_t breakTicket);
 
-    protocol::RoundTemplate round_;
+    std::shared_ptr<const protocol::RoundTemplate> round_;
     protocol::RoundSlot slot_;
     int index_ = 0;
     std::shared_ptr<const SourceIndex> sources_;

@@ -112,6 +112,17 @@ QtHttpTransport::~QtHttpTransport() {
     }
 }
 
+void abortWhenAnnouncedOver(QNetworkReply* reply, qint64 maxBytes, std::shared_ptr<bool> cutOff) {
+    if (maxBytes <= 0) return;
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, maxBytes, cutOff] {
+        const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (length.isValid() && length.toLongLong() > maxBytes && !*cutOff) {
+            *cutOff = true;
+            reply->abort();
+        }
+    });
+}
+
 namespace {
 // How far ahead of a sink Qt reads a body.
 constexpr qint64 kSinkReadAheadBytes = 1024 * 1024;
@@ -143,6 +154,7 @@ QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
         QByteArray body;
         qint64 received = 0;
         bool tooLarge = false;
+        std::shared_ptr<bool> announcedTooLarge = std::make_shared<bool>(false);
     };
     auto reading = std::make_shared<Reading>();
     const std::shared_ptr<NetBodySink> sink = request.sink;
@@ -150,7 +162,7 @@ QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
     // is behind: Qt reads no more than this ahead of what is taken.
     if (sink) raw->setReadBufferSize(kSinkReadAheadBytes);
     const auto drain = [raw, reading, cap = request.maxReplyBytes, sink](bool all) {
-        while (!reading->tooLarge && raw->bytesAvailable() > 0) {
+        while (!reading->tooLarge && !*reading->announcedTooLarge && raw->bytesAvailable() > 0) {
             if (sink && !all && !sink->ready()) return;
             QByteArray chunk = raw->read(sink ? kSinkReadAheadBytes : raw->bytesAvailable());
             if (chunk.isEmpty()) return;
@@ -177,13 +189,7 @@ QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
     const auto unhookSink = qScopeGuard([&sink] {
         if (sink) sink->setResume({});
     });
-    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [raw, reading, cap = request.maxReplyBytes] {
-        const QVariant length = raw->header(QNetworkRequest::ContentLengthHeader);
-        if (cap > 0 && length.isValid() && length.toLongLong() > cap && !reading->tooLarge) {
-            reading->tooLarge = true;
-            raw->abort();
-        }
-    });
+    abortWhenAnnouncedOver(raw, request.maxReplyBytes, reading->announcedTooLarge);
     // Qt's abort finishes the reply on the spot, which resumes this frame
     // right away; the frame then drops the reply and the body.
     if (abort)
@@ -198,7 +204,7 @@ QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
     if (abort && abort->aborted()) throw RequestAborted();
     // What is left is at most the read-ahead: all of it goes now.
     drain(true);
-    if (reading->tooLarge) throw ReplyTooLarge();
+    if (reading->tooLarge || *reading->announcedTooLarge) throw ReplyTooLarge();
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {

@@ -110,6 +110,11 @@ private:
 std::string describeNetworkError(QNetworkReply::NetworkError error, const QString& qtText,
                                  const QString& host);
 
+// Ends `reply` as soon as the length it announces passes `maxBytes` (0: no
+// limit), before any of its body is taken; `cutOff` is set then. The body
+// itself is counted by whoever reads it.
+void abortWhenAnnouncedOver(QNetworkReply* reply, qint64 maxBytes, std::shared_ptr<bool> cutOff);
+
 // The file of a multipart form. With a path the content is streamed from disk
 // when the request is sent; otherwise `bytes` are sent.
 struct NetFilePart {

@@ -1,5 +1,7 @@
 #include "services/update/app_update_downloader.h"
 
+#include "services/http/http_transport.h"
+
 #include <QCoroNetworkReply>
 #include <QFile>
 #include <QNetworkAccessManager>
@@ -46,7 +48,8 @@ private:
 
 }  // namespace
 
-QtUpdateDownloader::QtUpdateDownloader() : manager_(std::make_unique<QNetworkAccessManager>()) {}
+QtUpdateDownloader::QtUpdateDownloader(Limits limits)
+    : manager_(std::make_unique<QNetworkAccessManager>()), limits_(limits) {}
 
 QtUpdateDownloader::~QtUpdateDownloader() = default;
 
@@ -54,10 +57,29 @@ QCoro::Task<UpdateDownloader::Reply> QtUpdateDownloader::get(QUrl url, int timeo
     QNetworkRequest request = makeRequest(url);
     request.setTransferTimeout(timeoutMs);
     std::unique_ptr<QNetworkReply> reply(manager_->get(request));
+    // Taken as it arrives, so an answer past the limit is cut off then, not
+    // after it filled the memory.
+    const qint64 cap = limits_.releaseBytes;
+    const auto cutOff = std::make_shared<bool>(false);
+    abortWhenAnnouncedOver(reply.get(), cap, cutOff);
+    QByteArray body;
+    const auto take = [&] {
+        if (*cutOff) return;
+        body += reply->readAll();
+        if (cap > 0 && body.size() > cap) {
+            *cutOff = true;
+            body.clear();
+            reply->abort();
+        }
+    };
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), take);
     co_await reply.get();
+    QObject::disconnect(reply.get(), nullptr, nullptr, nullptr);
+    take();
+    if (*cutOff) throw ReplyTooLarge();
     Reply result;
     result.status = statusOf(reply.get());
-    result.body = reply->readAll();
+    result.body = std::move(body);
     co_return result;
 }
 
@@ -68,6 +90,9 @@ QCoro::Task<> QtUpdateDownloader::download(QUrl url, QString targetPath, Progres
     }
     PartialFileGuard partial(file);
     std::unique_ptr<QNetworkReply> reply(manager_->get(makeRequest(url)));
+    const qint64 cap = limits_.installerBytes;
+    const auto cutOff = std::make_shared<bool>(false);
+    abortWhenAnnouncedOver(reply.get(), cap, cutOff);
     qint64 received = 0;
     bool writeFailed = false;
     bool statusChecked = false;
@@ -77,11 +102,16 @@ QCoro::Task<> QtUpdateDownloader::download(QUrl url, QString targetPath, Progres
             statusChecked = true;
             status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         }
-        if (status != 200 || writeFailed) {
+        if (status != 200 || writeFailed || *cutOff) {
             reply->readAll();
             return;
         }
         const QByteArray chunk = reply->readAll();
+        if (cap > 0 && received + chunk.size() > cap) {
+            *cutOff = true;
+            reply->abort();
+            return;
+        }
         if (file.write(chunk) != chunk.size()) {
             writeFailed = true;
             reply->abort();
@@ -95,6 +125,7 @@ QCoro::Task<> QtUpdateDownloader::download(QUrl url, QString targetPath, Progres
     QObject::disconnect(reply.get(), nullptr, nullptr, nullptr);
     file.close();
     if (writeFailed) throw std::runtime_error(("cannot write " + targetPath).toStdString());
+    if (*cutOff) throw ReplyTooLarge();
     const int finalStatus = statusOf(reply.get());
     if (finalStatus != 200) throw std::runtime_error("download returned " + std::to_string(finalStatus));
     if (reply->error() != QNetworkReply::NoError)

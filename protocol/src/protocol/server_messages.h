@@ -299,6 +299,7 @@ public:
     std::string_view type() const;
 
     const Kind& kind() const& { return kind_; }
+    Kind& kind() & { return kind_; }
     // The decoded value itself, for a receiver that keeps it: a room or a
     // library is moved on, never copied.
     Kind&& kind() && { return std::move(kind_); }
