@@ -483,9 +483,9 @@ QCoro::Task<> PlayerController::togglePlayPause() {
     // already says what is asked, setting it changes nothing and the master
     // would never hear of it: the room plays by its flag, yet the master
     // stopped on its own (an item that failed); or the flag is off, yet the
-    // master reports that it plays (a video or a break started by a pick or
-    // a play command in a paused room). The play or the pause then goes to
-    // it as well; a master that plays by the flag hears the flag alone.
+    // master reports that it plays (a video or a break started by a play
+    // command in a paused room). The play or the pause then goes to it as
+    // well; a master that plays by the flag hears the flag alone.
     const RoomPtr current = room();
     const auto report = lastReport();
     const bool restartMaster = target && !isMaster_ && current && current->playing;

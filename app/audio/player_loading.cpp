@@ -256,9 +256,15 @@ QCoro::Task<> PlayerController::loadItem(QPointer<PlayerController> self, QueueI
         co_return;
     }
     const protocol::Track& track = *item.track;
-    if (start.takenOver && start.playing == false && !track.is<protocol::UploadTrack>()) {
-        // The role came here while the room was paused: nothing sounds yet.
-        // The item waits where the room has it; play starts it there.
+    // A page plays what it is given, so nothing is given to it while the
+    // music stands: the role came here while nothing sounded, or the room
+    // was paused on an item and another one came up (the song or round that
+    // played was taken out of the queue, a row was picked). The item waits
+    // where the room has it; play starts it there.
+    const RoomPtr current = self->playbackRoom();
+    const bool pausedOnItem = self->state_.item && (!current || !current->playing);
+    const bool waits = !wasPlaying && (start.takenOver || pausedOnItem);
+    if (waits && !track.is<protocol::UploadTrack>()) {
         const bool apple = track.is<protocol::AppleMusicTrack>() && self->d_.appleMusicConfigured &&
                            self->d_.appleMusicConfigured() && self->d_.appleMusic.state().ready;
         const bool sameItem = self->state_.item && self->state_.item->id == item.id;

@@ -424,6 +424,62 @@ TEST(PlayerLoading, AChangeOfItemSilencesTheSourceThePreviousItemPlayedOn) {
     }
 }
 
+// The room was paused on the master, then the round it played was taken out
+// of the queue: the item that moves into its place waits, whatever its
+// source, until the room plays again.
+TEST(PlayerLoading, AnItemThatBecomesActiveInAPausedRoomWaitsForPlay) {
+    struct Case {
+        const char* name;
+        protocol::QueueItem next;
+        bool appleMusicPage;
+        // What play then starts: a video or a song on the Apple Music page.
+        std::string video;
+        std::string song;
+    };
+    const std::vector<Case> cases = {
+        {"a video", videoItem("n", "vid-n"), false, "vid-n", ""},
+        {"a Spotify song", spotifyItem("n", "spotify:track:n"), false, "vid-s", ""},
+        {"an Apple Music song through its video", appleMusicItem("n", "321"), false, "vid-a", ""},
+        {"an Apple Music song on its page", appleMusicItem("n", "321"), true, "", "321"},
+        {"an upload", uploadItem("n"), false, "", ""},
+        {"a break", spacerItem("n", 20'000), false, "", ""},
+    };
+    for (const auto& c : cases) {
+        PlayerHarness h;
+        h.appleMusicPage(c.appleMusicPage, c.appleMusicPage);
+        h.build();
+        h.setRoom(PlayerHarness::makeRoom({uploadItem("r1"), uploadItem("r2"), c.next}, "r1"));
+        h.player->play();
+        ASSERT_TRUE(h.deck().isPlaying()) << c.name;
+        h.player->togglePlayPause();
+        h.setRoom(PlayerHarness::makeRoom({uploadItem("r1"), uploadItem("r2"), c.next}, "r1",
+                                          PlaybackMode::playAll, false));
+        ASSERT_FALSE(h.state().playing) << c.name;
+
+        // The server takes the round out and leaves the room paused.
+        h.setRoom(PlayerHarness::makeRoom({c.next}, "n", PlaybackMode::playAll, false));
+        h.clock.advance(3'000);
+        EXPECT_EQ(h.state().itemId(), "n") << c.name;
+        EXPECT_FALSE(h.state().playing) << c.name;
+        EXPECT_TRUE(h.video.played.empty()) << c.name << ": a video started in a paused room";
+        EXPECT_TRUE(h.appleMusic.played.empty()) << c.name << ": a song started in a paused room";
+        EXPECT_TRUE(h.resolver.asked.empty()) << c.name;
+        EXPECT_FALSE(h.deck().isPlaying()) << c.name;
+        ASSERT_FALSE(h.commands.pushes.empty()) << c.name;
+        EXPECT_FALSE(h.commands.pushes.back().playing) << c.name << ": the room heard the master plays";
+
+        h.player->play();
+        while (!h.resolver.pending.empty()) h.resolver.answer(c.video);
+        EXPECT_TRUE(h.state().playing) << c.name;
+        EXPECT_EQ(h.video.played,
+                  c.video.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.video})
+            << c.name;
+        EXPECT_EQ(h.appleMusic.played,
+                  c.song.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.song})
+            << c.name;
+    }
+}
+
 // --- advance --------------------------------------------------------------------------------
 
 TEST(PlayerAdvance, EachModeChoosesWhatFollowsTheItemThatEnded) {
