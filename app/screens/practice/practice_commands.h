@@ -9,6 +9,7 @@
 #include "services/api/heats_api.h"
 #include "services/api/rounds_api.h"
 #include "services/api/socials_api.h"
+#include "ui/request_answer.h"
 #include "ui/snack_bar_controller.h"
 #include "ws/room_commands.h"
 
