@@ -13,10 +13,42 @@
 
 #include <exception>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <type_traits>
 
 namespace korvanta {
+
+// What says a request's answers for the session: an area's commands, the
+// library's feedback. It lives with the session, not with a screen, but the
+// app may still close with a request out: what it says through `Outliving`
+// is then dropped rather than said through a sayer that has gone.
+class AnswerSayer {
+public:
+    AnswerSayer() = default;
+    // A copy is a sayer of its own, with a life of its own.
+    AnswerSayer(const AnswerSayer&) {}
+    AnswerSayer& operator=(const AnswerSayer&) { return *this; }
+    virtual ~AnswerSayer() = default;
+
+    std::weak_ptr<const void> lifeline() const { return life_; }
+
+private:
+    std::shared_ptr<const char> life_ = std::make_shared<const char>('\0');
+};
+
+// A sayer held across an await: true while it still lives.
+template <typename Sayer>
+class Outliving {
+public:
+    explicit Outliving(Sayer& sayer) : sayer_(&sayer), life_(sayer.lifeline()) {}
+    explicit operator bool() const { return !life_.expired(); }
+    Sayer* operator->() const { return sayer_; }
+
+private:
+    Sayer* sayer_;
+    std::weak_ptr<const void> life_;
+};
 
 // Where a request's failure is said. `said` is bound before the request goes
 // out to what lives with the session (the window's snack bar, through an
@@ -53,8 +85,9 @@ struct RequestAnswer<void> {
 // live with the session.
 template <typename Commands>
 FailureSink errorSnacksOf(Commands& commands) {
-    Commands* const sink = &commands;
-    return {[sink](const QString& text) { sink->showSnack(text, AppToast::error); }};
+    return {[sink = Outliving<Commands>(commands)](const QString& text) {
+        if (sink) sink->showSnack(text, AppToast::error);
+    }};
 }
 
 using FailureWords = std::function<QString(const std::exception_ptr& failure)>;

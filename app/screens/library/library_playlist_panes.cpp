@@ -181,14 +181,11 @@ QCoro::Task<> LibraryPlaylistPanes::createPlaylist() {
     if (!verbs->signedIn()) co_return;
     // The session's feedback, not this pane's: the pane may go with its
     // room before the answer comes.
-    LibraryFeedback* const feedback = &feedback_;
-    auto answering = answerOf(verbs->createPlaylist(*name),
-                              {[feedback](const QString& text) { feedback->report(text, AppToast::error); }},
-                              [](const std::exception_ptr& failure) {
-                                  qCDebug(lcLibrary).noquote()
-                                      << "[library] creating a playlist failed:" << errorTextOf(failure);
-                                  return QStringLiteral("Could not create playlist: ") + errorTextOf(failure);
-                              });
+    auto answering = answerOf(
+        verbs->createPlaylist(*name), errorReportsOf(feedback_), [](const std::exception_ptr& failure) {
+            qCDebug(lcLibrary).noquote() << "[library] creating a playlist failed:" << errorTextOf(failure);
+            return QStringLiteral("Could not create playlist: ") + errorTextOf(failure);
+        });
     co_await std::move(answering);
 }
 

@@ -649,9 +649,9 @@ QCoro::Task<> LibraryScreenController::run(Action action) {
     setError(std::nullopt);
     // Said where the user acted while this screen lives, else on the
     // session's feedback: the room's screen may go before the answer comes.
-    LibraryFeedback* const feedback = &tools_.feedback;
-    FailureSink sink{[feedback](const QString& text) { feedback->report(text, AppToast::error); }, this,
-                     [this](const QString& text) { sayFailure(text); }};
+    FailureSink sink = errorReportsOf(tools_.feedback);
+    sink.screen = this;
+    sink.inPlace = [this](const QString& text) { sayFailure(text); };
     auto answering = answerOf(action(verbs_), std::move(sink), [](const std::exception_ptr& failure) {
         const QString text = qs(protocol::humanizeError(failure));
         qCDebug(lcLibrary).noquote() << "[library] action failed:" << text;

@@ -212,10 +212,11 @@ void PlaylistDetailModel::play() {
 QCoro::Task<> PlaylistDetailModel::runPlay(QPointer<PlaylistDetailModel> self, QString roomId) {
     self->setRunning(+1);
     PlaylistCommands& commands = self->commands_;
+    const Outliving<PlaylistCommands> live(commands);
     auto answering = answerOf(commands.playPlaylist(self->playlistId_, roomId), errorSnacksOf(commands),
                               [](const std::exception_ptr& failure) { return humanized(failure); });
     const auto answer = co_await std::move(answering);
-    if (answer.value) {
+    if (answer.value && live) {
         commands.showSnack(playResultText(answer.value->appended, answer.value->skipped,
                                           QStringLiteral("track no longer in library")),
                            AppToast::info);

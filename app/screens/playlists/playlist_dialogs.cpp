@@ -117,17 +117,20 @@ void PlaylistDialogs::createAndAdd(const QString& trackId, const QString& name) 
 }
 
 QCoro::Task<> PlaylistDialogs::runCreateAndAdd(PlaylistCommands& commands, QString trackId, QString name) {
+    const Outliving<PlaylistCommands> live(commands);
     auto answering = answerOf(commands.createPlaylist(name), errorSnacksOf(commands),
                               [](const std::exception_ptr& failure) {
                                   return QStringLiteral("Could not create playlist: ") + humanized(failure);
                               });
     const auto created = co_await std::move(answering);
-    if (!created.value) co_return;
-    co_await runAdd(commands, trackId, text(created.value->id), text(created.value->name));
+    if (!created.value || !live) co_return;
+    auto adding = runAdd(commands, trackId, text(created.value->id), text(created.value->name));
+    co_await std::move(adding);
 }
 
 QCoro::Task<> PlaylistDialogs::runAdd(PlaylistCommands& commands, QString trackId, QString playlistId,
                                       QString name) {
+    const Outliving<PlaylistCommands> live(commands);
     auto answering = answerOf(commands.addPlaylistItem(playlistId, trackId), errorSnacksOf(commands),
                               [](const std::exception_ptr& failure) {
                                   try {
@@ -139,7 +142,7 @@ QCoro::Task<> PlaylistDialogs::runAdd(PlaylistCommands& commands, QString trackI
                                   return humanized(failure);
                               });
     const auto added = co_await std::move(answering);
-    if (!added.failure)
+    if (!added.failure && live)
         commands.showSnack(QStringLiteral("Added to \"%1\"").arg(embeddedName(name)), AppToast::info);
 }
 

@@ -26,7 +26,7 @@ class ApiProviders;
 
 namespace korvanta::practice {
 
-class PracticeCommands {
+class PracticeCommands : public AnswerSayer {
 public:
     virtual ~PracticeCommands() = default;
 

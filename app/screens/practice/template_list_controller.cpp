@@ -381,9 +381,12 @@ QCoro::Task<> TemplateListController::runPreset(QPointer<TemplateListController>
                      return QStringLiteral("Couldn't create preset round: ") + failureText(failure);
                  });
     const auto round = co_await std::move(answering);
+    const Outliving<PracticeCommands> live(commands);
     if (round.value) {
         std::size_t added = 0;
         for (const auto& dance : preset.dances) {
+            // The app closing mid-preset: nothing left to send through.
+            if (!live) break;
             // Past the round itself a failure is not "couldn't create": the
             // round stands with the dances added so far, and the user is
             // told which are missing, so it is finished, not made again.

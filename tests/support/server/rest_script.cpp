@@ -49,6 +49,22 @@ int RestScript::release(const QString& method, const QString& path) {
     return released;
 }
 
+int RestScript::failHeld(const QString& method, const QString& path, int status, const QByteArray& body) {
+    const QString key = keyOf(method, path);
+    holding_.removeAll(key);
+    int failed = 0;
+    for (qsizetype i = 0; i < held_.size();) {
+        if (held_[i].key != key) {
+            ++i;
+            continue;
+        }
+        const Held held = held_.takeAt(i);
+        write(held.socket, HttpReply::raw(status, body, "application/json"));
+        ++failed;
+    }
+    return failed;
+}
+
 int RestScript::heldCount(const QString& method, const QString& path) const {
     const QString key = keyOf(method, path);
     return static_cast<int>(
