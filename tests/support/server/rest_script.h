@@ -36,6 +36,9 @@ public:
     void replyToNth(const QString& method, const QString& path, int n, int status, const QByteArray& body);
 
 private:
+    struct Held;
+    // The held requests to this method and path, no longer held.
+    QList<Held> takeHeld(const QString& method, const QString& path);
     bool handle(const HttpRequest& request, QTcpSocket* socket);
     void answer(HttpRequest request, QTcpSocket* socket);
 
