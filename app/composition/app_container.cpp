@@ -337,11 +337,12 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
         [connectionPtr] { return connectionPtr->rejoiningRoom(); }});
     // A sign-out silences the music before the credentials its pages need
     // are forgotten.
-    // Files picked for this session are not sent in the next one (another
-    // user, or another server after a change of address).
+    // Files picked for this session and not yet sent are told as failed and
+    // kept for "Retry", which sends them only to the user and server they
+    // were picked for.
     session_->setBeforeSignOut([player = player_.get(), uploads = uploadQueue_.get()] {
         player->silence();
-        uploads->discardAll();
+        uploads->failUnsent();
     });
 
     // --- the pending-join bootstrap: the join link and the session ----------

@@ -9,6 +9,7 @@
 // server answers with "not found" found the item gone already: it is done.
 
 #include "platform/clock.h"
+#include "request_answer.h"
 
 #include <QCoroTask>
 
@@ -67,5 +68,18 @@ private:
     Clock& clock_;
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
+
+// A removal `guard` admitted for `id`, answered as every request is: a
+// failure other than the item found gone already is said through `sink`,
+// whether or not the list that asked still lives.
+template <typename Reply>
+QCoro::Task<RemovalGuard::Outcome> answerRemoval(RemovalGuard& guard, std::string id, QCoro::Task<Reply> call,
+                                                 FailureSink sink, FailureWords words) {
+    // Apart from its co_await: see answerOf.
+    auto running = guard.run<Reply>(std::move(id), std::move(call));
+    RemovalGuard::Outcome outcome = co_await std::move(running);
+    if (outcome.failure) sink.say(words(outcome.failure));
+    co_return outcome;
+}
 
 }  // namespace korvanta

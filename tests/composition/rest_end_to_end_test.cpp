@@ -379,9 +379,10 @@ QCoro::Task<QByteArray> bytesWhenReady(std::shared_ptr<Completion<QByteArray>> r
 }
 
 // Files queued for the library belong to the session they were picked in:
-// a sign-out forgets them, the one being read included, and none reaches
-// the server or waits under "Retry" for whoever signs in next.
-TEST_F(RestEndToEnd, ASignOutForgetsTheQueuedLibraryUploads) {
+// a sign-out fails them, the one being read included, told and kept under
+// "Retry"; nothing goes out on its own, and "Retry" by whoever signs in next
+// sends nothing into their library.
+TEST_F(RestEndToEnd, ASignOutFailsTheQueuedLibraryUploadsAndAnotherUserCannotSendThem) {
     UploadQueueController& uploads = app.uploadQueue();
     const auto ready = Completion<QByteArray>::create();
     std::vector<UploadJob> jobs;
@@ -397,19 +398,24 @@ TEST_F(RestEndToEnd, ASignOutForgetsTheQueuedLibraryUploads) {
 
     ASSERT_TRUE(finish(app.session().signOut())->value);
     EXPECT_TRUE(uploads.state().idle());
-    EXPECT_TRUE(uploads.state().failedJobs.empty());
-    EXPECT_EQ(uploads.state().total, 0);
+    EXPECT_EQ(uploads.state().failedJobs.size(), 2u);
+    EXPECT_EQ(uploads.state().lastError,
+              QStringLiteral("No active library connection — sign in and try again."));
 
-    // The same user signs in again, and the file that was being read comes.
+    // Someone else signs in, and the file that was being read comes.
     server.clearRecords();
-    ASSERT_TRUE(finish(app.session().signInDev("Ann"))->value);
+    ASSERT_TRUE(finish(app.session().signInDev("Bea"))->value);
     ready->complete(QByteArray("bytes"));
     static_cast<FakeClock&>(app.clock()).advance(10'000);
-    uploads.retryFailed();
     for (const HttpRequest& request : receivedBeforeARoundTrip()) {
-        EXPECT_NE(request.path, QStringLiteral("/api/upload"));
+        EXPECT_NE(request.path, QStringLiteral("/api/upload")) << "nothing goes out on its own";
     }
-    EXPECT_TRUE(uploads.state().failedJobs.empty());
+    uploads.retryFailed();
+    ASSERT_TRUE(waitUntil([&] { return uploads.state().idle() && !uploads.running(); }));
+    for (const HttpRequest& request : receivedBeforeARoundTrip()) {
+        EXPECT_NE(request.path, QStringLiteral("/api/upload")) << "nor into another user's library";
+    }
+    EXPECT_EQ(uploads.state().failedJobs.size(), 2u);
     EXPECT_EQ(uploads.state().completed, 0);
 }
 

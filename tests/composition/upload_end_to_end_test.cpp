@@ -1,6 +1,7 @@
 #include "composition/app_container.h"
 #include "fake_clock.h"
 #include "platform/memory_key_value_store.h"
+#include "rest_script.h"
 #include "run_task.h"
 #include "services/auth/auth_service.h"
 #include "services/auth/session_controller.h"
@@ -105,6 +106,41 @@ TEST(SignInEndToEnd, BrowserSignInAgainstTheServerInVirtualTime) {
     ASSERT_TRUE(result->value) << result->errorText();
     EXPECT_EQ(result->value->sessionToken, QString("token-ann"));
     EXPECT_EQ(store.get("session_token"), QString("token-ann"));
+}
+
+// Files still queued at a sign-out are told as not sent and kept; signed in
+// again to the same server, "Retry" sends them there.
+TEST(UploadEndToEnd, FilesQueuedAtASignOutFailWithTheReasonAndRetryAfterSigningInSendsThem) {
+    TestServer server;
+    ASSERT_TRUE(server.start());
+    TestServerRest rest(server);
+    RestScript script(server);
+    AppContainer::Dependencies dependencies;
+    dependencies.clock = std::make_unique<FakeClock>();
+    dependencies.store = std::make_unique<MemoryKeyValueStore>();
+    AppContainer app(std::move(dependencies));
+    app.serverUrl().update(server.wsUrl().toString());
+    auto signedIn = start(app.session().signInDev("Ann"));
+    ASSERT_TRUE(waitUntil([&] { return signedIn->done && app.apis().library.value(); }));
+
+    script.hold("POST", "/api/upload");
+    app.uploadQueue().enqueue({bytesJob("01 Moon River.mp3", "first-audio", {}, 1),
+                               bytesJob("02 Blue Danube.mp3", "second-audio", {}, 2)});
+    ASSERT_TRUE(waitUntil([&] { return script.heldCount("POST", "/api/upload") == 1; }));
+    auto signedOut = start(app.session().signOut());
+    ASSERT_TRUE(waitUntil([&] { return signedOut->done; }));
+    const UploadQueueState& s = app.uploadQueue().state();
+    EXPECT_TRUE(s.idle());
+    EXPECT_EQ(s.failedJobs.size(), 2u);
+    EXPECT_EQ(s.lastError, QStringLiteral("No active library connection — sign in and try again."));
+    script.failHeld("POST", "/api/upload", 500, R"({"message":"down"})");
+
+    auto back = start(app.session().signInDev("Ann"));
+    ASSERT_TRUE(waitUntil([&] { return back->done && app.apis().library.value(); }));
+    app.uploadQueue().retryFailed();
+    ASSERT_TRUE(waitUntil([&] { return app.uploadQueue().state().idle() && !app.uploadQueue().running(); }));
+    EXPECT_EQ(app.uploadQueue().state().completed, 2);
+    EXPECT_EQ(app.uploadQueue().state().failed, 0);
 }
 
 }  // namespace

@@ -241,15 +241,18 @@ TEST_F(PlaylistDetailTest, ThePushUpdatesRowsInPlace) {
     EXPECT_EQ(model->subtitle(), "2 songs");
 }
 
-// The view goes while its request runs: the reply touches nothing.
-TEST_F(PlaylistDetailTest, AReplyAfterTheViewWentIsDropped) {
+// The view goes while its request runs: the reply touches nothing of it,
+// and its failure is still said, once, on the session's snack bar.
+TEST_F(PlaylistDetailTest, AFailureAfterTheViewWentIsStillSaidOnce) {
     auto model = make();
     commands.holdNext();
     model->play();
     model.reset();
     commands.refuse("playPlaylist");
     commands.release();
-    EXPECT_TRUE(commands.snacks.isEmpty());
+    ASSERT_EQ(commands.snacks.size(), 1);
+    EXPECT_TRUE(commands.snacks.front().startsWith(QStringLiteral("error: ")))
+        << commands.snacks.front().toStdString();
 }
 
 }  // namespace

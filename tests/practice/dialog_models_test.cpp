@@ -125,6 +125,29 @@ TEST_F(SlotSettingsModelTest, ARefusedChangeShowsWhatTheServerHoldsAgain) {
     EXPECT_FALSE(dialog.tempoOn());
 }
 
+// A refused Target BPM goes back to the tempo the server holds, in the
+// dialog as on the card, also where the card went with its editor (a
+// reconnect rebuilt it) before the refusal came.
+TEST_F(SlotSettingsModelTest, ARefusedTempoShowsTheServersTempoAgain) {
+    for (const bool cardGone : {false, true}) {
+        SCOPED_TRACE(cardGone ? "the card went meanwhile" : "the card stays");
+        auto s = slot("s1");
+        s.targetBpm = 100.0;
+        open(s);
+        SlotSettingsModel dialog(*card, SlotSettingsSection::all);
+        ASSERT_EQ(dialog.tempoSlider()->valueText(), "100 BPM");
+        if (cardGone) card.reset();
+        commands.holdNext();
+        dialog.tempoSlider()->move(101.0);
+        dialog.tempoSlider()->release(101.0);
+        EXPECT_EQ(dialog.tempoSlider()->valueText(), "101 BPM") << "shown while on its way";
+        commands.refuse("updateSlot", 503, R"({"message":"down"})");
+        commands.release();
+        EXPECT_EQ(dialog.tempoSlider()->valueText(), "100 BPM");
+        EXPECT_EQ(dialog.tempoSlider()->sliderValue(), 100.0);
+    }
+}
+
 TEST_F(SlotSettingsModelTest, StepButtonsAndAStoredValueBeyondTheTrack) {
     auto s = slot("s1", 15000);
     s.fadeDurationMs = 3000;

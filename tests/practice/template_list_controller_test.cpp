@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace korvanta::practice {
 namespace {
@@ -64,15 +66,19 @@ TEST_F(TemplateListTest, PresetRoundIsBuiltDanceByDanceAndSelected) {
 
 TEST_F(TemplateListTest, PresetFailures) {
     {
-        SCOPED_TRACE("a slot fails: the rest are not added, the round is selected all the same");
+        SCOPED_TRACE(
+            "a slot fails: the rest are not added, the round is selected all the same, and the "
+            "words say it was made and which dances it lacks, not that it could not be");
         auto list = make(TemplateKind::rounds);
         commands.answer("createRound", QString("r9"));
         commands.succeed("addSlot");
         commands.refuse("addSlot");
         list->createFromPreset(0);
         EXPECT_EQ(commands.calls.size(), 3);
-        EXPECT_EQ(commands.snacks, QStringList{"error: Couldn't create preset round: Something went wrong on "
-                                               "the server. Please try again."});
+        EXPECT_EQ(
+            commands.snacks,
+            QStringList{"error: \"International Latin\" was created, but Samba, Rumba, Paso Doble and Jive "
+                        "could not be added: Something went wrong on the server. Please try again."});
         EXPECT_EQ(list->selectedId(), std::optional<QString>("r9"));
         EXPECT_FALSE(list->busy());
     }
@@ -102,6 +108,49 @@ TEST_F(TemplateListTest, PresetFinishesAfterTheListIsGone) {
     while (commands.heldCount() > 0) commands.release();
     EXPECT_EQ(commands.calls.size(), 5);
     EXPECT_TRUE(commands.snacks.isEmpty());
+}
+
+// A list goes with its room while its request is out: the failure that
+// answers later is still said, once, through the session's commands.
+TEST_F(TemplateListTest, AFailureAfterTheListWentIsSaidOnce) {
+    struct Case {
+        const char* name;
+        std::function<void(TemplateListController&)> act;
+        int answeredFirst;  // requests answered before the failing one
+        const char* verb;
+        QString said;
+    };
+    const QString why = QStringLiteral("Something went wrong on the server. Please try again.");
+    const std::vector<Case> cases{
+        {"create", [](auto& l) { l.submitPrompt("create", "", QString("Late round")); }, 0, "createRound",
+         "error: Couldn't create round: " + why},
+        {"rename", [](auto& l) { l.submitPrompt("rename", "r1", QString("Later")); }, 0, "updateRound",
+         "error: Rename failed: " + why},
+        {"delete", [](auto& l) { l.confirmDelete("r1"); }, 0, "deleteRound", "error: Delete failed: " + why},
+        {"preset, its round", [](auto& l) { l.createFromPreset(2); }, 0, "createRound",
+         "error: Couldn't create preset round: " + why},
+        {"preset, a dance", [](auto& l) { l.createFromPreset(2); }, 2, "addSlot",
+         "error: \"American Smooth\" was created, but Tango, Foxtrot and Viennese Waltz could not be "
+         "added: " +
+             why},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        commands.calls.clear();
+        commands.snacks.clear();
+        push({"r1"});
+        auto list = make(TemplateKind::rounds);
+        for (int i = 0; i < 6; ++i) commands.holdNext();
+        if (c.answeredFirst > 0) commands.answer("createRound", QString("r9"));
+        c.act(*list);
+        for (int i = 0; i < c.answeredFirst; ++i) commands.release();
+        list.reset();
+        commands.refuse(c.verb);
+        commands.release();
+        EXPECT_EQ(commands.snacks, QStringList{c.said});
+        while (commands.heldCount() > 0) commands.release();
+        EXPECT_EQ(commands.snacks.size(), 1) << "said once";
+    }
 }
 
 TEST_F(TemplateListTest, BlankOrUnchangedNamesSendNothing) {
@@ -135,17 +184,6 @@ TEST_F(TemplateListWireTest, FailuresSayWhatFailedInTheUsersWords) {
             "error: Rename failed: That round is locked.", "error: Delete failed: That couldn't be found.",
             "error: Couldn't create round: Could not reach Korvanta. Check your connection and try again."}));
     EXPECT_FALSE(list->busy());
-}
-
-TEST_F(TemplateListTest, AControllerGoneMidRequestStaysSilent) {
-    push({"r1"});
-    auto list = make(TemplateKind::heats);
-    commands.holdNext();
-    list->submitPrompt("create", "", QString("Saturday"));
-    list.reset();
-    commands.refuse("createHeat");
-    commands.release();
-    EXPECT_TRUE(commands.snacks.isEmpty());
 }
 
 TEST_F(TemplateListTest, SignedOutNothingOpens) {

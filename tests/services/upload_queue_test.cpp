@@ -205,25 +205,52 @@ TEST_F(UploadQueueTest, AJobGoesOnlyToTheServerItWasPickedFor) {
     EXPECT_EQ(http.requests().size(), 1u);
 }
 
-// Discarded mid-drain: what was queued is gone, the upload on the wire ends
-// unseen, and what is queued next goes out as usual.
-TEST_F(UploadQueueTest, DiscardForgetsEverythingAndTheQueueGoesOn) {
-    http.reply(500, "x");
-    queue.enqueue({job("failed")});
-    http.holdNext();
-    queue.enqueue({job("on-the-wire"), job("waiting")});
-    queue.discardAll();
-    EXPECT_TRUE(queue.state().idle());
-    EXPECT_TRUE(queue.state().failedJobs.empty());
-    EXPECT_FALSE(queue.state().lastError);
-    http.reply(201, kTrack);
-    queue.enqueue({job("next")});
-    http.release(201, kTrack);
-    EXPECT_EQ(queue.state().completed, 1);
-    EXPECT_EQ(queue.state().total, 1);
-    ASSERT_EQ(http.requests().size(), 3u);
-    EXPECT_EQ(http.requests()[2].multipart->file.fileName, "next");
-    EXPECT_FALSE(queue.running());
+// Signed out mid-drain: what was not sent (the upload on the wire too, its
+// answer unseen) fails with the reason, beside what failed before; "Retry"
+// after signing in again sends them, to the server they were picked for
+// only; nothing goes out on its own.
+TEST_F(UploadQueueTest, SignOutFailsWhatWasNotSentAndRetrySendsItOnlyWhereItWasPicked) {
+    const QString noConnection = QStringLiteral("No active library connection — sign in and try again.");
+    for (const bool sameServer : {true, false}) {
+        SCOPED_TRACE(sameServer ? "back on the same server" : "back on another server");
+        UploadQueueController q{clock, [this] { return currentApi(); }};
+        signedIn = true;
+        base = "http://h";
+        http.clear();
+        http.reply(500, "x");
+        q.enqueue({job("failed")});
+        http.holdNext();
+        q.enqueue({job("on-the-wire"), job("waiting")});
+        signedIn = false;
+        q.failUnsent();
+        const auto& s = q.state();
+        EXPECT_TRUE(s.idle());
+        EXPECT_EQ(s.failed, 3);
+        ASSERT_EQ(s.failedJobs.size(), 3u);
+        EXPECT_EQ(s.failedJobs[1].name, "on-the-wire");
+        EXPECT_EQ(s.failedJobs[2].name, "waiting");
+        EXPECT_EQ(s.lastError, noConnection);
+        http.release(201, kTrack);
+        EXPECT_EQ(q.state().completed, 0) << "the answer of a session that is over goes unseen";
+        EXPECT_EQ(q.state().failed, 3);
+
+        signedIn = true;
+        base = sameServer ? "http://h" : "http://elsewhere";
+        for (int i = 0; i < 3; ++i) http.reply(201, kTrack);
+        const auto before = http.requests().size();
+        q.retryFailed();
+        if (sameServer) {
+            EXPECT_EQ(q.state().completed, 3);
+            ASSERT_EQ(http.requests().size(), before + 3);
+            for (std::size_t i = before; i < http.requests().size(); ++i)
+                EXPECT_EQ(http.requests()[i].url.toString(), "http://h/api/upload");
+        } else {
+            EXPECT_EQ(q.state().completed, 0);
+            EXPECT_EQ(q.state().failed, 3);
+            EXPECT_EQ(http.requests().size(), before) << "nothing goes to another server";
+        }
+        EXPECT_FALSE(q.running());
+    }
 }
 
 TEST_F(UploadQueueTest, EmptyEnqueueChangesNothing) {

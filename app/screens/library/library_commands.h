@@ -9,6 +9,7 @@
 #include "library_texts.h"
 #include "protocol/library.h"
 #include "services/library/library_commands.h"
+#include "ui/request_answer.h"
 #include "ui/snack_bar_controller.h"
 
 #include <QCoroTask>
@@ -52,10 +53,17 @@ public:
     virtual std::function<void()> closerOfLast() { return {}; }
 };
 
-class LibraryFeedback {
+class LibraryFeedback : public AnswerSayer {
 public:
     virtual ~LibraryFeedback() = default;
     virtual void report(const QString& message, AppToast tone, std::function<void()> undo = {}) = 0;
 };
+
+// A request's failure as an error report on the session's feedback.
+inline FailureSink errorReportsOf(LibraryFeedback& feedback) {
+    return {[sink = Outliving<LibraryFeedback>(feedback)](const QString& text) {
+        if (sink) sink->report(text, AppToast::error);
+    }};
+}
 
 }  // namespace korvanta::library

@@ -321,27 +321,27 @@ QCoro::Task<> LibraryItemFlows::setFolderTargetBpm(std::string folderId) {
 }
 
 QCoro::Task<> LibraryItemFlows::reanalyzeTrackBpm(std::string trackId) {
-    QPointer<LibraryScreenController> self(&screen_);
     const auto* track = screen_.trackById(trackId);
     const auto owner = screen_.shownOwner();
     if (!track || !owner || !track->is<protocol::UploadTrack>()) co_return;
     const protocol::Track shown = *track;
+    const Outliving<LibraryFeedback> feedback(screen_.tools_.feedback);
     auto started = std::make_shared<std::optional<bool>>();
     const QString id = qs(trackId);
     auto running = screen_.run(
         [owner, id, started](auto verbs) { return into(verbs->reanalyzeTrackBpm(*owner, id), started); });
     co_await std::move(running);
-    if (!self || !*started) co_return;
-    screen_.tools_.feedback.report(reanalyzeTrackReport(shown, **started), AppToast::info);
+    // Said on the session's feedback, also once the screen has gone.
+    if (*started && feedback) feedback->report(reanalyzeTrackReport(shown, **started), AppToast::info);
 }
 
 QCoro::Task<> LibraryItemFlows::reanalyzeFolderBpm(std::string folderId) {
-    QPointer<LibraryScreenController> self(&screen_);
     const auto* folder = screen_.folderById(folderId);
     const auto owner = screen_.shownOwner();
     if (!folder || !owner) co_return;
     auto queued = std::make_shared<std::optional<std::optional<std::int64_t>>>();
     const QString id = qs(folderId);
+    const Outliving<LibraryFeedback> feedback(screen_.tools_.feedback);
     auto asked = askThenRun<bool>(screen_.tools_.dialogs.confirm(reanalyzeFolderConfirmation(*folder)),
                                   [owner, id, queued](const bool& yes) -> std::optional<Action> {
                                       if (!yes) return std::nullopt;
@@ -350,16 +350,15 @@ QCoro::Task<> LibraryItemFlows::reanalyzeFolderBpm(std::string folderId) {
                                       };
                                   });
     co_await std::move(asked);
-    if (!self || !*queued) co_return;
-    screen_.tools_.feedback.report(reanalyzeFolderReport(**queued), AppToast::info);
+    if (*queued && feedback) feedback->report(reanalyzeFolderReport(**queued), AppToast::info);
 }
 
 QCoro::Task<> LibraryItemFlows::reanalyzeBpm() {
-    QPointer<LibraryScreenController> self(&screen_);
     // The whole-library request knows no other owner: it is offered, and
     // runs, only where one's own library is shown.
     if (!screen_.shownOwner() || !screen_.isOwn()) co_return;
     auto queued = std::make_shared<std::optional<std::optional<std::int64_t>>>();
+    const Outliving<LibraryFeedback> feedback(screen_.tools_.feedback);
     auto asked = askThenRun<bool>(screen_.tools_.dialogs.confirm(reanalyzeLibraryConfirmation()),
                                   [queued](const bool& yes) -> std::optional<Action> {
                                       if (!yes) return std::nullopt;
@@ -368,8 +367,7 @@ QCoro::Task<> LibraryItemFlows::reanalyzeBpm() {
                                       };
                                   });
     co_await std::move(asked);
-    if (!self || !*queued) co_return;
-    screen_.tools_.feedback.report(reanalyzeLibraryReport(**queued), AppToast::info);
+    if (*queued && feedback) feedback->report(reanalyzeLibraryReport(**queued), AppToast::info);
 }
 
 QCoro::Task<> LibraryItemFlows::eraseLibrary() {
@@ -385,6 +383,7 @@ QCoro::Task<> LibraryItemFlows::eraseLibrary() {
         co_return;
     }
     auto result = std::make_shared<std::optional<EraseLibraryResult>>();
+    const Outliving<LibraryFeedback> feedback(screen_.tools_.feedback);
     auto asked =
         askThenRun<bool>(screen_.tools_.dialogs.eraseLibrary(tracks, folders),
                          [result](const bool& yes) -> std::optional<Action> {
@@ -392,9 +391,9 @@ QCoro::Task<> LibraryItemFlows::eraseLibrary() {
                              return [result](auto verbs) { return into(verbs->eraseOwnLibrary(), result); };
                          });
     co_await std::move(asked);
-    if (!self || !*result) co_return;
-    screen_.tools_.feedback.report(erasedReport((*result)->tracks, (*result)->folders), AppToast::info);
-    screen_.navigation_.openRoot();
+    if (!*result || !feedback) co_return;
+    feedback->report(erasedReport((*result)->tracks, (*result)->folders), AppToast::info);
+    if (self) screen_.navigation_.openRoot();
 }
 
 }  // namespace korvanta::library

@@ -6,6 +6,7 @@
 #include "screens/playlists/playlist_commands.h"
 #include "state/preferences.h"
 #include "ui/cover_image_provider.h"
+#include "ui/request_answer.h"
 
 #include <QDebug>
 
@@ -178,15 +179,14 @@ QCoro::Task<> LibraryPlaylistPanes::createPlaylist() {
     if (!self || !name || name->isEmpty()) co_return;
     // Signed out while the dialog was open: nothing to create with.
     if (!verbs->signedIn()) co_return;
-    std::exception_ptr failure;
-    try {
-        co_await verbs->createPlaylist(*name);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !failure) co_return;
-    qCDebug(lcLibrary).noquote() << "[library] creating a playlist failed:" << errorTextOf(failure);
-    feedback_.report(QStringLiteral("Could not create playlist: ") + errorTextOf(failure), AppToast::error);
+    // The session's feedback, not this pane's: the pane may go with its
+    // room before the answer comes.
+    auto answering = answerOf(
+        verbs->createPlaylist(*name), errorReportsOf(feedback_), [](const std::exception_ptr& failure) {
+            qCDebug(lcLibrary).noquote() << "[library] creating a playlist failed:" << errorTextOf(failure);
+            return QStringLiteral("Could not create playlist: ") + errorTextOf(failure);
+        });
+    co_await std::move(answering);
 }
 
 }  // namespace korvanta::library

@@ -10,6 +10,7 @@
 #include "library_tabs.h"
 #include "protocol/humanize_error.h"
 #include "state/ui_signals.h"
+#include "ui/request_answer.h"
 
 #include <QDebug>
 
@@ -646,18 +647,18 @@ QCoro::Task<> LibraryScreenController::run(Action action) {
     const auto member = ownerIdForCommands();
     setBusy(true);
     setError(std::nullopt);
-    std::exception_ptr failure;
-    try {
-        co_await action(verbs_);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) {
+    // Said where the user acted while this screen lives, else on the
+    // session's feedback: the room's screen may go before the answer comes.
+    FailureSink sink = errorReportsOf(tools_.feedback);
+    sink.screen = this;
+    sink.inPlace = [this](const QString& text) { sayFailure(text); };
+    auto answering = answerOf(action(verbs_), std::move(sink), [](const std::exception_ptr& failure) {
         const QString text = qs(protocol::humanizeError(failure));
         qCDebug(lcLibrary).noquote() << "[library] action failed:" << text;
-        sayFailure(text);
-    }
+        return text;
+    });
+    co_await std::move(answering);
+    if (!self) co_return;
     setBusy(false);
     // Refused as well: a refusal ("No such folder") says the view is behind.
     fetchMemberAgain(member);

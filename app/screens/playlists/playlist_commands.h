@@ -7,6 +7,7 @@
 
 #include "services/api/library_api.h"
 #include "services/api/playlists_api.h"
+#include "ui/request_answer.h"
 #include "ui/snack_bar_controller.h"
 #include "ws/room_commands.h"
 
@@ -23,7 +24,7 @@ class ApiProviders;
 
 namespace korvanta::playlists {
 
-class PlaylistCommands {
+class PlaylistCommands : public AnswerSayer {
 public:
     virtual ~PlaylistCommands() = default;
 

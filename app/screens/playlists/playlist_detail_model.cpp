@@ -3,6 +3,7 @@
 #include "core/embedded_name.h"
 #include "playlist_format.h"
 #include "protocol/sort_key.h"
+#include "ui/request_answer.h"
 
 #include <QColor>
 #include <QCoroTask>
@@ -176,12 +177,9 @@ void PlaylistDetailModel::remove(const QString& itemId) {
 }
 
 void PlaylistDetailModel::finishRequest(const std::exception_ptr& failure, bool restoreOnFailure) {
-    if (failure) {
-        commands_.showSnack(humanized(failure), AppToast::error);
-        if (restoreOnFailure) {
-            local_ = pushed_ ? pushed_->items : std::vector<protocol::PlaylistItem>{};
-            showLocal();
-        }
+    if (failure && restoreOnFailure) {
+        local_ = pushed_ ? pushed_->items : std::vector<protocol::PlaylistItem>{};
+        showLocal();
     }
     setRunning(-1);
 }
@@ -189,20 +187,22 @@ void PlaylistDetailModel::finishRequest(const std::exception_ptr& failure, bool 
 QCoro::Task<> PlaylistDetailModel::runMove(QPointer<PlaylistDetailModel> self, QString itemId,
                                            double position) {
     self->setRunning(+1);
-    std::exception_ptr failure;
-    try {
-        co_await self->commands_.movePlaylistItem(self->playlistId_, itemId, position);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    PlaylistCommands& commands = self->commands_;
+    auto answering =
+        answerOf(commands.movePlaylistItem(self->playlistId_, itemId, position), errorSnacksOf(commands),
+                 [](const std::exception_ptr& failure) { return humanized(failure); });
+    const auto answer = co_await std::move(answering);
     if (!self) co_return;
-    self->finishRequest(failure, true);
+    self->finishRequest(answer.failure, true);
 }
 
 QCoro::Task<> PlaylistDetailModel::runRemove(QPointer<PlaylistDetailModel> self, QString itemId) {
     self->setRunning(+1);
-    const RemovalGuard::Outcome outcome = co_await self->removals_.run(
-        itemId.toStdString(), self->commands_.removePlaylistItem(self->playlistId_, itemId));
+    PlaylistCommands& commands = self->commands_;
+    auto removing = answerRemoval(
+        self->removals_, itemId.toStdString(), commands.removePlaylistItem(self->playlistId_, itemId),
+        errorSnacksOf(commands), [](const std::exception_ptr& failure) { return humanized(failure); });
+    const RemovalGuard::Outcome outcome = co_await std::move(removing);
     if (!self) co_return;
     self->finishRequest(outcome.failure, false);
 }
@@ -215,20 +215,18 @@ void PlaylistDetailModel::play() {
 
 QCoro::Task<> PlaylistDetailModel::runPlay(QPointer<PlaylistDetailModel> self, QString roomId) {
     self->setRunning(+1);
-    std::optional<PlayInRoomResult> result;
-    std::exception_ptr failure;
-    try {
-        result = co_await self->commands_.playPlaylist(self->playlistId_, roomId);
-    } catch (...) {
-        failure = std::current_exception();
+    PlaylistCommands& commands = self->commands_;
+    const Outliving<PlaylistCommands> live(commands);
+    auto answering = answerOf(commands.playPlaylist(self->playlistId_, roomId), errorSnacksOf(commands),
+                              [](const std::exception_ptr& failure) { return humanized(failure); });
+    const auto answer = co_await std::move(answering);
+    if (answer.value && live) {
+        commands.showSnack(playResultText(answer.value->appended, answer.value->skipped,
+                                          QStringLiteral("track no longer in library")),
+                           AppToast::info);
     }
     if (!self) co_return;
-    if (result) {
-        self->commands_.showSnack(
-            playResultText(result->appended, result->skipped, QStringLiteral("track no longer in library")),
-            AppToast::info);
-    }
-    self->finishRequest(failure, false);
+    self->finishRequest(answer.failure, false);
 }
 
 void PlaylistDetailModel::rename(const QString& name) {
@@ -237,16 +235,14 @@ void PlaylistDetailModel::rename(const QString& name) {
 }
 
 QCoro::Task<> PlaylistDetailModel::runRename(QPointer<PlaylistDetailModel> self, QString name) {
-    std::exception_ptr failure;
-    try {
-        co_await self->commands_.renamePlaylist(self->playlistId_, name);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !failure) co_return;
-    self->commands_.showSnack(QStringLiteral("Rename failed: ") + humanized(failure), AppToast::error);
+    PlaylistCommands& commands = self->commands_;
+    auto answering = answerOf(commands.renamePlaylist(self->playlistId_, name), errorSnacksOf(commands),
+                              [](const std::exception_ptr& failure) {
+                                  return QStringLiteral("Rename failed: ") + humanized(failure);
+                              });
+    const auto answer = co_await std::move(answering);
     // The title falls back to the name the playlist still has.
-    Q_EMIT self->playlistChanged();
+    if (self && answer.failure) Q_EMIT self->playlistChanged();
 }
 
 }  // namespace korvanta::playlists

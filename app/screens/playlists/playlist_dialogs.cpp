@@ -3,6 +3,7 @@
 #include "core/embedded_name.h"
 #include "core/logging.h"
 #include "playlist_format.h"
+#include "ui/request_answer.h"
 
 #include <QCoroTask>
 
@@ -63,11 +64,10 @@ PlaylistDialogs::PlaylistDialogs(PlaylistCommands& commands, QObject* parent)
     : QObject(parent), commands_(commands) {}
 
 void PlaylistDialogs::followPlaylist(const QString& playlistId, const QString& name,
-                                     Watched<PlaylistsPtr> listed, QObject* reportsWhile) {
+                                     Watched<PlaylistsPtr> listed) {
     followedId_ = playlistId;
     followedName_ = name;
     listed_ = std::move(listed);
-    reportsWhile_ = reportsWhile;
     if (listed_.changes)
         following_ =
             connect(listed_.changes, &Notifier::changed, this, &PlaylistDialogs::checkPlaylistStillThere);
@@ -107,88 +107,72 @@ QString PlaylistDialogs::deleteQuestion(const QString& name) {
 
 void PlaylistDialogs::addTo(const QString& trackId, const QString& playlistId, const QString& name) {
     if (!commands_.signedIn() || trackId.isEmpty() || playlistId.isEmpty()) return;
-    runAdd(QPointer<PlaylistDialogs>(this), trackId, playlistId, name);
+    runAdd(commands_, trackId, playlistId, name);
 }
 
 void PlaylistDialogs::createAndAdd(const QString& trackId, const QString& name) {
     const QString trimmed = name.trimmed();
     if (!commands_.signedIn() || trackId.isEmpty() || trimmed.isEmpty()) return;
-    runCreateAndAdd(QPointer<PlaylistDialogs>(this), trackId, trimmed);
+    runCreateAndAdd(commands_, trackId, trimmed);
 }
 
-QCoro::Task<> PlaylistDialogs::runCreateAndAdd(QPointer<PlaylistDialogs> self, QString trackId,
-                                               QString name) {
-    std::optional<protocol::Playlist> created;
-    std::exception_ptr failure;
-    try {
-        created = co_await self->commands_.createPlaylist(name);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (!created) {
-        self->commands_.showSnack(QStringLiteral("Could not create playlist: ") + humanized(failure),
-                                  AppToast::error);
-        co_return;
-    }
-    co_await runAdd(self, trackId, text(created->id), text(created->name));
+QCoro::Task<> PlaylistDialogs::runCreateAndAdd(PlaylistCommands& commands, QString trackId, QString name) {
+    const Outliving<PlaylistCommands> live(commands);
+    auto answering = answerOf(commands.createPlaylist(name), errorSnacksOf(commands),
+                              [](const std::exception_ptr& failure) {
+                                  return QStringLiteral("Could not create playlist: ") + humanized(failure);
+                              });
+    const auto created = co_await std::move(answering);
+    if (!created.value || !live) co_return;
+    auto adding = runAdd(commands, trackId, text(created.value->id), text(created.value->name));
+    co_await std::move(adding);
 }
 
-QCoro::Task<> PlaylistDialogs::runAdd(QPointer<PlaylistDialogs> self, QString trackId, QString playlistId,
+QCoro::Task<> PlaylistDialogs::runAdd(PlaylistCommands& commands, QString trackId, QString playlistId,
                                       QString name) {
-    std::optional<QString> failure;
-    try {
-        co_await self->commands_.addPlaylistItem(playlistId, trackId);
-    } catch (const PlaylistTrackNotFoundException& e) {
-        failure = QString::fromUtf8(e.what());
-    } catch (...) {
-        failure = humanized(std::current_exception());
-    }
-    if (!self) co_return;
-    if (failure) {
-        self->commands_.showSnack(*failure, AppToast::error);
-    } else {
-        self->commands_.showSnack(QStringLiteral("Added to \"%1\"").arg(embeddedName(name)), AppToast::info);
-    }
+    const Outliving<PlaylistCommands> live(commands);
+    auto answering = answerOf(commands.addPlaylistItem(playlistId, trackId), errorSnacksOf(commands),
+                              [](const std::exception_ptr& failure) {
+                                  try {
+                                      std::rethrow_exception(failure);
+                                  } catch (const PlaylistTrackNotFoundException& e) {
+                                      return QString::fromUtf8(e.what());
+                                  } catch (...) {
+                                  }
+                                  return humanized(failure);
+                              });
+    const auto added = co_await std::move(answering);
+    if (!added.failure && live)
+        commands.showSnack(QStringLiteral("Added to \"%1\"").arg(embeddedName(name)), AppToast::info);
 }
 
 void PlaylistDialogs::rename(const QString& playlistId, const QString& name) {
     const QString trimmed = name.trimmed();
     if (!commands_.signedIn() || playlistId.isEmpty() || trimmed.isEmpty()) return;
     sent_ = true;
-    runRename(reporter(), commands_, playlistId, trimmed);
+    runRename(commands_, playlistId, trimmed);
 }
 
-// The dialog that sent may be gone when the answer comes; its failure is
-// still said while `reporter` lives.
-QCoro::Task<> PlaylistDialogs::runRename(QPointer<QObject> reporter, PlaylistCommands& commands,
-                                         QString playlistId, QString name) {
-    std::exception_ptr failure;
-    try {
-        co_await commands.renamePlaylist(playlistId, name);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!reporter || !failure) co_return;
-    commands.showSnack(QStringLiteral("Rename failed: ") + humanized(failure), AppToast::error);
+QCoro::Task<> PlaylistDialogs::runRename(PlaylistCommands& commands, QString playlistId, QString name) {
+    auto answering = answerOf(commands.renamePlaylist(playlistId, name), errorSnacksOf(commands),
+                              [](const std::exception_ptr& failure) {
+                                  return QStringLiteral("Rename failed: ") + humanized(failure);
+                              });
+    co_await std::move(answering);
 }
 
 void PlaylistDialogs::remove(const QString& playlistId) {
     if (!commands_.signedIn() || playlistId.isEmpty()) return;
     sent_ = true;
-    runRemove(reporter(), commands_, playlistId);
+    runRemove(commands_, playlistId);
 }
 
-QCoro::Task<> PlaylistDialogs::runRemove(QPointer<QObject> reporter, PlaylistCommands& commands,
-                                         QString playlistId) {
-    std::exception_ptr failure;
-    try {
-        co_await commands.deletePlaylist(playlistId);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!reporter || !failure) co_return;
-    commands.showSnack(QStringLiteral("Delete failed: ") + humanized(failure), AppToast::error);
+QCoro::Task<> PlaylistDialogs::runRemove(PlaylistCommands& commands, QString playlistId) {
+    auto answering = answerOf(commands.deletePlaylist(playlistId), errorSnacksOf(commands),
+                              [](const std::exception_ptr& failure) {
+                                  return QStringLiteral("Delete failed: ") + humanized(failure);
+                              });
+    co_await std::move(answering);
 }
 
 }  // namespace korvanta::playlists

@@ -63,9 +63,8 @@ public:
     // A rename or delete dialog's own: closes (saying so) once `listed`, the
     // list its row was in (a member's playlists too), no longer holds the
     // playlist, unless this dialog already sent. Its failures are still said
-    // after the dialog has gone, while `reportsWhile` lives.
-    void followPlaylist(const QString& playlistId, const QString& name, Watched<PlaylistsPtr> listed,
-                        QObject* reportsWhile);
+    // after the dialog has gone.
+    void followPlaylist(const QString& playlistId, const QString& name, Watched<PlaylistsPtr> listed);
 
     // Whether the picker may open; signed out it says why and stays shut.
     Q_INVOKABLE bool beginAdd();
@@ -87,17 +86,15 @@ Q_SIGNALS:
 private:
     void checkPlaylistStillThere();
 
-    static QCoro::Task<> runAdd(QPointer<PlaylistDialogs> self, QString trackId, QString playlistId,
+    // The commands live with the session: each answer is said there, after
+    // the dialog or picker that asked has gone too.
+    static QCoro::Task<> runAdd(PlaylistCommands& commands, QString trackId, QString playlistId,
                                 QString name);
-    static QCoro::Task<> runCreateAndAdd(QPointer<PlaylistDialogs> self, QString trackId, QString name);
-    static QCoro::Task<> runRename(QPointer<QObject> reporter, PlaylistCommands& commands, QString playlistId,
-                                   QString name);
-    static QCoro::Task<> runRemove(QPointer<QObject> reporter, PlaylistCommands& commands,
-                                   QString playlistId);
-    QPointer<QObject> reporter() { return reportsWhile_ ? reportsWhile_ : QPointer<QObject>(this); }
+    static QCoro::Task<> runCreateAndAdd(PlaylistCommands& commands, QString trackId, QString name);
+    static QCoro::Task<> runRename(PlaylistCommands& commands, QString playlistId, QString name);
+    static QCoro::Task<> runRemove(PlaylistCommands& commands, QString playlistId);
 
     PlaylistCommands& commands_;
-    QPointer<QObject> reportsWhile_;
     QString followedId_;
     QString followedName_;
     Watched<PlaylistsPtr> listed_;

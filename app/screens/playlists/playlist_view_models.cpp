@@ -54,7 +54,7 @@ void PlaylistViewModels::setDialogs(DialogHost* dialogs) {
                               auto* model = new PlaylistDialogs(commands_);
                               model->followPlaylist(args.value(QStringLiteral("playlistId")).toString(),
                                                     args.value(QStringLiteral("playlistName")).toString(),
-                                                    inputs_.viewed, this);
+                                                    inputs_.viewed);
                               return model;
                           }});
     }

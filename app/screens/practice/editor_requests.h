@@ -32,32 +32,30 @@ std::optional<Template> templateWithId(const std::vector<Template>& list, const 
     return std::nullopt;
 }
 
-// Awaits `call`; when it fails while `owner` still lives, the error snack
-// says `failurePrefix` and the error's text. True exactly then.
+// Awaits `call`; a failure is said on the error snack as `failurePrefix`
+// and the error's text, whether or not `owner` still lives. True when it
+// failed while `owner` still lives, for what the owner undoes itself.
 template <typename Reply>
 QCoro::Task<bool> sendReportingFailure(QPointer<QObject> owner, PracticeCommands& commands,
                                        QCoro::Task<Reply> call, QString failurePrefix) {
-    std::exception_ptr failure;
-    try {
-        co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!owner || !failure) co_return false;
-    commands.showSnack(failurePrefix + failureText(failure), AppToast::error);
-    co_return true;
+    auto answering = answerOf(
+        std::move(call), errorSnacksOf(commands),
+        [failurePrefix](const std::exception_ptr& failure) { return failurePrefix + failureText(failure); });
+    const auto answer = co_await std::move(answering);
+    co_return owner&& answer.failure;
 }
 
-// A remove `guard` admitted for `id`: once it fails while `owner` still
-// lives, the error snack says `failurePrefix` and the error's text. An item
-// the server found gone already is removed, not failed.
+// A remove `guard` admitted for `id`: a failure is said on the error snack
+// as `failurePrefix` and the error's text, whether or not the editor that
+// asked still lives. An item the server found gone already is removed, not
+// failed.
 template <typename Reply>
-QCoro::Task<> sendRemoval(QPointer<QObject> owner, PracticeCommands& commands, RemovalGuard& guard,
-                          QString id, QCoro::Task<Reply> call, QString failurePrefix) {
-    const RemovalGuard::Outcome outcome = co_await guard.run<Reply>(id.toStdString(), std::move(call));
-    const std::exception_ptr failure = outcome.failure;
-    if (!owner || !failure) co_return;
-    commands.showSnack(failurePrefix + failureText(failure), AppToast::error);
+QCoro::Task<> sendRemoval(PracticeCommands& commands, RemovalGuard& guard, QString id,
+                          QCoro::Task<Reply> call, QString failurePrefix) {
+    auto removing = answerRemoval<Reply>(
+        guard, id.toStdString(), std::move(call), errorSnacksOf(commands),
+        [failurePrefix](const std::exception_ptr& failure) { return failurePrefix + failureText(failure); });
+    co_await std::move(removing);
 }
 
 // A start in the room, the one shape of a round's, a heat's and a

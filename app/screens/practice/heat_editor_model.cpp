@@ -277,7 +277,7 @@ void HeatEditorModel::addRound(const QString& roundId) {
 
 void HeatEditorModel::removeRef(const QString& refId) {
     if (!commands_.signedIn() || !heat_ || !removals_.admit(refId.toStdString())) return;
-    sendRemoval(this, commands_, removals_, refId, commands_.removeHeatRound(heatId_, refId),
+    sendRemoval(commands_, removals_, refId, commands_.removeHeatRound(heatId_, refId),
                 QStringLiteral("Remove failed: "));
 }
 

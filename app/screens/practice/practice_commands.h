@@ -9,6 +9,7 @@
 #include "services/api/heats_api.h"
 #include "services/api/rounds_api.h"
 #include "services/api/socials_api.h"
+#include "ui/request_answer.h"
 #include "ui/snack_bar_controller.h"
 #include "ws/room_commands.h"
 
@@ -25,7 +26,7 @@ class ApiProviders;
 
 namespace korvanta::practice {
 
-class PracticeCommands {
+class PracticeCommands : public AnswerSayer {
 public:
     virtual ~PracticeCommands() = default;
 

@@ -1,5 +1,6 @@
 #include "round_presets.h"
 
+#include <algorithm>
 #include <string>
 
 namespace korvanta::practice {
@@ -34,6 +35,19 @@ std::string presetDanceLine(const RoundPreset& preset) {
         if (!out.empty()) out += " · ";
         out += dance.name;
     }
+    return out;
+}
+
+std::string presetCutShortText(const RoundPreset& preset, std::size_t added, const std::string& reason) {
+    std::string missing;
+    const std::size_t count = preset.dances.size();
+    for (std::size_t i = std::min(added, count); i < count; ++i) {
+        if (!missing.empty()) missing += i + 1 == count ? " and " : ", ";
+        missing += preset.dances[i].name;
+    }
+    std::string out = "\"" + std::string(preset.name) + "\" was created, but ";
+    out += missing.empty() ? std::string("not all its dances") : missing;
+    out += " could not be added: " + reason;
     return out;
 }
 

@@ -1,5 +1,6 @@
 #include "slot_card_controller.h"
 
+#include "editor_requests.h"
 #include "practice_icons.h"
 
 #include <QCoroTask>
@@ -139,16 +140,13 @@ void SlotCardController::sendLabel() {
 QCoro::Task<> SlotCardController::runLabel(QPointer<SlotCardController> self, PracticeCommands& commands,
                                            QString roundId, QString slotId, QString label,
                                            std::uint64_t ticket) {
-    std::exception_ptr failure;
-    try {
-        RoundSlotPatch patch;
-        patch.label = label;
-        co_await commands.updateSlot(roundId, slotId, patch);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) co_return;
-    commands.showSnack(QStringLiteral("Rename failed: ") + failureText(failure), AppToast::error);
+    RoundSlotPatch patch;
+    patch.label = label;
+    auto answering = answerOf(commands.updateSlot(roundId, slotId, patch), errorSnacksOf(commands),
+                              [](const std::exception_ptr& failure) {
+                                  return QStringLiteral("Rename failed: ") + failureText(failure);
+                              });
+    if (!(co_await std::move(answering)).failure) co_return;
     // The field goes back to the label the server holds, unless the user
     // is typing again or a newer label is on its way.
     if (!self || self->labelTicket_ != ticket) co_return;
@@ -168,16 +166,8 @@ void SlotCardController::restoreLabel() {
 
 void SlotCardController::remove() {
     if (!commands_.signedIn() || !removals_->admit(slot_.id)) return;
-    runRemove(commands_, *removals_, text(round_->id), text(slot_.id));
-}
-
-QCoro::Task<> SlotCardController::runRemove(PracticeCommands& commands, RemovalGuard& removals,
-                                            QString roundId, QString slotId) {
-    // The guard is read before the first wait only; the commands outlive the card.
-    const std::exception_ptr failure =
-        (co_await removals.run(slotId.toStdString(), commands.removeSlot(roundId, slotId))).failure;
-    if (!failure) co_return;
-    commands.showSnack(QStringLiteral("Remove failed: ") + failureText(failure), AppToast::error);
+    sendRemoval(commands_, *removals_, text(slot_.id), commands_.removeSlot(text(round_->id), text(slot_.id)),
+                QStringLiteral("Remove failed: "));
 }
 
 void SlotCardController::chooseSource(const QString& kind, const QString& id) {
@@ -219,17 +209,14 @@ QCoro::Task<> SlotCardController::runUpdate(QPointer<SlotCardController> self, Q
                                             QString slotId, RoundSlotPatch patch, std::uint64_t ticket,
                                             std::uint64_t durationTicket, std::uint64_t breakTicket) {
     PracticeCommands& commands = self->commands_;
-    std::exception_ptr failure;
-    try {
-        co_await commands.updateSlot(roundId, slotId, patch);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!failure) {
+    auto answering = answerOf(commands.updateSlot(roundId, slotId, patch), errorSnacksOf(commands),
+                              [](const std::exception_ptr& failure) {
+                                  return QStringLiteral("Update failed: ") + failureText(failure);
+                              });
+    if (!(co_await std::move(answering)).failure) {
         if (self) Q_EMIT self->settingSettled(ticket, false);
         co_return;
     }
-    commands.showSnack(QStringLiteral("Update failed: ") + failureText(failure), AppToast::error);
     if (!self) co_return;
     // Back to what the server holds, unless something newer is on its way
     // for that field.

@@ -129,8 +129,6 @@ private:
     void restoreLabel();
     static QCoro::Task<> runLabel(QPointer<SlotCardController> self, PracticeCommands& commands,
                                   QString roundId, QString slotId, QString label, std::uint64_t ticket);
-    static QCoro::Task<> runRemove(PracticeCommands& commands, RemovalGuard& removals, QString roundId,
-                                   QString slotId);
     static QCoro::Task<> runUpdate(QPointer<SlotCardController> self, QString roundId, QString slotId,
                                    RoundSlotPatch patch, std::uint64_t ticket, std::uint64_t durationTicket,
                                    std::uint64_t breakTicket);

@@ -65,7 +65,8 @@ SlotSettingsModel::SlotSettingsModel(SlotCardController& card, SlotSettingsSecti
                   tempo_.refresh();
               },
               [this](double v) { apply(state_.releaseTempo(v)); }},
-             this) {
+             this),
+      confirmed_(state_) {
     connect(&card, &SlotCardController::settingSettled, this, &SlotSettingsModel::settled);
 }
 
@@ -119,8 +120,10 @@ void SlotSettingsModel::apply(std::optional<RoundSlotPatch> patch) {
                 return;
             }
         }
-    } else if (patch) {
-        if (commands_.signedIn()) runDetached(commands_, roundId_, slotId_, *patch);
+    } else if (patch && commands_.signedIn()) {
+        const quint64 ticket = ++nextDetachedTicket_;
+        pending_.insert(ticket);
+        runDetached(this, commands_, roundId_, slotId_, *patch, ticket);
     }
     refresh();
 }
@@ -140,25 +143,30 @@ void SlotSettingsModel::settled(quint64 ticket, bool refused) {
     }
     if (pending_.erase(ticket) == 0) return;
     refused_ = refused_ || refused;
-    if (!pending_.empty() || !std::exchange(refused_, false) || !card_) return;
+    if (!pending_.empty()) return;
+    if (!std::exchange(refused_, false)) {
+        confirmed_ = state_;
+        return;
+    }
     // The refusal was said; the dialog no longer shows a value the server
     // never took, but the slot as last pushed and the card's own length and
-    // break, as the card behind it does.
-    state_ = SlotSettingsState(card_->round(), card_->slot(), card_->localDurationMs(), card_->localBreakMs(),
-                               state_.section());
+    // break, as the card behind it does; with the card gone, what the server
+    // last took.
+    state_ = card_ ? SlotSettingsState(card_->round(), card_->slot(), card_->localDurationMs(),
+                                       card_->localBreakMs(), state_.section())
+                   : confirmed_;
     refresh();
 }
 
-QCoro::Task<> SlotSettingsModel::runDetached(PracticeCommands& commands, QString roundId, QString slotId,
-                                             RoundSlotPatch patch) {
-    std::exception_ptr failure;
-    try {
-        co_await commands.updateSlot(roundId, slotId, patch);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        commands.showSnack(QStringLiteral("Update failed: ") + failureText(failure), AppToast::error);
+QCoro::Task<> SlotSettingsModel::runDetached(QPointer<SlotSettingsModel> self, PracticeCommands& commands,
+                                             QString roundId, QString slotId, RoundSlotPatch patch,
+                                             quint64 ticket) {
+    auto answering = answerOf(commands.updateSlot(roundId, slotId, patch), errorSnacksOf(commands),
+                              [](const std::exception_ptr& failure) {
+                                  return QStringLiteral("Update failed: ") + failureText(failure);
+                              });
+    const auto answer = co_await std::move(answering);
+    if (self) self->settled(ticket, answer.failure != nullptr);
 }
 
 }  // namespace korvanta::practice

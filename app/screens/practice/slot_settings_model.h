@@ -83,8 +83,10 @@ private:
     void settled(quint64 ticket, bool refused);
     void refresh();
 
-    static QCoro::Task<> runDetached(PracticeCommands& commands, QString roundId, QString slotId,
-                                     RoundSlotPatch patch);
+    // Sent without the card (it went with its editor): answered to `self`
+    // as the card's requests are, when it still lives.
+    static QCoro::Task<> runDetached(QPointer<SlotSettingsModel> self, PracticeCommands& commands,
+                                     QString roundId, QString slotId, RoundSlotPatch patch, quint64 ticket);
 
     QPointer<SlotCardController> card_;
     PracticeCommands& commands_;
@@ -101,6 +103,10 @@ private:
     std::set<quint64> pending_;
     bool refused_ = false;
     bool sending_ = false;
+    // What the server was last known to hold: where a refusal takes the
+    // dialog back to once the card that knew it has gone.
+    SlotSettingsState confirmed_;
+    quint64 nextDetachedTicket_ = quint64(1) << 62;
     std::optional<bool> answeredAtOnce_;
 };
 

@@ -306,7 +306,7 @@ void SocialEditorModel::renameDance(const QString& slotId, const QString& label)
 
 void SocialEditorModel::removeDance(const QString& slotId) {
     if (!commands_.signedIn() || !dance(slotId) || !removals_.admit(slotId.toStdString())) return;
-    sendRemoval(this, commands_, removals_, slotId, commands_.removeSocialSlot(socialId_, slotId),
+    sendRemoval(commands_, removals_, slotId, commands_.removeSocialSlot(socialId_, slotId),
                 QStringLiteral("Update failed: "));
 }
 

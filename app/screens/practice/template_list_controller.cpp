@@ -313,27 +313,18 @@ void TemplateListController::createFromPreset(int index) {
 QCoro::Task<> TemplateListController::runCreate(QPointer<TemplateListController> self, QString name) {
     const TemplateKind kind = self->kind_;
     PracticeCommands& commands = self->commands_;
+    const QString noun = self->kindNoun();
     self->setBusy(true);
-    std::optional<QString> created;
-    std::exception_ptr failure;
-    try {
-        if (kind == TemplateKind::rounds) {
-            created = co_await commands.createRound(name);
-        } else if (kind == TemplateKind::heats) {
-            created = co_await commands.createHeat(name);
-        } else {
-            created = co_await commands.createSocial(name);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    auto request = kind == TemplateKind::rounds  ? commands.createRound(name)
+                   : kind == TemplateKind::heats ? commands.createHeat(name)
+                                                 : commands.createSocial(name);
+    auto answering =
+        answerOf(std::move(request), errorSnacksOf(commands), [noun](const std::exception_ptr& failure) {
+            return QStringLiteral("Couldn't create %1: %2").arg(noun, failureText(failure));
+        });
+    const auto answer = co_await std::move(answering);
     if (!self) co_return;
-    if (created) self->setSelection(*created);
-    if (failure) {
-        commands.showSnack(
-            QStringLiteral("Couldn't create %1: %2").arg(self->kindNoun(), failureText(failure)),
-            AppToast::error);
-    }
+    if (answer.value) self->setSelection(*answer.value);
     self->setBusy(false);
 }
 
@@ -341,46 +332,36 @@ QCoro::Task<> TemplateListController::runRename(QPointer<TemplateListController>
                                                 QString name) {
     const TemplateKind kind = self->kind_;
     PracticeCommands& commands = self->commands_;
-    std::exception_ptr failure;
-    try {
+    QCoro::Task<> request = [&]() {
         if (kind == TemplateKind::rounds) {
             RoundPatch patch;
             patch.name = name;
-            co_await commands.updateRound(id, patch);
-        } else if (kind == TemplateKind::heats) {
-            co_await commands.renameHeat(id, name);
-        } else {
-            SocialPatch patch;
-            patch.name = name;
-            co_await commands.updateSocial(id, patch);
+            return commands.updateRound(id, patch);
         }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || !failure) co_return;
-    commands.showSnack(QStringLiteral("Rename failed: ") + failureText(failure), AppToast::error);
+        if (kind == TemplateKind::heats) return commands.renameHeat(id, name);
+        SocialPatch patch;
+        patch.name = name;
+        return commands.updateSocial(id, patch);
+    }();
+    auto answering =
+        answerOf(std::move(request), errorSnacksOf(commands), [](const std::exception_ptr& failure) {
+            return QStringLiteral("Rename failed: ") + failureText(failure);
+        });
+    co_await std::move(answering);
 }
 
 QCoro::Task<> TemplateListController::runDelete(QPointer<TemplateListController> self, QString id) {
     const TemplateKind kind = self->kind_;
     PracticeCommands& commands = self->commands_;
-    std::exception_ptr failure;
-    try {
-        if (kind == TemplateKind::rounds) {
-            co_await commands.deleteRound(id);
-        } else if (kind == TemplateKind::heats) {
-            co_await commands.deleteHeat(id);
-        } else {
-            co_await commands.deleteSocial(id);
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) {
-        commands.showSnack(QStringLiteral("Delete failed: ") + failureText(failure), AppToast::error);
-        co_return;
-    }
+    auto request = kind == TemplateKind::rounds  ? commands.deleteRound(id)
+                   : kind == TemplateKind::heats ? commands.deleteHeat(id)
+                                                 : commands.deleteSocial(id);
+    auto answering =
+        answerOf(std::move(request), errorSnacksOf(commands), [](const std::exception_ptr& failure) {
+            return QStringLiteral("Delete failed: ") + failureText(failure);
+        });
+    const auto answer = co_await std::move(answering);
+    if (!self || answer.failure) co_return;
     // A deleted heat stays selected (its pane then says to pick one); a
     // deleted round or social gives way to the first one left.
     if (kind != TemplateKind::heats && self->selected_ == id) self->setSelection(std::nullopt);
@@ -388,29 +369,42 @@ QCoro::Task<> TemplateListController::runDelete(QPointer<TemplateListController>
 
 // The round, then its dances one after the other, each waiting for the
 // previous answer. The requests run to their end even when the list is gone,
-// so a preset is never left half-made by closing the screen.
+// so a preset is never left half-made by closing the screen, and how it
+// ended is said all the same.
 QCoro::Task<> TemplateListController::runPreset(QPointer<TemplateListController> self, int index) {
     PracticeCommands& commands = self->commands_;
     const RoundPreset& preset = roundPresets()[static_cast<std::size_t>(index)];
     self->setBusy(true);
-    std::optional<QString> created;
-    std::exception_ptr failure;
-    try {
-        created = co_await commands.createRound(QString::fromUtf8(preset.name.data(), preset.name.size()));
+    auto answering =
+        answerOf(commands.createRound(QString::fromUtf8(preset.name.data(), preset.name.size())),
+                 errorSnacksOf(commands), [](const std::exception_ptr& failure) {
+                     return QStringLiteral("Couldn't create preset round: ") + failureText(failure);
+                 });
+    const auto round = co_await std::move(answering);
+    const Outliving<PracticeCommands> live(commands);
+    if (round.value) {
+        std::size_t added = 0;
         for (const auto& dance : preset.dances) {
-            co_await commands.addSlot(*created, QString::fromUtf8(dance.name.data(), dance.name.size()),
-                                      protocol::RoundSlotSourceFolder{}, dance.targetBpm);
+            // The app closing mid-preset: nothing left to send through.
+            if (!live) break;
+            // Past the round itself a failure is not "couldn't create": the
+            // round stands with the dances added so far, and the user is
+            // told which are missing, so it is finished, not made again.
+            auto adding = answerOf(
+                commands.addSlot(*round.value, QString::fromUtf8(dance.name.data(), dance.name.size()),
+                                 protocol::RoundSlotSourceFolder{}, dance.targetBpm),
+                errorSnacksOf(commands), [&preset, added](const std::exception_ptr& failure) {
+                    return QString::fromStdString(
+                        presetCutShortText(preset, added, failureText(failure).toStdString()));
+                });
+            const auto slot = co_await std::move(adding);
+            if (slot.failure) break;
+            ++added;
         }
-    } catch (...) {
-        failure = std::current_exception();
     }
     if (!self) co_return;
-    if (failure) {
-        commands.showSnack(QStringLiteral("Couldn't create preset round: ") + failureText(failure),
-                           AppToast::error);
-    }
     self->setBusy(false);
-    if (created) self->setSelection(*created);
+    if (round.value) self->setSelection(*round.value);
 }
 
 }  // namespace korvanta::practice

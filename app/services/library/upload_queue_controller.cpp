@@ -75,14 +75,20 @@ void UploadQueueController::reset() {
     setState(UploadQueueState{});
 }
 
-void UploadQueueController::discardAll() {
+void UploadQueueController::failUnsent() {
     ++generation_;
-    if (!state_.idle() || !state_.failedJobs.empty()) {
-        log(QStringLiteral("discarding %1 pending and %2 failed jobs")
-                .arg(state_.pending.size())
-                .arg(state_.failedJobs.size()));
-    }
-    setState(UploadQueueState{});
+    UploadQueueState next = state_;
+    std::vector<UploadJob> unsent;
+    if (next.active) unsent.push_back(std::move(*next.active));
+    for (auto& job : next.pending) unsent.push_back(std::move(job));
+    next.active.reset();
+    next.pending.clear();
+    if (unsent.empty()) return;
+    log(QStringLiteral("signed out with %1 jobs unsent; failing them").arg(unsent.size()));
+    next.failed += static_cast<int>(unsent.size());
+    for (auto& job : unsent) next.failedJobs.push_back(std::move(job));
+    next.lastError = QString::fromUtf8(kNoConnection);
+    setState(std::move(next));
 }
 
 QCoro::Task<> UploadQueueController::drain(QPointer<UploadQueueController> self) {
@@ -115,7 +121,7 @@ QCoro::Task<> UploadQueueController::drain(QPointer<UploadQueueController> self)
             for (auto& job : next.pending) next.failedJobs.push_back(std::move(job));
             next.pending.clear();
             next.failed += moved;
-            next.lastError = QStringLiteral("No active library connection — sign in and try again.");
+            next.lastError = QString::fromUtf8(kNoConnection);
             self->setState(std::move(next));
             break;
         }

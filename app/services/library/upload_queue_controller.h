@@ -21,7 +21,7 @@ class Clock;
 struct UploadTarget {
     QString userId;
     std::optional<LibraryOwnerContext> owner;  // absent: the user's own library
-    QString server = {};  // the REST base; empty: the one of the moment it is enqueued
+    QString server = {};                       // the REST base; empty: the one of the moment it is enqueued
 };
 
 struct UploadJob {
@@ -69,10 +69,13 @@ public:
     void retryFailed();
     void clearError();
     void reset();
-    // Forgets every job, the failed ones and the counts (a sign-out, a new
-    // server): nothing picked for that session is sent after it. An upload
-    // already on the wire ends unseen.
-    void discardAll();
+    // A sign-out: every job not yet sent (the one on the wire too, whose
+    // answer now goes unseen) fails with kNoConnection, told and kept for
+    // "Retry", which sends a job only to the user and server it was picked
+    // for. Nothing goes out on its own in the next session.
+    void failUnsent();
+
+    static constexpr const char* kNoConnection = "No active library connection — sign in and try again.";
 
 private:
     static QCoro::Task<> drain(QPointer<UploadQueueController> self);
@@ -82,7 +85,7 @@ private:
     ApiSource api_;
     UploadQueueState state_;
     bool running_ = false;
-    // Bumped by discardAll(): a drain that resumes after it leaves the state
+    // Bumped by failUnsent(): a drain that resumes after it leaves the state
     // it finds alone.
     std::uint64_t generation_ = 0;
 };

@@ -33,20 +33,30 @@ void RestScript::hold(const QString& method, const QString& path) {
     holding_.append(keyOf(method, path));
 }
 
-int RestScript::release(const QString& method, const QString& path) {
+QList<RestScript::Held> RestScript::takeHeld(const QString& method, const QString& path) {
     const QString key = keyOf(method, path);
     holding_.removeAll(key);
-    int released = 0;
+    QList<Held> taken;
     for (qsizetype i = 0; i < held_.size();) {
-        if (held_[i].key != key) {
+        if (held_[i].key == key) {
+            taken.append(held_.takeAt(i));
+        } else {
             ++i;
-            continue;
         }
-        Held held = held_.takeAt(i);
-        answer(std::move(held.request), held.socket);
-        ++released;
     }
-    return released;
+    return taken;
+}
+
+int RestScript::release(const QString& method, const QString& path) {
+    const QList<Held> taken = takeHeld(method, path);
+    for (const Held& held : taken) answer(held.request, held.socket);
+    return static_cast<int>(taken.size());
+}
+
+int RestScript::failHeld(const QString& method, const QString& path, int status, const QByteArray& body) {
+    const QList<Held> taken = takeHeld(method, path);
+    for (const Held& held : taken) write(held.socket, HttpReply::raw(status, body, "application/json"));
+    return static_cast<int>(taken.size());
 }
 
 int RestScript::heldCount(const QString& method, const QString& path) const {

@@ -26,6 +26,9 @@ public:
     // Answers the held requests as the routes answer them now, and stops
     // holding; gives how many there were.
     int release(const QString& method, const QString& path);
+    // Answers the held requests with this reply instead, and stops holding:
+    // a late failure. Gives how many there were.
+    int failHeld(const QString& method, const QString& path, int status, const QByteArray& body);
     int heldCount(const QString& method, const QString& path) const;
 
     // The n-th request (1 = the next) to this method and path gets this
@@ -33,6 +36,9 @@ public:
     void replyToNth(const QString& method, const QString& path, int n, int status, const QByteArray& body);
 
 private:
+    struct Held;
+    // The held requests to this method and path, no longer held.
+    QList<Held> takeHeld(const QString& method, const QString& path);
     bool handle(const HttpRequest& request, QTcpSocket* socket);
     void answer(HttpRequest request, QTcpSocket* socket);
 

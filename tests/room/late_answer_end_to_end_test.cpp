@@ -1,0 +1,228 @@
+#include "composition/app_container.h"
+#include "composition/view_model_factory.h"
+#include "rest_script.h"
+#include "screens/library/library_dialog_host.h"
+#include "screens/library/library_playlist_panes.h"
+#include "screens/library/library_screen_controller.h"
+#include "screens/practice/practice_screen_model.h"
+#include "screens/practice/template_list_controller.h"
+#include "services/library/viewed_library.h"
+#include "state/room_notifier.h"
+#include "state/session_notifiers.h"
+#include "test_client.h"
+#include "test_server.h"
+#include "test_server_rest.h"
+#include "ui/snack_bar_controller.h"
+#include "wait_until.h"
+#include "ws/connection_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace korvanta::testing {
+namespace {
+
+using Status = ConnectionState::Status;
+
+// How the acting member's room goes while its request is out.
+enum class WayOut { leave, closedByAnother, rejoinRefused };
+
+struct Verb {
+    const char* name;
+    QString method;
+    // The path held; "<round>" stands for the round made beforehand.
+    QString path;
+    // What the member does in the room; true once the request is out.
+    std::function<bool(RoomScope&)> act;
+    // What is said of its failure.
+    QString said;
+};
+
+const QString kWhy = QStringLiteral("Something went wrong on the server. Please try again.");
+
+// Answers the room's open library prompt or question as the user would.
+bool answerLibraryDialog(library::LibraryScreenController& library, const QString& text) {
+    if (!waitUntil([&] {
+            return library.findChild<library::LibraryPromptModel*>() ||
+                   library.findChild<library::LibraryConfirmModel*>();
+        }))
+        return false;
+    if (auto* prompt = library.findChild<library::LibraryPromptModel*>()) {
+        prompt->submit(text);
+    } else {
+        library.findChild<library::LibraryConfirmModel*>()->confirm();
+    }
+    return true;
+}
+
+// Bea acts in Ada's room; the server holds her request, her room goes (she
+// leaves, Ada closes it, or it is gone when she comes back from a cut), and
+// only then does the server answer with a failure.
+class LateAnswer : public ::testing::TestWithParam<std::tuple<int, WayOut>> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        ada = signIn(QStringLiteral("Ada"));
+        bea = signIn(QStringLiteral("Bea"));
+        ada->roomCommands().createRoom("Evening");
+        ASSERT_TRUE(ada->waitForRoom());
+        roomId = ada->app->room().value()->id;
+        bea->roomCommands().joinRoom(roomId);
+        ASSERT_TRUE(bea->waitForRoom());
+        snacks = std::make_unique<SnackBarController>(*bea->clock);
+        QObject::connect(snacks.get(), &SnackBarController::changed, snacks.get(), [this] {
+            if (snacks->shown() && snacks->tone() == AppToast::error && snacks->serial() != lastSerial) {
+                lastSerial = snacks->serial();
+                failures << snacks->message();
+            }
+        });
+        ViewModelFactory::Deps deps;
+        deps.snackBars = snacks.get();
+        factory = std::make_unique<ViewModelFactory>(*bea->app, deps);
+        ASSERT_TRUE(waitUntil([&] { return factory->roomScope() != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] {
+            const auto& viewed = bea->app->viewedLibrary().state();
+            return viewed.finished() && factory->roomScope()->library()->shownLibrary();
+        })) << "Bea's own library shows";
+    }
+
+    void TearDown() override {
+        factory.reset();
+        snacks.reset();
+    }
+
+    std::unique_ptr<TestClient> signIn(const QString& name) {
+        auto client = std::make_unique<TestClient>(server.wsUrl());
+        client->connectAs(name);
+        EXPECT_TRUE(client->waitForStatus(Status::ready));
+        return client;
+    }
+
+    QString beaId() const { return QString::fromStdString(bea->state().user->id); }
+
+    // A round of Bea's, made and pushed back before the test's request.
+    QString madeRound() {
+        practice::TemplateListController* rounds = factory->roomScope()->practice()->rounds();
+        rounds->submitPrompt(QStringLiteral("create"), QString(), QStringLiteral("Early round"));
+        if (!waitUntil([&] { return !bea->app->rounds().value().empty(); })) return {};
+        return QString::fromStdString(bea->app->rounds().value().front().id);
+    }
+
+    void goOut(WayOut way) {
+        switch (way) {
+            case WayOut::leave:
+                bea->roomCommands().leaveRoom();
+                break;
+            case WayOut::closedByAnother:
+                ada->roomCommands().closeRoom();
+                break;
+            case WayOut::rejoinRefused: {
+                const QString id = beaId();
+                for (int c = 0; c < server.connectionCount(); ++c)
+                    if (server.isOpen(c) && server.connectionUserId(c) == id) server.dropConnection(c);
+                ASSERT_TRUE(waitUntil([&] { return bea->status() != Status::ready; }));
+                ada->roomCommands().closeRoom();
+                ASSERT_TRUE(waitUntil([&] { return server.roomIds().isEmpty(); }));
+                // Back after the cut: the room to rejoin is gone.
+                ASSERT_TRUE(waitUntil([&] {
+                    bea->clock->advance(1'000);
+                    return bea->status() == Status::ready && !bea->connection().rejoiningRoom();
+                }));
+                break;
+            }
+        }
+    }
+
+    TestServer server;
+    TestServerRest rest{server};
+    RestScript script{server};
+    std::unique_ptr<TestClient> ada;
+    std::unique_ptr<TestClient> bea;
+    std::string roomId;
+    std::unique_ptr<SnackBarController> snacks;
+    std::unique_ptr<ViewModelFactory> factory;
+    QStringList failures;
+    int lastSerial = -1;
+};
+
+const std::vector<Verb>& verbs() {
+    static const std::vector<Verb> all{
+        {"createRound", "POST", "/api/rounds",
+         [](RoomScope& s) {
+             s.practice()->rounds()->submitPrompt("create", {}, QStringLiteral("Late round"));
+             return true;
+         },
+         "Couldn't create round: " + kWhy},
+        {"renameRound", "PATCH", "/api/rounds/<round>",
+         [](RoomScope& s) {
+             const QString id = s.practice()->rounds()->property("selectedId").toString();
+             s.practice()->rounds()->submitPrompt("rename", id, QStringLiteral("Late name"));
+             return true;
+         },
+         "Rename failed: " + kWhy},
+        {"createPlaylist", "POST", "/api/playlists",
+         [](RoomScope& s) {
+             s.library()->playlistPanes()->newPlaylist();
+             return answerLibraryDialog(*s.library(), QStringLiteral("Slow list"));
+         },
+         "Could not create playlist: " + kWhy},
+        {"newFolder", "POST", "/api/folders",
+         [](RoomScope& s) {
+             s.library()->createFolder();
+             return answerLibraryDialog(*s.library(), QStringLiteral("Late folder"));
+         },
+         kWhy},
+        {"reanalyzeLibrary", "POST", "/api/library/reanalyze-bpm",
+         [](RoomScope& s) {
+             s.library()->reanalyzeBpm();
+             return answerLibraryDialog(*s.library(), {});
+         },
+         kWhy},
+    };
+    return all;
+}
+
+TEST_P(LateAnswer, TheFailureIsSaidOnceWhereTheUserIsNow) {
+    const Verb& verb = verbs()[static_cast<std::size_t>(std::get<0>(GetParam()))];
+    QString path = verb.path;
+    if (path.contains(QStringLiteral("<round>"))) {
+        const QString round = madeRound();
+        ASSERT_FALSE(round.isEmpty());
+        ASSERT_TRUE(waitUntil([&] {
+            return factory->roomScope()->practice()->rounds()->property("selectedId").toString() == round;
+        }));
+        path.replace(QStringLiteral("<round>"), round);
+    }
+    script.hold(verb.method, path);
+    QPointer<RoomScope> scope = factory->roomScope();
+    ASSERT_TRUE(verb.act(*scope));
+    ASSERT_TRUE(waitUntil([&] { return script.heldCount(verb.method, path) == 1; })) << "the request is out";
+
+    goOut(std::get<1>(GetParam()));
+    ASSERT_TRUE(waitUntil([&] { return scope.isNull(); })) << "the room's models went with it";
+    EXPECT_EQ(failures, QStringList()) << "nothing said before the answer";
+
+    script.failHeld(verb.method, path, 500, R"({"message":"down"})");
+    ASSERT_TRUE(waitUntil([&] { return !failures.isEmpty(); })) << "the failure is said";
+    // Whatever else comes of it (pushes, a late reload) says nothing more.
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(failures, QStringList{verb.said});
+}
+
+std::string caseName(const ::testing::TestParamInfo<std::tuple<int, WayOut>>& info) {
+    static const std::vector<std::string> ways{"Leave", "ClosedByAnother", "RejoinRefused"};
+    return verbs()[static_cast<std::size_t>(std::get<0>(info.param))].name +
+           ways[static_cast<std::size_t>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(EachVerbAndWayOut, LateAnswer,
+                         ::testing::Combine(::testing::Range(0, 5),
+                                            ::testing::Values(WayOut::leave, WayOut::closedByAnother,
+                                                              WayOut::rejoinRefused)),
+                         caseName);
+
+}  // namespace
+}  // namespace korvanta::testing
