@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopedValueRollback>
 
 namespace korvanta {
 
@@ -13,12 +14,28 @@ namespace {
 bool pressesTheHolder(int key) {
     return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
+
+// A control the user can come back to by its name. A list's rows are the
+// list's to hand on.
+bool namedControl(QQuickItem* item) {
+    return item && item->activeFocusOnTab() && !item->objectName().isEmpty() &&
+           !KeyboardList::isListRow(item);
+}
+
+// The controls in reach under `at` named `name`, other than `old`.
+void collectNamed(QQuickItem* at, const QString& name, const QQuickItem* old, QList<QQuickItem*>& found) {
+    if (!at->isVisible() || !at->isEnabled()) return;
+    if (at != old && at->objectName() == name && namedControl(at)) found.append(at);
+    for (QQuickItem* child : at->childItems()) collectNamed(child, name, old, found);
+}
 }  // namespace
 
 KeyboardKeeper::KeyboardKeeper(QQuickWindow* window, QObject* parent) : QObject(parent), window_(window) {
     if (!window_) return;
     window_->installEventFilter(this);
     connect(window_, &QQuickWindow::activeFocusItemChanged, this, &KeyboardKeeper::watchFocus);
+    // A view made anew shows its controls in its first frame.
+    connect(window_, &QQuickWindow::afterAnimating, this, &KeyboardKeeper::findPlaceAgain);
     watchFocus();
 }
 
@@ -47,6 +64,7 @@ void KeyboardKeeper::watchFocus() {
         QMetaObject::invokeMethod(this, &KeyboardKeeper::handOn, Qt::QueuedConnection);
     }
     if (!watched_) return;
+    notePlace(watched_);
     // An ancestor hidden changes the item's own visibility, and says so.
     // Handed on once the change has run through the tree, before any key
     // that follows it.
@@ -60,6 +78,7 @@ void KeyboardKeeper::watchFocus() {
 
 bool KeyboardKeeper::handOn() {
     if (!window_) return false;
+    const QScopedValueRollback<bool> keeping(handingOn_, true);
     QQuickItem* holder = window_->activeFocusItem();
     // Qt keeps a hidden holder; a disabled one it has already left.
     QPointer<QQuickItem> gone;
@@ -120,6 +139,44 @@ bool KeyboardKeeper::handOn() {
     return true;
 }
 
+void KeyboardKeeper::notePlace(QQuickItem* item) {
+    // Where the keeper puts the keyboard while the place is away is not the
+    // user's; a control in sight given it otherwise (a dialog opening, the
+    // control a closing one hands it back to) is the user's new place.
+    if (placeLost()) {
+        if (handingOn_ || !item || item == window_->contentItem() || !item->activeFocusOnTab() ||
+            !inReach(item))
+            return;
+        placeName_.clear();
+    }
+    if (namedControl(item)) {
+        place_ = item;
+        placeName_ = item->objectName();
+        placeRing_ = item->property("visualFocus").toBool();
+    } else if (item && item->activeFocusOnTab() && inReach(item)) {
+        placeName_.clear();
+    }
+}
+
+bool KeyboardKeeper::placeLost() const {
+    // Only gone with its view: one hidden in place (a field's clear button)
+    // comes back as itself, and the keyboard was handed on from it.
+    return !placeName_.isEmpty() && (!place_ || place_->window() != window_);
+}
+
+void KeyboardKeeper::findPlaceAgain() {
+    if (!window_ || !placeLost()) return;
+    QList<QQuickItem*> found;
+    collectNamed(window_->contentItem(), placeName_, place_, found);
+    // Two of that name: which one was the user's is not known.
+    if (found.size() != 1) return;
+    // A hand-on still owed for the copy that went runs first, not after.
+    handOn();
+    const QScopedValueRollback<bool> keeping(handingOn_, true);
+    place_ = found.front();
+    place_->forceActiveFocus(placeRing_ ? Qt::TabFocusReason : Qt::OtherFocusReason);
+}
+
 void KeyboardKeeper::giveBack() {
     QPointer<QQuickItem> control = waiting_;
     if (!control || !control->isEnabled()) return;
@@ -153,6 +210,16 @@ bool KeyboardKeeper::eventFilter(QObject* watched, QEvent* event) {
             // control: it presses nothing else, not even a shortcut.
             if (handOn() && !release && pressesTheHolder(key)) swallowed_ = key;
             if (!release) byKeys_ = true;
+            // A key on a control in sight goes on from there: the place
+            // that went is no longer the user's.
+            if (!release && placeLost()) {
+                QQuickItem* holder = window_->activeFocusItem();
+                if (holder && holder != window_->contentItem() && holder->activeFocusOnTab() &&
+                    inReach(holder)) {
+                    placeName_.clear();
+                    notePlace(holder);
+                }
+            }
             if (swallowed_ == 0) break;
             if (key != swallowed_) {
                 swallowed_ = 0;
@@ -169,6 +236,8 @@ bool KeyboardKeeper::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::TouchBegin:
         case QEvent::TabletPress:
             byKeys_ = false;
+            // The user chose a place of their own.
+            if (placeLost()) placeName_.clear();
             break;
         default:
             break;

@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 class QQuickItem;
 class QQuickWindow;
@@ -30,7 +31,13 @@ namespace korvanta {
 // - taken after a pointer press, it goes to the nearest focus scope around
 //   that is still shown, with no ring, so no unseen control takes Space;
 // - a control only disabled (its action running) gets it back when it is
-//   enabled again, if the keyboard has not moved in between.
+//   enabled again, if the keyboard has not moved in between;
+// - a control whose view is made anew (a layout change, a reconnect) gets
+//   it back in its new copy: the control of the same name, alone in reach,
+//   that comes in while the user has not gone on from where the keyboard
+//   was put meanwhile (no press of the pointer, no key on a control in
+//   sight). A search being typed in stays the search, and a Space typed on
+//   is not the room's play or pause.
 // Rows of a list are left to the list, which hands the keyboard to the row
 // in their place.
 class KeyboardKeeper final : public QObject {
@@ -53,6 +60,11 @@ private:
     // True when a hand-on was needed (the holder was out of reach).
     bool handOn();
     void giveBack();
+    // The user's place: the named control holding the keyboard, remembered
+    // until the user goes on from where it went.
+    void notePlace(QQuickItem* item);
+    bool placeLost() const;
+    void findPlaceAgain();
 
     QPointer<QQuickWindow> window_;
     QPointer<QQuickItem> watched_;
@@ -71,6 +83,11 @@ private:
     QPointer<QQuickItem> waiting_;
     QPointer<QQuickItem> standIn_;
     QMetaObject::Connection waitingEnabled_;
+    QPointer<QQuickItem> place_;
+    QString placeName_;
+    bool placeRing_ = false;
+    // The keeper itself is moving the keyboard.
+    bool handingOn_ = false;
 };
 
 }  // namespace korvanta

@@ -23,6 +23,7 @@
 #include "test_server_rest.h"
 #include "tone_library.h"
 #include "library_demo.h"
+#include "ui/playback_shortcuts.h"
 #include "ui/snack_bar_controller.h"
 #include "wait_until.h"
 #include "wav_tone.h"
@@ -1077,6 +1078,60 @@ TEST_F(RoomViewsTest, TheMusicPaneKeepsItsTabFolderAndSearch) {
         EXPECT_EQ(where().section(QLatin1Char(' '), 0, 0).toInt(), tab)
             << (reconnect ? "after a reconnect" : "after a layout change");
     }
+}
+
+// The library's search holding the keyboard keeps it while the room's views
+// are rebuilt, by a layout change or a reconnect: what is typed on goes on
+// into the search, and a Space is a space in it, not play or pause for the
+// whole room.
+TEST_F(RoomViewsTest, TheLibrarysSearchKeepsTheKeyboardAcrossARebuild) {
+    QObject* controller = ownLibraryInARoom();
+    ASSERT_NE(controller, nullptr);
+    QObject* navigation = controller->property("navigation").value<QObject*>();
+    ASSERT_NE(navigation, nullptr);
+    QMetaObject::invokeMethod(navigation, "toggleSearch");
+    ASSERT_TRUE(becomes("librarySearchField"));
+    click(item("librarySearchField"));
+    view->type(QStringLiteral("ton"));
+    ASSERT_EQ(navigation->property("searchText").toString(), QStringLiteral("ton"));
+    int toggles = 0;
+    PlaybackShortcutTarget target;
+    target.inRoom = [this] { return anna->app->room().value() != nullptr; };
+    target.canToggle = [] { return true; };
+    target.togglePlayPause = [&toggles] { ++toggles; };
+    PlaybackShortcutFilter filter(std::move(target));
+    qApp->installEventFilter(&filter);
+
+    QString typed = QStringLiteral("ton");
+    for (const char* rebuild : {"resize", "reconnect"}) {
+        SCOPED_TRACE(rebuild);
+        QPointer<QQuickItem> before = item("librarySearchField");
+        if (std::string_view(rebuild) == "resize") {
+            window->resize(800, 860);
+            ASSERT_TRUE(becomes("roomBottomNav"));
+            window->resize(1400, 860);
+        } else {
+            server.dropAll();
+            ASSERT_TRUE(becomes("roomWide", false));
+            anna->clock->advance(5'000);
+            ASSERT_TRUE(anna->waitForStatus(Status::ready));
+        }
+        ASSERT_TRUE(becomes("libraryPane"));
+        ASSERT_TRUE(becomes("librarySearchField"));
+        ASSERT_TRUE(test::waitForFrame(*window));
+        anna->clock->advance(0);
+        QQuickItem* field = item("librarySearchField");
+        EXPECT_NE(field, before.data()) << "the view was rebuilt";
+        EXPECT_TRUE(waitUntil([&] { return window->activeFocusItem() == field; }))
+            << "the keyboard is on "
+            << (window->activeFocusItem() ? window->activeFocusItem()->objectName().toStdString()
+                                          : "nothing");
+        view->type(QStringLiteral(" w"));
+        typed += QStringLiteral(" w");
+        EXPECT_EQ(navigation->property("searchText").toString(), typed);
+        EXPECT_EQ(toggles, 0) << "a Space typed on played or paused the room";
+    }
+    qApp->removeEventFilter(&filter);
 }
 
 // A library of some two hundred songs and a search that finds most of

@@ -11,6 +11,7 @@
 #include "wait_until.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QQuickItem>
 #include <QSignalSpy>
 #include <QTest>
@@ -178,6 +179,61 @@ TEST_F(KeyboardKeeperTest, TheKeyboardLeavesAHiddenControlAtOnce) {
     EXPECT_EQ(view->window().activeFocusItem(), item("beside"));
     view->key(Qt::Key_Space);
     EXPECT_EQ(pressed(), 100);
+}
+
+// A control whose view is made anew gets the keyboard back in its new copy,
+// unless the user went on meanwhile (a press of the pointer, a key on a
+// control in sight) or two copies come back and which was the user's is
+// not known.
+TEST(KeyboardKeeperRebuild, TheKeyboardComesBackToTheNewCopyOfItsControl) {
+    constexpr const char* kRebuilt = R"(
+        import QtQuick
+        import QtQuick.Controls
+        import Korvanta.Ui
+        Row {
+            id: fixture
+            property bool shown: true
+            property bool twin: false
+            Loader { active: fixture.shown; sourceComponent: TextField { objectName: "search"; width: 100 } }
+            AppButton { objectName: "beside"; kind: "text"; text: "Beside" }
+            Loader { active: fixture.twin; sourceComponent: TextField { objectName: "search"; width: 100 } }
+        })";
+    struct Case {
+        const char* name;
+        std::function<void(test::ScreenHarness&)> meanwhile;
+        bool twin;
+        bool comesBack;
+    };
+    const Case cases[] = {
+        {"nothing done meanwhile", [](test::ScreenHarness&) {}, false, true},
+        {"a press of the pointer meanwhile", [](test::ScreenHarness& v) { v.click("beside"); }, false, false},
+        {"a key on a control in sight meanwhile",
+         [](test::ScreenHarness& v) {
+             v.find("beside")->forceActiveFocus(Qt::TabFocusReason);
+             v.key(Qt::Key_A);
+         },
+         false, false},
+        {"two copies come back", [](test::ScreenHarness&) {}, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScreenHarness view(400, 120);
+        QQuickItem* root = view.load(QString::fromUtf8(kRebuilt), {});
+        ASSERT_NE(root, nullptr);
+        view.click("search");
+        view.key(Qt::Key_A);
+        const QPointer<QQuickItem> old = view.find("search");
+        ASSERT_TRUE(old && old->hasActiveFocus());
+        root->setProperty("shown", false);
+        ASSERT_TRUE(waitUntil([&] { return old.isNull() || !old->hasActiveFocus(); }));
+        c.meanwhile(view);
+        root->setProperty("twin", c.twin);
+        root->setProperty("shown", true);
+        ASSERT_TRUE(test::waitForFrame(view.window()));
+        QQuickItem* now = view.window().activeFocusItem();
+        const bool back = now && now != old && now->objectName() == QLatin1String("search");
+        EXPECT_EQ(back, c.comesBack) << (now ? now->objectName().toStdString() : "nothing");
+    }
 }
 
 }  // namespace
