@@ -36,7 +36,8 @@ void ignoreRequests(TestServer& server, const QString& type);
 //  - queue1000: 1,000 items in ten heats of ten rounds, the last hundred a
 //    social, for measuring the panel.
 //  - queue100000: the same pattern a hundred times over (a room_state of
-//    about 23 MB), for measuring what a room a member can fill costs.
+//    about 48 MB, over the app's 32 MB limit on one server message: the
+//    app refuses it), for measuring what a room a member can fill costs.
 enum class QueueFixture { evening, queue1000, queue100000 };
 
 std::optional<QueueFixture> queueFixtureNamed(const QString& name);
