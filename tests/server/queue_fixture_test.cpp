@@ -1,3 +1,4 @@
+#include "library_demo.h"
 #include "queue_fixture.h"
 #include "rest/artwork_routes.h"
 #include "test_client.h"
@@ -32,6 +33,9 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());
         addQueueFixtureCovers(artwork, GetParam());
+        // The test server serves a stand-in tone for every library track
+        // before a fixture adds its own audio.
+        serveLibraryAudio(server, blobs);
         addQueueFixtureAudio(blobs, GetParam());
         rooms = std::make_unique<QueueFixtureRooms>(server, GetParam());
         client = std::make_unique<TestClient>(server.wsUrl());

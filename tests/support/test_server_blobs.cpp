@@ -51,8 +51,10 @@ std::optional<QByteArray> TestServerBlobs::find(const QString& sha) const {
             if (sha256(bytes) == sha) return bytes;
         }
     }
-    for (const Source& source : sources_) {
-        if (auto bytes = source(sha)) return bytes;
+    for (const QList<Source>* kind : {&sources_, &standIns_}) {
+        for (const Source& source : *kind) {
+            if (auto bytes = source(sha)) return bytes;
+        }
     }
     return std::nullopt;
 }

@@ -35,9 +35,14 @@ public:
     // Serves `bytes` under a name of the test's choosing.
     void addBlobAs(const QString& sha, const QByteArray& bytes);
     // Asked for a name neither stored nor uploaded: its bytes, made on
-    // demand, or nothing (404).
+    // demand, or nothing (404). A source whose bytes hash to the name is
+    // asked before any stand-in (a tone made up for a name that is not its
+    // hash), so a stand-in for a whole library never shadows the true file.
     using Source = std::function<std::optional<QByteArray>(const QString& sha)>;
-    void addSource(Source source) { sources_.append(std::move(source)); }
+    enum class Naming { byContent, standIn };
+    void addSource(Source source, Naming naming = Naming::byContent) {
+        (naming == Naming::byContent ? sources_ : standIns_).append(std::move(source));
+    }
 
     // While stalling, blob requests are taken but not answered.
     void setStalling(bool stalling) { stalling_ = stalling; }
@@ -70,6 +75,7 @@ private:
 
     std::function<QList<QByteArray>()> uploads_;
     QList<Source> sources_;
+    QList<Source> standIns_;
     QHash<QString, QByteArray> blobs_;
     bool stalling_ = false;
     QList<Pending> stalled_;

@@ -195,7 +195,7 @@ void serveLibraryAudio(TestServer& server, TestServerBlobs& blobs) {
             }
         }
         return std::nullopt;
-    });
+    }, TestServerBlobs::Naming::standIn);
 }
 
 void onDevSignIn(TestServer& server, QObject* context, std::function<void(const QString& user)> signedIn) {
