@@ -24,6 +24,11 @@ public:
     virtual QCoro::Task<Result> read(QString key) = 0;
     virtual QCoro::Task<Result> write(QString key, QString value) = 0;
     virtual QCoro::Task<Result> remove(QString key) = 0;
+    // Whether the store still keeps an entry for the key, locked away or
+    // not: done when it does, notFound when it does not. A read cannot tell
+    // (a locked keyring hides its entries from it), so a store that can see
+    // past its lock says so here.
+    virtual QCoro::Task<Result> held(QString key) { return read(std::move(key)); }
 };
 
 // The system's credential store (Secret Service, Windows Credential Manager).

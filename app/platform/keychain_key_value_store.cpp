@@ -10,6 +10,15 @@
 
 #include <qt6keychain/keychain.h>
 
+#if defined(Q_OS_LINUX)
+#include <QCoroDBusPendingReply>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusPendingReply>
+#endif
+
 namespace korvanta {
 
 namespace {
@@ -40,6 +49,31 @@ QCoro::Task<CredentialStore::Result> runJob(QKeychain::Job* job) {
     co_return co_await *done;
 }
 
+#if defined(Q_OS_LINUX)
+// Asks the Secret Service which entries it keeps under the attributes
+// QtKeychain files them by, locked ones included (a search lists them
+// without unlocking anything, so no password prompt comes up). Nothing when
+// no Secret Service answers: the store there is another one.
+QCoro::Task<std::optional<bool>> secretServiceKeeps(QString service, QString key) {
+    using Attributes = QMap<QString, QString>;
+    static const bool registered = [] {
+        qDBusRegisterMetaType<Attributes>();
+        qDBusRegisterMetaType<QList<QDBusObjectPath>>();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    QDBusMessage search =
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+                                       QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+    search << QVariant::fromValue(Attributes{{QStringLiteral("user"), key}, {QStringLiteral("server"), service}});
+    QDBusPendingReply<QList<QDBusObjectPath>, QList<QDBusObjectPath>> reply =
+        QDBusConnection::sessionBus().asyncCall(search);
+    co_await reply;
+    if (reply.isError()) co_return std::nullopt;
+    co_return !reply.argumentAt<0>().isEmpty() || !reply.argumentAt<1>().isEmpty();
+}
+#endif
+
 // Each job is an object of its own: nothing here is touched once a job has
 // started, so a job may outlive this store.
 class SystemCredentialStore final : public CredentialStore {
@@ -62,8 +96,21 @@ public:
         job->setKey(key);
         return runJob(job);
     }
+#if defined(Q_OS_LINUX)
+    QCoro::Task<Result> held(QString key) override { return heldIn(service_, std::move(key)); }
+#endif
 
 private:
+#if defined(Q_OS_LINUX)
+    // By value: the search may outlive this store.
+    static QCoro::Task<Result> heldIn(QString service, QString key) {
+        const std::optional<bool> keeps = co_await secretServiceKeeps(service, key);
+        if (keeps) co_return Result{*keeps ? Outcome::done : Outcome::notFound, {}, {}};
+        auto* job = new QKeychain::ReadPasswordJob(service);
+        job->setKey(key);
+        co_return co_await runJob(job);
+    }
+#endif
     QString service_;
 };
 
@@ -120,15 +167,18 @@ QCoro::Task<bool> KeychainKeyValueStore::deleteFromKeychain(QString key, QString
     QString reason;
     if (result.outcome == Outcome::done || (result.outcome == Outcome::notFound && !knownHeld)) {
         // A store may say "removed" and keep the entry (a locked Secret
-        // Service collection does): it is gone only once it cannot be read.
-        const CredentialStore::Result check = co_await credentials_->read(key);
+        // Service collection does, and then hides it from a read too): it
+        // is gone only once the store no longer keeps it.
+        const CredentialStore::Result check = co_await credentials_->held(key);
         if (alive.expired()) co_return false;
         if (check.outcome == Outcome::notFound) {
             track(key, QString());
+            lastKnown_.remove(key);
             co_return true;
         }
         if (check.outcome == Outcome::done) {
-            markEnded(key, check.value);
+            const QString kept = check.value.isEmpty() ? lastKnown_.value(key) : check.value;
+            if (!kept.isEmpty()) markEnded(key, kept);
             reason = QStringLiteral("the store said it was removed, yet still holds it");
         } else {
             reason =
@@ -205,6 +255,7 @@ QCoro::Task<std::optional<QString>> KeychainKeyValueStore::read(QString key) {
             co_return std::nullopt;
         }
         track(key, kHeld);
+        lastKnown_.insert(key, result.value);
         co_return result.value;
     }
     if (result.outcome == CredentialStore::Outcome::notFound || alive.expired()) co_return std::nullopt;
@@ -226,6 +277,7 @@ QCoro::Task<> KeychainKeyValueStore::write(QString key, QString value) {
             // The new value replaced whatever was left to remove.
             memory_.erase(key);
             track(key, kHeld);
+            lastKnown_.insert(key, value);
             co_return;
         }
         fallBackToMemory(result.failure);

@@ -4,6 +4,7 @@
 #include "platform/key_value_store.h"
 #include "platform/memory_key_value_store.h"
 
+#include <QHash>
 #include <QSettings>
 
 #include <memory>
@@ -61,6 +62,10 @@ private:
     std::unique_ptr<CredentialStore> credentials_;
     std::unique_ptr<QSettings> settings_;
     MemoryKeyValueStore memory_;
+    // What this run last read from or wrote to the credential store, so an
+    // entry the store keeps against a removal can be marked ended even when
+    // the store hides it (locked).
+    QHash<QString, QString> lastKnown_;
     bool secretsInMemory_ = false;
     // A keychain job can outlive the store (the app quits during a
     // sign-out); a call resumed after that checks this and leaves the store

@@ -244,6 +244,9 @@ struct LockableEntries {
     // Says "removed" and keeps the entry, as QtKeychain's libsecret backend
     // does with a locked collection.
     bool keepsWhatItRemoves = false;
+    // Locked, a read finds nothing rather than failing, as libsecret's
+    // lookup does on a locked Secret Service collection.
+    bool hidesWhileLocked = false;
 };
 
 class LockableCredentialStore final : public CredentialStore {
@@ -251,9 +254,14 @@ public:
     explicit LockableCredentialStore(std::shared_ptr<LockableEntries> state) : state_(std::move(state)) {}
 
     QCoro::Task<Result> read(QString key) override {
+        if (state_->locked && state_->hidesWhileLocked) co_return Result{Outcome::notFound, {}, {}};
         if (state_->locked) co_return Result{Outcome::failed, {}, QStringLiteral("locked")};
         if (!state_->entries.contains(key)) co_return Result{Outcome::notFound, {}, {}};
         co_return Result{Outcome::done, state_->entries.value(key), {}};
+    }
+    // A search lists locked entries too, without their values.
+    QCoro::Task<Result> held(QString key) override {
+        co_return Result{state_->entries.contains(key) ? Outcome::done : Outcome::notFound, {}, {}};
     }
     QCoro::Task<Result> write(QString key, QString value) override {
         if (state_->locked) co_return Result{Outcome::failed, {}, QStringLiteral("locked")};
@@ -317,8 +325,13 @@ TEST_F(KeychainStoreTest, NotFoundWhileLockedIsNoRemoval) {
 }
 
 // A sign-out the credential store says it carried out but did not: the
-// user is told, and no later start signs in with what it kept.
-TEST_F(KeychainStoreTest, ARemovalTheStoreOnlyClaimsEndsTheSignInAllTheSame) {
+// user is told, and no later start signs in with what it kept. Whether the
+// store reads it back meanwhile (unlocked) or hides it from a read (a
+// locked keyring) makes no difference.
+class ClaimedRemovalTest : public KeychainStoreTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ClaimedRemovalTest, ARemovalTheStoreOnlyClaimsEndsTheSignInAllTheSame) {
+    const bool hiddenByLock = GetParam();
     auto keyring = std::make_shared<LockableEntries>();
     const auto startApp = [&] { return storeOver(iniPath(), keyring); };
     auto app = startApp();
@@ -332,6 +345,8 @@ TEST_F(KeychainStoreTest, ARemovalTheStoreOnlyClaimsEndsTheSignInAllTheSame) {
         ASSERT_TRUE(awaitTask(sessions.load()).has_value());
 
         keyring->keepsWhatItRemoves = true;
+        keyring->locked = hiddenByLock;
+        keyring->hidesWhileLocked = hiddenByLock;
         std::optional<QString> told;
         try {
             awaitTask(sessions.forget());
@@ -350,6 +365,8 @@ TEST_F(KeychainStoreTest, ARemovalTheStoreOnlyClaimsEndsTheSignInAllTheSame) {
     };
     EXPECT_FALSE(settingsText().contains(QStringLiteral("old-token"))) << "the settings never hold the token";
     app.reset();
+    // Unlocked again before the next start, the kept entry reads back.
+    keyring->locked = false;
 
     // Two starts while the store still keeps it: the second start's removal
     // was "done" again, and still nothing signs in.
@@ -369,6 +386,9 @@ TEST_F(KeychainStoreTest, ARemovalTheStoreOnlyClaimsEndsTheSignInAllTheSame) {
     awaitTask(app->write(QStringLiteral("session_token"), QStringLiteral("new-token")));
     EXPECT_EQ(awaitTask(app->read(QStringLiteral("session_token"))), QStringLiteral("new-token"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Keyrings, ClaimedRemovalTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "hiddenByLock" : "readBack"; });
 
 TEST(DeviceId, StoredIdIsKeptAndBlankOneReplaced) {
     MemoryKeyValueStore store;
