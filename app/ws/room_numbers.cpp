@@ -45,6 +45,9 @@ constexpr double kMaxSortOrder = 1e15;
 // No room holds more devices than this; a count above it is not believed.
 constexpr double kMaxRoomMembers = 1e6;
 constexpr double kMaxBridgeErrorCode = 999;
+// How often a dance comes up in a pass of a social: the editor offers 1 to 3;
+// a rotation of more than this is no rotation a floor dances.
+constexpr double kMaxSocialWeight = 100;
 
 // Every number the room's messages carry, with the range it may take. The
 // walk below only says where the records sit; what a record's numbers may
@@ -98,7 +101,58 @@ const auto kFields = std::make_tuple(
     Field{"video report time", &YouTubeBridgeState::updatedAt, 0, kMaxEpochMs, OutOfRange::fallback},
     Field{"song position", &AppleMusicBridgeState::positionMs, 0, kMaxTrackLengthMs, OutOfRange::drop},
     Field{"song length", &AppleMusicBridgeState::durationMs, 0, kMaxTrackLengthMs, OutOfRange::drop},
-    Field{"song report time", &AppleMusicBridgeState::updatedAt, 0, kMaxEpochMs, OutOfRange::fallback});
+    Field{"song report time", &AppleMusicBridgeState::updatedAt, 0, kMaxEpochMs, OutOfRange::fallback},
+    // The user's rounds: what their editor and the dialogs over it show and
+    // what playing one in a room starts from.
+    Field{"round order", &RoundTemplate::sortOrder, -kMaxSortOrder, kMaxSortOrder, OutOfRange::fallback},
+    Field{"round's play time", &RoundTemplate::fadeStartAtMs, 0, kMaxFadeStartMs, OutOfRange::drop},
+    Field{"round's fade length", &RoundTemplate::fadeDurationMs, 0, kMaxFadeDurationMs, OutOfRange::drop},
+    Field{"round's break", &RoundTemplate::defaultBreakMs, 0, kMaxBreakMs, OutOfRange::drop},
+    Field{"round's filler volume", &RoundTemplate::defaultBreakFillerVolumePercent, 0, kMaxVolumePercent,
+          OutOfRange::drop},
+    Field{"round's count-in", &RoundTemplate::defaultBreakBeeps, 0, kMaxCountInBeeps, OutOfRange::drop},
+    Field{"round's creation time", &RoundTemplate::createdAt, 0, kMaxEpochMs, OutOfRange::fallback},
+    Field{"round's change time", &RoundTemplate::updatedAt, 0, kMaxEpochMs, OutOfRange::fallback},
+    Field{"slot order", &RoundSlot::position, -kMaxSortOrder, kMaxSortOrder, OutOfRange::fallback},
+    Field{"slot's play time", &RoundSlot::durationMs, 0, kMaxFadeStartMs, OutOfRange::drop},
+    // 0 is the round's own break.
+    Field{"slot's break", &RoundSlot::breakAfterMs, 0, kMaxBreakMs, OutOfRange::fallback},
+    Field{"slot's fade length", &RoundSlot::fadeDurationMs, 0, kMaxFadeDurationMs, OutOfRange::drop},
+    Field{"slot's tempo", &RoundSlot::targetBpm, kMinBpm, kMaxBpm, OutOfRange::drop},
+    Field{"slot's creation time", &RoundSlot::createdAt, 0, kMaxEpochMs, OutOfRange::fallback},
+    // Heats and the rounds they list.
+    Field{"heat order", &HeatTemplate::sortOrder, -kMaxSortOrder, kMaxSortOrder, OutOfRange::fallback},
+    Field{"heat's creation time", &HeatTemplate::createdAt, 0, kMaxEpochMs, OutOfRange::fallback},
+    Field{"heat's change time", &HeatTemplate::updatedAt, 0, kMaxEpochMs, OutOfRange::fallback},
+    Field{"heat round order", &HeatRoundRef::position, -kMaxSortOrder, kMaxSortOrder, OutOfRange::fallback},
+    Field{"heat round's fade length", &HeatRoundRef::fadeDurationMs, 0, kMaxFadeDurationMs, OutOfRange::drop},
+    Field{"heat round's break", &HeatRoundRef::defaultBreakMs, 0, kMaxBreakMs, OutOfRange::drop},
+    Field{"heat round's filler volume", &HeatRoundRef::defaultBreakFillerVolumePercent, 0, kMaxVolumePercent,
+          OutOfRange::drop},
+    Field{"heat round's count-in", &HeatRoundRef::defaultBreakBeeps, 0, kMaxCountInBeeps, OutOfRange::drop},
+    // Socials and their dances.
+    Field{"social order", &SocialTemplate::sortOrder, -kMaxSortOrder, kMaxSortOrder, OutOfRange::fallback},
+    Field{"social's play time", &SocialTemplate::defaultDurationMs, 0, kMaxFadeStartMs, OutOfRange::drop},
+    Field{"social's fade length", &SocialTemplate::fadeDurationMs, 0, kMaxFadeDurationMs, OutOfRange::drop},
+    Field{"social's creation time", &SocialTemplate::createdAt, 0, kMaxEpochMs, OutOfRange::fallback},
+    Field{"social's change time", &SocialTemplate::updatedAt, 0, kMaxEpochMs, OutOfRange::fallback},
+    Field{"dance order", &SocialSlot::position, -kMaxSortOrder, kMaxSortOrder, OutOfRange::fallback},
+    Field{"dance's weight", &SocialSlot::weight, 1, kMaxSocialWeight, OutOfRange::drop},
+    Field{"dance's play time", &SocialSlot::durationMs, 0, kMaxFadeStartMs, OutOfRange::drop},
+    Field{"dance's fade length", &SocialSlot::fadeDurationMs, 0, kMaxFadeDurationMs, OutOfRange::drop},
+    Field{"dance's tempo", &SocialSlot::targetBpm, kMinBpm, kMaxBpm, OutOfRange::drop},
+    Field{"dance's creation time", &SocialSlot::createdAt, 0, kMaxEpochMs, OutOfRange::fallback},
+    // Libraries and playlists (their tracks are the tracks above).
+    Field{"folder order", &Folder::sortOrder, -kMaxSortOrder, kMaxSortOrder, OutOfRange::fallback},
+    Field{"folder's tempo", &Folder::targetBpm, kMinBpm, kMaxBpm, OutOfRange::drop},
+    Field{"folder's sync time", &Folder::syncedAt, 0, kMaxEpochMs, OutOfRange::drop},
+    Field{"folder's creation time", &Folder::createdAt, 0, kMaxEpochMs, OutOfRange::fallback},
+    Field{"playlist order", &Playlist::sortOrder, -kMaxSortOrder, kMaxSortOrder, OutOfRange::fallback},
+    Field{"playlist's creation time", &Playlist::createdAt, 0, kMaxEpochMs, OutOfRange::fallback},
+    Field{"playlist's change time", &Playlist::updatedAt, 0, kMaxEpochMs, OutOfRange::fallback},
+    Field{"playlist song order", &PlaylistItem::position, -kMaxSortOrder, kMaxSortOrder, OutOfRange::fallback},
+    Field{"playlist song's time added", &PlaylistItem::createdAt, 0, kMaxEpochMs, OutOfRange::fallback},
+    Field{"link time", &LinkedAccount::linkedAt, 0, kMaxEpochMs, OutOfRange::drop});
 
 void logReplaced(const char* what, const std::string& where, double value) {
     const QString at = where.empty() ? QString() : QStringLiteral(" (%1)").arg(QString::fromStdString(where));
@@ -187,15 +241,42 @@ void checkNumbers(Record& record, const std::string& where) {
 
 // Tracks are shared and immutable: one with a number out of range is
 // rebuilt with it replaced; the others are not copied.
-void checkTrack(std::optional<Track>& track, const std::string& where) {
-    if (!track || numbersInRange(track->common())) return;
+void checkTrack(Track& track, const std::string& where) {
+    if (numbersInRange(track.common())) return;
     track = std::visit(
         [&where](const auto& kind) {
             auto copy = kind;
             checkNumbers(static_cast<TrackCommon&>(copy), where);
             return Track(std::move(copy));
         },
-        track->kind());
+        track.kind());
+}
+
+void checkTrack(std::optional<Track>& track, const std::string& where) {
+    if (track) checkTrack(*track, where);
+}
+
+void checkRound(RoundTemplate& round) {
+    checkNumbers(round, round.id);
+    for (RoundSlot& slot : round.slots) checkNumbers(slot, round.id);
+}
+
+void checkHeat(HeatTemplate& heat) {
+    checkNumbers(heat, heat.id);
+    for (HeatRoundRef& ref : heat.rounds) checkNumbers(ref, heat.id);
+}
+
+void checkSocial(SocialTemplate& social) {
+    checkNumbers(social, social.id);
+    for (SocialSlot& dance : social.slots) checkNumbers(dance, social.id);
+}
+
+void checkPlaylist(Playlist& playlist) {
+    checkNumbers(playlist, playlist.id);
+    for (PlaylistItem& item : playlist.items) {
+        checkNumbers(item, playlist.id);
+        checkTrack(item.track, item.id);
+    }
 }
 
 void checkItem(QueueItem& item) {
@@ -248,6 +329,22 @@ void checkServerNumbers(ServerToClientMessage& message) {
             } else if constexpr (std::is_same_v<M, YouTubeBridgeState> ||
                                  std::is_same_v<M, AppleMusicBridgeState>) {
                 checkNumbers(m, m.deviceId.value_or(std::string()));
+            } else if constexpr (std::is_same_v<M, RoundsState>) {
+                for (RoundTemplate& round : m.rounds) checkRound(round);
+            } else if constexpr (std::is_same_v<M, HeatsState>) {
+                for (HeatTemplate& heat : m.heats) checkHeat(heat);
+            } else if constexpr (std::is_same_v<M, SocialsState>) {
+                for (SocialTemplate& social : m.socials) checkSocial(social);
+            } else if constexpr (std::is_same_v<M, PlaylistsState>) {
+                for (Playlist& playlist : m.playlists) checkPlaylist(playlist);
+            } else if constexpr (std::is_same_v<M, LibraryState>) {
+                for (Folder& folder : m.library.folders) checkNumbers(folder, folder.id);
+                for (Track& track : m.library.tracks) checkTrack(track, m.library.userId);
+            } else if constexpr (std::is_same_v<M, LibraryDelta>) {
+                for (Folder& folder : m.folderUpserts) checkNumbers(folder, folder.id);
+                for (Track& track : m.trackUpserts) checkTrack(track, m.userId);
+            } else if constexpr (std::is_same_v<M, LinkedAccountsState>) {
+                for (LinkedAccount& account : m.accounts) checkNumbers(account, {});
             }
         },
         message.kind());

@@ -302,11 +302,11 @@ TEST_F(RestEndToEnd, FolderEditsReanalysisCopyAndErase) {
     FolderUpdate move;
     move.name = "Slow waltz";
     move.parentId = std::optional<QString>(tango);
-    move.targetBpm = 28.0;
+    move.targetBpm = 84.0;
     auto moved = finish(library().updateFolder(waltz, move));
     ASSERT_TRUE(moved->value) << moved->errorText();
     EXPECT_EQ(moved->value->parentId, std::optional(tango.toStdString()));
-    EXPECT_EQ(moved->value->targetBpm, std::optional(28.0));
+    EXPECT_EQ(moved->value->targetBpm, std::optional(84.0));
     // A folder cannot move below itself.
     FolderUpdate loop;
     loop.parentId = std::optional<QString>(waltz);
@@ -321,10 +321,10 @@ TEST_F(RestEndToEnd, FolderEditsReanalysisCopyAndErase) {
     auto whileRunning = finish(library().reanalyzeBpm());
     ASSERT_TRUE(whileRunning->value) << whileRunning->errorText();
     EXPECT_FALSE(*whileRunning->value) << "a second analysis started while one runs";
-    EXPECT_EQ(rest.completeReanalysis(29.5), 1);
+    EXPECT_EQ(rest.completeReanalysis(129.5), 1);
     ASSERT_TRUE(waitUntil([&] {
         for (const auto& track : app.library().value()->tracks)
-            if (track->detectedBpm == std::optional(29.5)) return true;
+            if (track->detectedBpm == std::optional(129.5)) return true;
         return false;
     }));
     EXPECT_EQ(finish(library().reanalyzeFolderBpm(tango))->value,

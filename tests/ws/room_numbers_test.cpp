@@ -217,6 +217,87 @@ std::vector<Sample> roomMessages() {
     return samples;
 }
 
+std::vector<NumberRange> trackRanges(const std::string& at) {
+    return {{at + "/sortOrder", -1e15, 1e15},    {at + "/durationMs", 0, kLength},
+            {at + "/detectedBpm", 30, 300},     {at + "/manualBpm", 30, 300},
+            {at + "/targetBpm", 30, 300},       {at + "/createdAt", 0, kEpoch}};
+}
+
+std::vector<NumberRange> folderRanges(const std::string& at) {
+    return {{at + "/sortOrder", -1e15, 1e15},
+            {at + "/targetBpm", 30, 300},
+            {at + "/syncedAt", 0, kEpoch},
+            {at + "/createdAt", 0, kEpoch}};
+}
+
+// The user's own state the server pushes: templates, library, playlists,
+// linked accounts. A proxy or a broken server can put any number there too.
+std::vector<Sample> userMessages() {
+    using namespace fixtures;
+    std::vector<Sample> samples;
+    samples.push_back({"rounds_state",
+                       R"({"type":"rounds_state","rounds":[)" + roundTemplateFrame().text() + "]}",
+                       {{"/rounds/*/sortOrder", -1e15, 1e15},
+                        {"/rounds/*/fadeStartAtMs", 0, 1'200'000},
+                        {"/rounds/*/fadeDurationMs", 0, 30'000},
+                        {"/rounds/*/defaultBreakMs", 0, 300'000},
+                        {"/rounds/*/defaultBreakFillerVolumePercent", 0, 100},
+                        {"/rounds/*/defaultBreakBeeps", 0, 8},
+                        {"/rounds/*/createdAt", 0, kEpoch},
+                        {"/rounds/*/updatedAt", 0, kEpoch},
+                        {"/rounds/*/slots/*/position", -1e15, 1e15},
+                        {"/rounds/*/slots/*/durationMs", 0, 1'200'000},
+                        {"/rounds/*/slots/*/breakAfterMs", 0, 300'000},
+                        {"/rounds/*/slots/*/fadeDurationMs", 0, 30'000},
+                        {"/rounds/*/slots/*/targetBpm", 30, 300},
+                        {"/rounds/*/slots/*/createdAt", 0, kEpoch}}});
+    samples.push_back({"heats_state",
+                       R"({"type":"heats_state","heats":[)" + heatTemplateFrame().text() + "]}",
+                       {{"/heats/*/sortOrder", -1e15, 1e15},
+                        {"/heats/*/createdAt", 0, kEpoch},
+                        {"/heats/*/updatedAt", 0, kEpoch},
+                        {"/heats/*/rounds/*/position", -1e15, 1e15},
+                        {"/heats/*/rounds/*/fadeDurationMs", 0, 30'000},
+                        {"/heats/*/rounds/*/defaultBreakMs", 0, 300'000},
+                        {"/heats/*/rounds/*/defaultBreakFillerVolumePercent", 0, 100},
+                        {"/heats/*/rounds/*/defaultBreakBeeps", 0, 8}}});
+    samples.push_back({"socials_state",
+                       R"({"type":"socials_state","socials":[)" + socialTemplateFrame().text() + "]}",
+                       {{"/socials/*/sortOrder", -1e15, 1e15},
+                        {"/socials/*/defaultDurationMs", 0, 1'200'000},
+                        {"/socials/*/fadeDurationMs", 0, 30'000},
+                        {"/socials/*/createdAt", 0, kEpoch},
+                        {"/socials/*/updatedAt", 0, kEpoch},
+                        {"/socials/*/slots/*/position", -1e15, 1e15},
+                        {"/socials/*/slots/*/weight", 1, 100},
+                        {"/socials/*/slots/*/durationMs", 0, 1'200'000},
+                        {"/socials/*/slots/*/fadeDurationMs", 0, 30'000},
+                        {"/socials/*/slots/*/targetBpm", 30, 300},
+                        {"/socials/*/slots/*/createdAt", 0, kEpoch}}});
+    std::vector<NumberRange> playlists = {{"/playlists/*/sortOrder", -1e15, 1e15},
+                                          {"/playlists/*/createdAt", 0, kEpoch},
+                                          {"/playlists/*/updatedAt", 0, kEpoch},
+                                          {"/playlists/*/items/*/position", -1e15, 1e15},
+                                          {"/playlists/*/items/*/createdAt", 0, kEpoch}};
+    for (const NumberRange& r : trackRanges("/playlists/*/items/*/track")) playlists.push_back(r);
+    samples.push_back({"playlists_state",
+                       R"({"type":"playlists_state","playlists":[)" + playlistFrame().text() + "]}", playlists});
+    std::vector<NumberRange> library = folderRanges("/library/folders/*");
+    for (const NumberRange& r : trackRanges("/library/tracks/*")) library.push_back(r);
+    samples.push_back({"library_state", R"({"type":"library_state","library":)" + libraryJson(4, 2) + "}", library});
+    std::vector<NumberRange> delta = folderRanges("/folderUpserts/*");
+    for (const NumberRange& r : trackRanges("/trackUpserts/*")) delta.push_back(r);
+    samples.push_back({"library_delta",
+                       R"({"type":"library_delta","userId":"u1","folderUpserts":[)" + folderFrame(0).text() +
+                           R"(],"trackUpserts":[)" + trackJson("upload", 1) +
+                           R"(],"folderDeletes":[],"trackDeletes":[]})",
+                       delta});
+    samples.push_back({"linked_accounts_state",
+                       R"({"type":"linked_accounts_state","accounts":[)" + linkedAccountFrame().text() + "]}",
+                       {{"/accounts/*/linkedAt", 0, kEpoch}}});
+    return samples;
+}
+
 // Each numeric leaf of a JSON value: its pointer ("/room/queue/0/addedAt")
 // and its pattern ("/room/queue/*/addedAt").
 void numericLeaves(const rapidjson::Value& value, const std::string& pointer, const std::string& pattern,
@@ -266,8 +347,10 @@ Outcome arrive(const std::string& json, const std::string& pointer, const rapidj
     return now->GetDouble() == value.GetDouble() ? Outcome::kept : Outcome::replaced;
 }
 
-TEST(RoomNumbers, EveryNumberOfEveryRoomMessageIsKeptInItsRange) {
-    for (const Sample& sample : roomMessages()) {
+TEST(RoomNumbers, EveryNumberOfEveryServerMessageIsKeptInItsRange) {
+    std::vector<Sample> samples = roomMessages();
+    for (Sample& sample : userMessages()) samples.push_back(std::move(sample));
+    for (const Sample& sample : samples) {
         SCOPED_TRACE(sample.name);
         rapidjson::Document document;
         document.Parse(sample.json.c_str());
