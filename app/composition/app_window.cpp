@@ -8,6 +8,7 @@
 #include "platform/gui/quick_dialog_surfaces.h"
 #include "platform/gui/text_scale.h"
 #include "state/room_notifier.h"
+#include "ws/connection_controller.h"
 #include "ui/keyboard_keeper.h"
 #include "ui/webhosts/web_view_profiles.h"
 
@@ -60,9 +61,11 @@ void releaseFreedHeap() {
 constexpr std::int64_t kHeapReleaseDelayMs = 3000;
 
 // What a room and its first video would otherwise make at that moment, made
-// once the first frames stand and before anyone is in a room: the web
-// engine's profiles (a second or more of the GUI thread), and the QML of
-// the room and of the web views, compiled on the type loader's thread.
+// once the user is signed in and before anyone is in a room: the web
+// engine's profiles (a second or more of the GUI thread, and the web
+// engine's processes, about 100 MB) and the QML of the room and of the web
+// views, compiled on the type loader's thread. The sign-in form has no use
+// for either.
 constexpr std::int64_t kWarmUpDelayMs = 1500;
 const char* const kWarmQml[] = {
     "qrc:/qt/qml/Korvanta/Home/RoomBody.qml",
@@ -111,9 +114,14 @@ AppWindow::AppWindow(QGuiApplication& app, AppContainer& container)
         window, &QQuickWindow::frameSwapped, window,
         [this, &clock] {
             heapRelease_ = clock.singleShot(kHeapReleaseDelayMs, releaseFreedHeap);
-            warmUp_ = clock.singleShot(kWarmUpDelayMs, [this] { warmUp(); });
         },
         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    ConnectionController& connection = container.connection();
+    QObject::connect(&connection, &Notifier::changed, window, [this, &connection, &clock] {
+        if (warmUpAsked_ || connection.state().status != ConnectionState::Status::ready) return;
+        warmUpAsked_ = true;
+        warmUp_ = clock.singleShot(kWarmUpDelayMs, [this] { warmUp(); });
+    });
     RoomNotifier& room = container.room();
     QObject::connect(&room, &Notifier::changed, window, [this, &room, &clock] {
         const bool inRoom = room.value() != nullptr;

@@ -42,6 +42,7 @@ private:
     // Hands the heap freed by the start or by a room left back to the system.
     TimerHandle heapRelease_;
     TimerHandle warmUp_;
+    bool warmUpAsked_ = false;
     bool inRoom_ = false;
     // Last, so it goes first: no binding outlives what it reads.
     QQmlApplicationEngine engine_;
