@@ -393,6 +393,7 @@ void MpvAudioDeck::seek(std::int64_t positionMs) {
     });
     // It moves on once the engine reports from there.
     position_.note(target, clock_.nowMs(), false);
+    soundFromMs_ = target;
     positionTimer_.cancel();
     positionSentAtMs_ = clock_.nowMs();
     positionSent_ = target;
@@ -590,7 +591,14 @@ void MpvAudioDeck::notePosition(double seconds) {
     }
     // A report that comes while the deck waits for another to go quiet, or
     // after a pause, is where the sound stands.
-    position_.note(position, clock_.nowMs(), playing_ && !heldBack());
+    const bool moving = playing_ && !heldBack();
+    // The engine moving on from where it stood is the sound starting: the
+    // one outside sign of it when the output is no sound card.
+    if (moving && soundAwaited_ && position > soundFromMs_) {
+        soundAwaited_ = false;
+        qCDebug(lcAudio).noquote() << "[deck] sounding from" << position << "ms";
+    }
+    position_.note(position, clock_.nowMs(), moving);
     emitPosition();
 }
 
@@ -668,6 +676,8 @@ void MpvAudioDeck::setPlaying(bool playing) {
     // the engine's first report.
     if (!playing) rebasePosition(false);
     playing_ = playing;
+    soundAwaited_ = playing;
+    soundFromMs_ = position_.at(clock_.nowMs(), speed_);
     if (!playing) positionTimer_.cancel();
     syncFreshTimer();
     Q_EMIT playingChanged(playing);

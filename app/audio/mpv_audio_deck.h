@@ -143,6 +143,9 @@ private:
     bool loaded_ = false;
     bool playing_ = false;
     bool completed_ = false;
+    // Told to play and not yet heard moving on.
+    bool soundAwaited_ = false;
+    std::int64_t soundFromMs_ = 0;
     double volume_ = 1.0;
     double speed_ = 1.0;
     // The engine's last report (or where a seek, a pause or an open put

@@ -174,7 +174,7 @@ void PlayerController::onRoomChanged(RoomPtr previous, RoomPtr next) {
     syncTransport(previous, next);
     // The room may have changed again inside the steps above (a select
     // replaces it at once); prefetch what is there now.
-    if (const RoomPtr current = room(); current && isMaster_) prefetchQueue(*current);
+    prefetchPlayingQueue();
     refreshStandby();
     // The room is back: the first report follows it.
     if (returned && isMaster_) pushState();

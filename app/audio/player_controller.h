@@ -223,7 +223,13 @@ private:
     void armRemoteStartTimeout(const std::string& itemId);
     bool shouldSoftFadeOutgoing(const QueueItem& next) const;
     void retireDeckToFader();
+    // Asks the cache for the queue's uploads, and the standby deck for the
+    // next one, unless the file that plays now still opens: those downloads
+    // would share the line and the server with it, and the music (a
+    // successor's first sound) waits for that one file only. Both are asked
+    // again once it has opened.
     void prefetchQueue(const Room& room);
+    void prefetchPlayingQueue();
     void maybeCueNextVideo(const Room& room);
     static QCoro::Task<> cueNext(QPointer<PlayerController> self, QueueItem item);
     void resetStallTracking();

@@ -498,10 +498,12 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
             self->update([](PlayerState& s) { s.playing = true; });
             self->deck_->play();
         }
+        self->prefetchPlayingQueue();
         self->refreshStandby();
         co_return;
     }
     qCDebug(lcAudio).noquote() << "[player] load failed:" << QString::fromStdString(*failure);
+    self->prefetchPlayingQueue();
     self->loadedItemId_.reset();
     self->loadedTrackKey_.reset();
     self->expectedPosition_.clear();
@@ -580,6 +582,7 @@ bool PlayerController::startFromStandby(const QueueItem& item, bool wasPlaying) 
 }
 
 void PlayerController::refreshStandby() {
+    if (deckOpening_) return;
     const RoomPtr current = playbackRoom();
     const bool gap = state_.support == PlaybackSupport::spacer;
     const bool uploadPlaysHere = isMaster_ && current && state_.item &&
@@ -650,8 +653,12 @@ void PlayerController::loadSpacer(const QueueItem& item, bool wasPlaying, std::i
     pushState();
 }
 
+void PlayerController::prefetchPlayingQueue() {
+    if (const RoomPtr current = room(); current && isMaster_) prefetchQueue(*current);
+}
+
 void PlayerController::prefetchQueue(const Room& room) {
-    if (!d_.cache) return;
+    if (!d_.cache || deckOpening_) return;
     QStringList shas;
     for (const auto& item : room.queue) {
         if (!item.track) continue;

@@ -10,6 +10,7 @@
 #include "state/room_notifier.h"
 #include "state/server_url_notifier.h"
 
+#include "audio/player_controller.h"
 #include "audio/youtube_driver.h"
 #include "audio/youtube_sign_in.h"
 #include "platform/web_view_data_folder.h"
@@ -49,15 +50,21 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
     RoomNotifier& room = container.room();
     // The player page is made when the master's queue is about to play a
     // video-site item, not when the device becomes master.
-    youtubeHosts_ = new YouTubeHostsModel({container.youtubeDriver(),
-                                           container.youtubeSignIn(),
-                                           [&isMaster] { return isMaster.value(); },
-                                           {&isMaster, &room},
-                                           [&room] { return room.value(); },
-                                           container.videoSiteOrigin(),
-                                           webView2DataFolder(QStringLiteral("lumora_yt_player.WebView2")),
-                                           webView2DataFolder(QStringLiteral("lumora.WebView2"))},
-                                          this);
+    youtubeHosts_ =
+        new YouTubeHostsModel({container.youtubeDriver(),
+                               container.youtubeSignIn(),
+                               [&isMaster] { return isMaster.value(); },
+                               {&isMaster, &room},
+                               [&room] { return room.value(); },
+                               container.videoSiteOrigin(),
+                               webView2DataFolder(QStringLiteral("lumora_yt_player.WebView2")),
+                               webView2DataFolder(QStringLiteral("lumora.WebView2")),
+                               [&player = container.player()] {
+                                   const PlayerState& music = player.state();
+                                   return music.loading && music.support == PlaybackSupport::uploaded;
+                               },
+                               &container.player()},
+                              this);
 }
 
 AppRoot::~AppRoot() {

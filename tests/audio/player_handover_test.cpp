@@ -511,6 +511,50 @@ TEST(PlayerTakeOver, TheTimeTheOpenTookIsAddedToTheStart) {
     }
 }
 
+// What every deck but the player's own has opened.
+QStringList openedAhead(const PlayerHarness& h) {
+    QStringList opened;
+    for (std::size_t i = 0; i < h.decks.count(); ++i) {
+        if (const FakeAudioDeck* deck = h.decks.at(i); deck && deck != &h.deck()) opened << deck->opened;
+    }
+    return opened;
+}
+
+// The file that plays is the only one the music waits for: the queue's
+// other uploads (the cache's downloads, the next one opened ahead) would
+// share the line and the server with it, so they are asked for once it has
+// opened. A successor waited half a second for its first sound behind them.
+TEST(PlayerTakeOver, TheFileThatPlaysIsFetchedBeforeTheRestOfTheQueue) {
+    for (const bool takenOver : {true, false}) {
+        SCOPED_TRACE(takenOver ? "the role came here" : "the device entered the room as its master");
+        PlayerHarness h;
+        const std::vector<protocol::QueueItem> queue{uploadItem("a"), uploadItem("b"), uploadItem("c")};
+        if (takenOver) {
+            mirrorAt(h, queue, 30'000);
+            h.decks.autoOpenDurationMs.reset();
+            promoteMe(h);
+        } else {
+            h.decks.autoOpenDurationMs.reset();
+            h.build();
+            h.setRoom(PlayerHarness::makeRoom(queue, "a"));
+        }
+        ASSERT_TRUE(h.deck().openPending());
+        EXPECT_EQ(h.deck().opened, QStringList{QStringLiteral("http://server.test/api/blobs/shaa0000000")});
+        EXPECT_TRUE(h.cache.prefetched.isEmpty()) << h.cache.prefetched.join(u' ').toStdString();
+        EXPECT_EQ(openedAhead(h), QStringList{}) << "nothing opened ahead";
+        // Room pushes meanwhile (a member joins) change nothing of that.
+        h.setRoom(*h.room.value());
+        EXPECT_TRUE(h.cache.prefetched.isEmpty());
+
+        h.clock.advance(300);
+        h.deck().finishOpen(180'000);
+        EXPECT_EQ(h.cache.prefetched,
+                  (QStringList{QStringLiteral("shaa0000000"), QStringLiteral("shab0000000"),
+                               QStringLiteral("shac0000000")}));
+        EXPECT_EQ(openedAhead(h), QStringList{QStringLiteral("http://server.test/api/blobs/shab0000000")});
+    }
+}
+
 TEST(PlayerTakeOver, AReportMadeBeforeAnOutageIsAgedByItsStampNotItsArrival) {
     // The mirror heard the master's reports as they came (the server's clock
     // runs 4 s ahead of this device's); then the master dropped, and 10 s

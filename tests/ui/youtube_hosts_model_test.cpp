@@ -8,6 +8,7 @@
 #include "run_task.h"
 #include "ui/webhosts/web_watch_controller.h"
 
+#include <QCoreApplication>
 #include <QUrlQuery>
 
 #include <gtest/gtest.h>
@@ -91,7 +92,9 @@ struct HostsFixture : ::testing::Test {
                                       [this] { return room.value(); },
                                       QUrl(QStringLiteral("http://site")),
                                       QStringLiteral("player-folder"),
-                                      QStringLiteral("watch-folder")});
+                                      QStringLiteral("watch-folder"),
+                                      [this] { return musicOpening.value(); },
+                                      &musicOpening});
     }
 
     // Into watch mode: the page refuses the video with 101.
@@ -112,6 +115,7 @@ struct HostsFixture : ::testing::Test {
     YouTubeBridgeStateNotifier bridge;
     QString userId = QStringLiteral("ann");
     ValueNotifier<bool> masterFlag{false};
+    ValueNotifier<bool> musicOpening{false};
     // A video about to play, unless a test says otherwise.
     ValueNotifier<RoomPtr> room{roomOf({video("a")}, "a")};
     YouTubeSignIn signIn;
@@ -189,6 +193,37 @@ TEST_F(HostsFixture, WhichViewsExist) {
         EXPECT_EQ(model->watchViewActive(), c.watchView);
         EXPECT_EQ(model->overlayShown(), c.signInAsked);
     }
+}
+
+// The role comes while an upload is the music and a video follows it: the
+// pages for the video are made once the upload's file has opened, a turn of
+// the event loop after the player says so (its play goes first), not in the
+// role's own moment. A video that is the music now gets its page at once,
+// and a page made already stays while an upload opens.
+TEST_F(HostsFixture, APageForTheNextItemWaitsForTheMusicsOwnFile) {
+    musicOpening.set(true);
+    room.set(roomOf({upload("u1"), video("v")}, "u1"));
+    masterFlag.set(true);
+    EXPECT_FALSE(model->playerViewActive());
+    EXPECT_FALSE(model->watchViewActive());
+    room.set(std::make_shared<protocol::Room>(*room.value()));
+    EXPECT_FALSE(model->playerViewActive()) << "a room push while the file opens";
+
+    musicOpening.set(false);
+    EXPECT_FALSE(model->playerViewActive()) << "the player's own work of this moment goes first";
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(model->playerViewActive());
+    EXPECT_TRUE(model->watchViewActive());
+
+    musicOpening.set(true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(model->playerViewActive()) << "made already";
+
+    masterFlag.set(false);
+    ASSERT_FALSE(model->playerViewActive());
+    room.set(roomOf({upload("u1"), video("v")}, "v"));
+    masterFlag.set(true);
+    EXPECT_TRUE(model->playerViewActive()) << "the video is the music";
 }
 
 // A video that has just stopped being the active item may still fade out:

@@ -21,6 +21,14 @@ bool playsOnTheVideoSite(const protocol::QueueItem& item) {
             item.track->is<protocol::AppleMusicTrack>());
 }
 
+bool activePlaysOnTheVideoSite(const protocol::Room& room) {
+    if (!room.activeItemId) return false;
+    const auto active =
+        std::find_if(room.queue.begin(), room.queue.end(),
+                     [&](const protocol::QueueItem& item) { return item.id == *room.activeItemId; });
+    return active != room.queue.end() && playsOnTheVideoSite(*active);
+}
+
 }  // namespace
 
 bool YouTubeHostsModel::videoSiteItemSoon(const protocol::Room& room) {
@@ -58,6 +66,8 @@ YouTubeHostsModel::YouTubeHostsModel(Inputs inputs, QObject* parent)
     // The driver's state keeps the page while it still sounds or plays on
     // the watch page.
     connect(&in_.driver, &Notifier::changed, this, &YouTubeHostsModel::refresh);
+    if (in_.music)
+        connect(in_.music, &Notifier::changed, this, &YouTubeHostsModel::refresh, Qt::QueuedConnection);
     connect(&in_.signIn, &Notifier::changed, this, &YouTubeHostsModel::onSignInChanged);
     signInAsked_ = in_.signIn.value();
     refresh();
@@ -70,7 +80,11 @@ YouTubeHostsModel::~YouTubeHostsModel() {
 bool YouTubeHostsModel::wantsPlayer() const {
     if (in_.driver.state().playing) return true;
     const std::shared_ptr<const protocol::Room> room = in_.room ? in_.room() : nullptr;
-    return room && videoSiteItemSoon(*room);
+    if (!room) return false;
+    if (activePlaysOnTheVideoSite(*room)) return true;
+    // A page already made stays while the next upload opens.
+    if (!playerWanted_ && in_.musicOpening && in_.musicOpening()) return false;
+    return videoSiteItemSoon(*room);
 }
 
 void YouTubeHostsModel::readPlayerPageIfMade(bool wasActive) {

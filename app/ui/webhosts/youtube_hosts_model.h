@@ -70,6 +70,14 @@ public:
         QUrl videoSiteOrigin;
         QString playerDataFolder;
         QString watchDataFolder;
+        // Whether the music's own file still opens (the player loads an
+        // upload). The pages made only for the item after it wait until it
+        // has, so neither that file nor the first sound shares the processor
+        // with the web engine's new processes (a successor's role brings
+        // both at once). Read again after `music` changes, a turn of the
+        // event loop later: after the player's own work of that moment.
+        std::function<bool()> musicOpening;
+        Notifier* music = nullptr;
     };
 
     explicit YouTubeHostsModel(Inputs inputs, QObject* parent = nullptr);
