@@ -20,6 +20,10 @@ Item {
     property var onOpenMusic: null
     // The keyboard toggled the workspace: the panel's own toggle takes the focus.
     property bool focusWorkspaceToggle: false
+    // False while the room is still being made: the place stands empty
+    // until its turn comes (the panel's rows are the costliest part of a
+    // room), then the panel is made and kept.
+    property bool made: true
 
     readonly property QueuePanelController controller: !scope ? null
                                                        : workspaceMode ? scope.queueWorkspace : scope.queue
@@ -28,6 +32,7 @@ Item {
 
     Loader {
         anchors.fill: parent
+        active: root.made
         sourceComponent: root.controller ? realPanel : placeholder
     }
     Component {
