@@ -24,6 +24,8 @@ Item {
     // until its turn comes (the panel's rows are the costliest part of a
     // room), then the panel is made and kept.
     property bool made: true
+    // The panel's rows come a turn after the panel.
+    property bool rowsMade: true
 
     readonly property QueuePanelController controller: !scope ? null
                                                        : workspaceMode ? scope.queueWorkspace : scope.queue
@@ -43,6 +45,7 @@ Item {
             closeWorkspace: root.onCloseWorkspace
             openMusic: root.onOpenMusic
             focusWorkspaceToggle: root.focusWorkspaceToggle
+            rowsMade: root.rowsMade
             // The panel on screen is where the library aims its fly-to-queue.
             Component.onCompleted: if (root.scope && root.scope.queuePanels) root.scope.queuePanels.attachAnchor(this)
             Component.onDestruction: if (root.scope && root.scope.queuePanels) root.scope.queuePanels.detachAnchor(this)

@@ -54,10 +54,10 @@ Item {
     // window goes on answering and drawing while a room opens or comes back
     // after a reconnect: first its frame (the rail, the bars, the now
     // playing bar), then the main pane or the narrow tab in view, then the
-    // console, then the queue's panel, the costliest (its rows). Made in one
+    // console, then the queue's panel, then its rows, the costliest. Made in one
     // go, a long queue held the window for most of a second. Once made, a
     // place made again (a layout change) comes at once.
-    readonly property int stages: 4
+    readonly property int stages: 5
     property int builtStage: 1
     readonly property bool built: builtStage >= stages
     // Each part waits for the window to have drawn the last one, so a part
@@ -200,6 +200,7 @@ Item {
                         sourceComponent: QueuePanelSlot {
                             workspaceMode: false
                             made: root.builtStage >= 4
+                            rowsMade: root.builtStage >= 5
                             scope: root.scope
                             onOpenMusic: () => root.model.openMusicTab()
                         }
@@ -385,6 +386,7 @@ Item {
             QueuePanelSlot {
                 workspaceMode: column.workspaceMode
                 made: root.builtStage >= 4
+                rowsMade: root.builtStage >= 5
                 scope: root.scope
                 onOpenWorkspace: column.workspaceMode ? null : () => root.toggleWorkspace(true)
                 onCloseWorkspace: column.workspaceMode ? () => root.toggleWorkspace(false) : null
