@@ -52,11 +52,11 @@ Item {
 
     // The room is made in turns of the event loop, each short, so the
     // window goes on answering and drawing while a room opens or comes back
-    // after a reconnect: first its frame (the rail, the bars, the now
-    // playing bar), then the main pane or the narrow tab in view, then the
-    // console, then the queue's panel, then its rows, the costliest. Made in one
-    // go, a long queue held the window for most of a second. Once made, a
-    // place made again (a layout change) comes at once.
+    // after a reconnect: first its frame (the rail, the bars; narrow, the
+    // now-playing bar), then the main pane or the narrow tab in view, then
+    // the console, then the queue's panel, then its rows, the costliest.
+    // Made in one go, a long queue held the window for most of a second.
+    // Once made, a place made again (a layout change) comes at once.
     readonly property int stages: 5
     property int builtStage: 1
     readonly property bool built: builtStage >= stages
@@ -64,7 +64,8 @@ Item {
     // and a frame over the grown scene never fall in one turn. A call put
     // off from inside a put-off call runs only after the event loop has
     // waited for events once more; without a window to draw (hidden) the
-    // parts come one such turn after the other.
+    // parts come one such turn after the other. A window out of sight
+    // (minimized) goes on once it is drawn again.
     property bool buildWaitsForFrame: false
     function buildOn() {
         if (builtStage >= stages)
