@@ -709,8 +709,9 @@ TEST_F(HomeViewsTest, TheProfilePillDropsOnlyTheNameBelow600) {
 // A room is made in turns of the event loop, so the window never stands
 // still for the whole of it: the turn that brings the room makes its frame
 // (the rail, the bars), not the main pane, the console or the queue's
-// rows, which all come in later turns. The same holds for the room made
-// again after a reconnect.
+// rows, which all come in later turns, the rows after the window has drawn
+// the queue's panel. The same holds for the room made again after a
+// reconnect.
 TEST_F(HomeViewsTest, TheRoomIsMadeInTurnsItsFrameFirst) {
     ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
     load(1400, 860);
@@ -731,9 +732,16 @@ TEST_F(HomeViewsTest, TheRoomIsMadeInTurnsItsFrameFirst) {
     };
     QObject::connect(home, &HomeViewModel::bodyChanged, window, note);
     QObject::connect(models, &HomeViewModels::roomScopeChanged, window, note);
+    // The first frame that shows the queue's list: its rows are not made yet.
+    std::optional<bool> listHadRows;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        QQuickItem* list = item("queueList");
+        if (!listHadRows && list) listHadRows = !list->property("model").isNull();
+    });
     for (const char* how : {"entry", "reconnect"}) {
         SCOPED_TRACE(how);
         first.reset();
+        listHadRows.reset();
         if (std::string_view(how) == "entry") {
             ASSERT_TRUE(anna->createRoom("Tango"));
         } else {
@@ -752,6 +760,9 @@ TEST_F(HomeViewsTest, TheRoomIsMadeInTurnsItsFrameFirst) {
         EXPECT_TRUE(showsSoon("nowPlayingBar"));
         // The queue is empty, so its list is made but not shown.
         EXPECT_TRUE(waitUntil([&] { return item("queueList") != nullptr; }));
+        ASSERT_TRUE(listHadRows.has_value());
+        EXPECT_FALSE(*listHadRows) << "the queue's rows came with its panel";
+        EXPECT_TRUE(waitUntil([&] { return !item("queueList")->property("model").isNull(); }));
     }
 }
 
