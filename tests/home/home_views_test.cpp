@@ -8,6 +8,8 @@
 #include "../room/animation_time.h"
 #include "platform/start_preload.h"
 #include "screen_harness.h"
+#include "screens/home/home_view_model.h"
+#include "screens/home/home_view_models.h"
 #include "screenshot.h"
 #include "services/links/pending_links.h"
 #include "services/update/app_update_provider.h"
@@ -704,6 +706,66 @@ TEST_F(HomeViewsTest, TheProfilePillDropsOnlyTheNameBelow600) {
     }
 }
 
+// A room is made in turns of the event loop, so the window never stands
+// still for the whole of it: the turn that brings the room makes its frame
+// (the rail, the bars), not the main pane, the console or the queue's
+// rows, which all come in later turns, the rows after the window has drawn
+// the queue's panel. The same holds for the room made again after a
+// reconnect.
+TEST_F(HomeViewsTest, TheRoomIsMadeInTurnsItsFrameFirst) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(1400, 860);
+    ASSERT_TRUE(showsSoon("lobby"));
+    auto* home = item("homeScreen")->property("home").value<HomeViewModel*>();
+    auto* models = item("homeScreen")->property("viewModels").value<HomeViewModels*>();
+    ASSERT_TRUE(home && models);
+    struct Made {
+        bool frame = false, pane = false, console = false, rows = false;
+    };
+    // What stands at the end of the turn that made the room's frame: the
+    // view's own handlers of these signals run before ours.
+    std::optional<Made> first;
+    const auto note = [&] {
+        if (first || !item("roomWide")) return;
+        first = Made{true, item("mainPane")->property("item").value<QObject*>() != nullptr,
+                     item("consoleCard") != nullptr, item("queueList") != nullptr};
+    };
+    QObject::connect(home, &HomeViewModel::bodyChanged, window, note);
+    QObject::connect(models, &HomeViewModels::roomScopeChanged, window, note);
+    // The first frame that shows the queue's list: its rows are not made yet.
+    std::optional<bool> listHadRows;
+    QObject::connect(window, &QQuickWindow::frameSwapped, window, [&] {
+        QQuickItem* list = item("queueList");
+        if (!listHadRows && list) listHadRows = !list->property("model").isNull();
+    });
+    for (const char* how : {"entry", "reconnect"}) {
+        SCOPED_TRACE(how);
+        first.reset();
+        listHadRows.reset();
+        if (std::string_view(how) == "entry") {
+            ASSERT_TRUE(anna->createRoom("Tango"));
+        } else {
+            server.dropAll();
+            ASSERT_TRUE(waitUntil([&] { return item("roomWide") == nullptr; }));
+            anna->client.clock->advance(1'000);
+            ASSERT_TRUE(anna->client.waitForRoom());
+        }
+        ASSERT_TRUE(showsSoon("roomWide"));
+        ASSERT_TRUE(first.has_value()) << "no turn made the room's frame";
+        EXPECT_FALSE(first->pane) << "the main pane came with the frame";
+        EXPECT_FALSE(first->console) << "the console came with the frame";
+        EXPECT_FALSE(first->rows) << "the queue's rows came with the frame";
+        EXPECT_TRUE(showsSoon("libraryPane"));
+        EXPECT_TRUE(showsSoon("consoleCard"));
+        EXPECT_TRUE(showsSoon("nowPlayingBar"));
+        // The queue is empty, so its list is made but not shown.
+        EXPECT_TRUE(waitUntil([&] { return item("queueList") != nullptr; }));
+        ASSERT_TRUE(listHadRows.has_value());
+        EXPECT_FALSE(*listHadRows) << "the queue's rows came with its panel";
+        EXPECT_TRUE(waitUntil([&] { return !item("queueList")->property("model").isNull(); }));
+    }
+}
+
 // In a room: the app bar's members action counts the members as they join,
 // the room view lays out wide or narrow by the window, and narrow the
 // room's tabs are the page's bottom bar.
@@ -715,7 +777,7 @@ TEST_F(HomeViewsTest, TheRoomFollowsItsMembersAndTheWindow) {
     EXPECT_EQ(textOf("roomTitle"), QStringLiteral("Tango"));
     EXPECT_FALSE(shows("membersBadge")) << "one member: the plain group icon";
     EXPECT_FALSE(shows("footerSlot"));
-    EXPECT_TRUE(shows("consoleCard"));
+    EXPECT_TRUE(showsSoon("consoleCard"));
 
     SignedInApp ben(server);
     ASSERT_TRUE(ben.signIn(QStringLiteral("Ben")));

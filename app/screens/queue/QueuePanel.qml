@@ -21,6 +21,9 @@ Item {
     // place's own way back takes the focus, where the key left nothing
     // focused (the button pressed went with its place).
     property bool focusWorkspaceToggle: false
+    // False while the room is still being made: the list stands empty and
+    // its rows, the costliest part of the panel, come in a turn of their own.
+    property bool rowsMade: true
     // Picks audio files; none uses the desktop's file dialog.
     property FilePicker filePicker: null
 
@@ -185,7 +188,7 @@ Item {
                 // row it parked and builds the next ones afresh.
                 anchors.fill: parent
                 coveredBottom: followPill.visible ? followPill.height + 16 : 0
-                model: panel.rows.model
+                model: panel.rowsMade ? panel.rows.model : null
                 // A scroll shows parked rows again rather than building new
                 // ones: building a row is most of a long queue's frame.
                 reuseRows: true

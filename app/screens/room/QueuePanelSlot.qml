@@ -20,6 +20,12 @@ Item {
     property var onOpenMusic: null
     // The keyboard toggled the workspace: the panel's own toggle takes the focus.
     property bool focusWorkspaceToggle: false
+    // False while the room is still being made: the place stands empty
+    // until its turn comes (the panel's rows are the costliest part of a
+    // room), then the panel is made and kept.
+    property bool made: true
+    // The panel's rows come a turn after the panel.
+    property bool rowsMade: true
 
     readonly property QueuePanelController controller: !scope ? null
                                                        : workspaceMode ? scope.queueWorkspace : scope.queue
@@ -28,6 +34,7 @@ Item {
 
     Loader {
         anchors.fill: parent
+        active: root.made
         sourceComponent: root.controller ? realPanel : placeholder
     }
     Component {
@@ -38,6 +45,7 @@ Item {
             closeWorkspace: root.onCloseWorkspace
             openMusic: root.onOpenMusic
             focusWorkspaceToggle: root.focusWorkspaceToggle
+            rowsMade: root.rowsMade
             // The panel on screen is where the library aims its fly-to-queue.
             Component.onCompleted: if (root.scope && root.scope.queuePanels) root.scope.queuePanels.attachAnchor(this)
             Component.onDestruction: if (root.scope && root.scope.queuePanels) root.scope.queuePanels.detachAnchor(this)

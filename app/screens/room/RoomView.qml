@@ -47,6 +47,47 @@ Item {
         model.width = width
         model.height = height
         model.windowHeight = windowHeight
+        Qt.callLater(root.buildLater)
+    }
+
+    // The room is made in turns of the event loop, each short, so the
+    // window goes on answering and drawing while a room opens or comes back
+    // after a reconnect: first its frame (the rail, the bars; narrow, the
+    // now-playing bar), then the main pane or the narrow tab in view, then
+    // the console, then the queue's panel, then its rows, the costliest.
+    // Made in one go, a long queue held the window for most of a second.
+    // Once made, a place made again (a layout change) comes at once.
+    readonly property int stages: 5
+    property int builtStage: 1
+    readonly property bool built: builtStage >= stages
+    // Each part waits for the window to have drawn the last one, so a part
+    // and a frame over the grown scene never fall in one turn. A call put
+    // off from inside a put-off call runs only after the event loop has
+    // waited for events once more; without a window to draw (hidden) the
+    // parts come one such turn after the other. A window out of sight
+    // (minimized) goes on once it is drawn again.
+    property bool buildWaitsForFrame: false
+    function buildOn() {
+        if (builtStage >= stages)
+            return
+        builtStage += 1
+        if (builtStage >= stages)
+            return
+        const window = root.Window.window
+        if (window && window.visible) {
+            buildWaitsForFrame = true
+            window.update()
+        } else {
+            Qt.callLater(root.buildLater)
+        }
+    }
+    function buildLater() { Qt.callLater(root.buildOn) }
+    Connections {
+        target: root.buildWaitsForFrame ? root.Window.window : null
+        function onFrameSwapped() {
+            root.buildWaitsForFrame = false
+            Qt.callLater(root.buildOn)
+        }
     }
 
     // --- wide ---------------------------------------------------------
@@ -72,7 +113,7 @@ Item {
             id: mainPane
             objectName: "mainPane"
             visible: !root.model.showWorkspace
-            active: root.model.wide && !root.model.showWorkspace
+            active: root.model.wide && !root.model.showWorkspace && root.builtStage >= 2
             Layout.fillWidth: true
             Layout.fillHeight: true
             sourceComponent: ({ library: libraryPane, practice: practicePane, room: roomPane })[root.model.mainPane]
@@ -87,7 +128,7 @@ Item {
         Loader {
             objectName: "rightPane"
             visible: !root.model.showWorkspace
-            active: root.model.wide && !root.model.showWorkspace
+            active: root.model.wide && !root.model.showWorkspace && root.builtStage >= 3
             Layout.preferredWidth: root.model.rightPaneWidth
             Layout.fillHeight: true
             sourceComponent: consoleComponent
@@ -95,7 +136,7 @@ Item {
         Loader {
             objectName: "workspace"
             visible: root.model.showWorkspace
-            active: root.model.showWorkspace
+            active: root.model.showWorkspace && root.builtStage >= 3
             Layout.fillWidth: true
             Layout.fillHeight: true
             sourceComponent: workspaceComponent
@@ -159,6 +200,8 @@ Item {
                     TabSlot {
                         sourceComponent: QueuePanelSlot {
                             workspaceMode: false
+                            made: root.builtStage >= 4
+                            rowsMade: root.builtStage >= 5
                             scope: root.scope
                             onOpenMusic: () => root.model.openMusicTab()
                         }
@@ -195,7 +238,7 @@ Item {
     // A narrow tab is built the first time it is shown, then kept.
     component TabSlot: Loader {
         active: false
-        readonly property bool current: StackLayout.isCurrentItem
+        readonly property bool current: StackLayout.isCurrentItem && root.builtStage >= 2
         onCurrentChanged: if (current) active = true
         Component.onCompleted: if (current) active = true
     }
@@ -343,6 +386,8 @@ Item {
             }
             QueuePanelSlot {
                 workspaceMode: column.workspaceMode
+                made: root.builtStage >= 4
+                rowsMade: root.builtStage >= 5
                 scope: root.scope
                 onOpenWorkspace: column.workspaceMode ? null : () => root.toggleWorkspace(true)
                 onCloseWorkspace: column.workspaceMode ? () => root.toggleWorkspace(false) : null
