@@ -760,7 +760,8 @@ TEST_F(HomeViewsTest, TheRoomIsMadeInTurnsItsFrameFirst) {
         EXPECT_TRUE(showsSoon("nowPlayingBar"));
         // The queue is empty, so its list is made but not shown.
         EXPECT_TRUE(waitUntil([&] { return item("queueList") != nullptr; }));
-        ASSERT_TRUE(listHadRows.has_value());
+        // Its first frame may come a turn after the list.
+        ASSERT_TRUE(waitUntil([&] { return listHadRows.has_value(); }));
         EXPECT_FALSE(*listHadRows) << "the queue's rows came with its panel";
         EXPECT_TRUE(waitUntil([&] { return !item("queueList")->property("model").isNull(); }));
     }

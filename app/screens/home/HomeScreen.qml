@@ -310,9 +310,15 @@ Page {
         Loader {
             objectName: "roomBodyLoader"
             readonly property RoomScope scope: root.viewModels.roomScope
+            // The scope the body was made on: the change of the binding as
+            // the loader is made must not make the room a second time.
+            property RoomScope shownScope: null
             onScopeChanged: show()
             Component.onCompleted: show()
             function show() {
+                if (scope === shownScope && (item || !scope))
+                    return
+                shownScope = scope
                 // The same address again would not load anew.
                 source = ""
                 if (scope)

@@ -13,6 +13,9 @@ AppListView {
     required property LibraryScreenController controller
     // Where relative cover addresses resolve.
     property string httpBase: ""
+    // False while the room around the screen is still being made: the list
+    // stands empty and its rows come in a turn of their own.
+    property bool rowsMade: true
 
     // A row's actions button was pressed, after the controller prepared the
     // menu. `button`: the menu button that asked, for the menu to open under it.
@@ -26,7 +29,7 @@ AppListView {
     reuseItems: true
     interactive: !body.controller.drag.holding
     boundsBehavior: Flickable.StopAtBounds
-    model: body.controller.body
+    model: body.rowsMade ? body.controller.body : null
     // One Tab stop: Tab comes in at the row the keyboard was on last
     // (or the first), the arrows walk the rows (the search's hits
     // too), and Tab goes on from the row's own controls past the

@@ -46,6 +46,8 @@ Item {
     // Whether the screen is the one in view (its room tab current, its page
     // open): a link handed over from outside waits while it is not.
     property bool active: true
+    // The body's rows come a turn after the screen while a room is made.
+    property bool rowsMade: true
     onActiveChanged: controller.importFlow.setActive(active)
 
     Component.onCompleted: {
@@ -482,6 +484,7 @@ Item {
             Layout.fillHeight: true
             controller: screen.controller
             httpBase: screen.httpBase
+            rowsMade: screen.rowsMade
             onMenuRequested: button => screen.openMenu("library-item-menu", button)
             onDragStarted: (folder, id, title, scenePos) => dragLayer.start(folder, id, title, scenePos)
             onDragMoved: scenePos => dragLayer.move(scenePos)

@@ -54,10 +54,11 @@ Item {
     // window goes on answering and drawing while a room opens or comes back
     // after a reconnect: first its frame (the rail, the bars; narrow, the
     // now-playing bar), then the main pane or the narrow tab in view, then
-    // the console, then the queue's panel, then its rows, the costliest.
+    // the console, then the queue's panel, then its rows, the costliest,
+    // then the library's rows.
     // Made in one go, a long queue held the window for most of a second.
     // Once made, a place made again (a layout change) comes at once.
-    readonly property int stages: 5
+    readonly property int stages: 6
     property int builtStage: 1
     readonly property bool built: builtStage >= stages
     // Each part waits for the window to have drawn the last one, so a part
@@ -269,6 +270,7 @@ Item {
                 controller: librarySlot.controller
                 embedded: true
                 active: librarySlot.shown
+                rowsMade: root.builtStage >= 6
                 onLinkAccountsRequested: root.linkAccountsRequested()
             }
         }
