@@ -17,6 +17,7 @@
 #include "screens/queue/queue_follow_controller.h"
 #include "screens/queue/queue_panel_factory.h"
 #include "screens/queue/queue_rows_model.h"
+#include "screens/queue/queue_workspace.h"
 #include "state/last_fade_memory.h"
 #include "state/room_notifier.h"
 #include "support/frame_bench.h"
@@ -192,6 +193,22 @@ void BM_OneItemChangedInALongQueue(benchmark::State& state) {
     state.counters["all_built_ms"] = static_cast<double>(whole.nsecsElapsed()) / 1e6;
 }
 BENCHMARK(BM_OneItemChangedInALongQueue)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A second of a long queue playing, as the workspace's summary and group
+// list take it (they are built again each second for the playing group's
+// progress): heats of two rounds, 1,000 to 100,000 items.
+void BM_WorkspaceGroupsOfALongQueue(benchmark::State& state) {
+    const auto room = bigRoom(static_cast<int>(state.range(0)));
+    std::int64_t position = 1000;
+    std::size_t groups = 0;
+    for (auto _ : state) {
+        position = position == 1000 ? 2000 : 1000;
+        benchmark::DoNotOptimize(queue::summarizeQueueWorkspace(room.queue));
+        groups = queue::queueWorkspaceGroups(room.queue, room.activeItemId, position).size();
+    }
+    state.counters["groups"] = static_cast<double>(groups);
+}
+BENCHMARK(BM_WorkspaceGroupsOfALongQueue)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 // --- the panel, offscreen ------------------------------------------------------
 

@@ -11,7 +11,7 @@ void QueueIdTracker::snapshot(const std::vector<std::string>& ids) {
 }
 
 bool QueueIdTracker::apply(const std::vector<std::string>& list) {
-    const std::set<std::string> ids(list.begin(), list.end());
+    std::unordered_set<std::string> ids(list.begin(), list.end());
     if (!ready_) {
         snapshot(list);
         return false;
@@ -19,7 +19,7 @@ bool QueueIdTracker::apply(const std::vector<std::string>& list) {
     // In order of the list, each once: a room filled by thousands at once
     // must not look each one up among those before it.
     std::vector<std::string> added;
-    std::set<std::string_view> addedOnce;
+    std::unordered_set<std::string_view> addedOnce;
     for (const auto& id : list)
         if (!known_.count(id) && addedOnce.insert(id).second) added.push_back(id);
     std::vector<std::string> gone;
@@ -27,7 +27,7 @@ bool QueueIdTracker::apply(const std::vector<std::string>& list) {
         if (!ids.count(id)) gone.push_back(id);
 
     const auto remember = [&] {
-        known_ = ids;
+        known_ = std::move(ids);
         known_.insert(exiting_.begin(), exiting_.end());
     };
     if (added.empty() && gone.empty()) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace korvanta::queue {
@@ -34,7 +35,9 @@ public:
     void setPendingDrop(std::optional<PendingDrop> drop) { pendingDrop_ = std::move(drop); }
 
 private:
-    std::set<std::string> known_;
+    // Hashed: a room of a hundred thousand items is looked up item by item
+    // on every push that changes its ids.
+    std::unordered_set<std::string> known_;
     bool ready_ = false;
     std::set<std::string> entering_;
     std::set<std::string> exiting_;

@@ -180,6 +180,11 @@ Q_SIGNALS:
 
 private:
     static QVariant roleValue(const QueueRowData& row, int role);
+    // Makes the list rows from `from` up to `oldEnd` those of `next` (indices
+    // into `all`), by as few insertions, removals and moves as it can; true
+    // when one of them now stands for another queue index.
+    bool applyBetween(std::size_t from, std::size_t oldEnd, const std::vector<std::size_t>& next,
+                      const std::vector<QueueRowData>& all);
 
     std::vector<QueueRowData> all_;
     std::vector<QueueRowData> rows_;
