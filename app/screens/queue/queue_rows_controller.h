@@ -141,7 +141,8 @@ private:
     QString httpBase_;
     bool reordering_ = false;
     std::optional<std::string> lastActiveId_;
-    std::string lastJoinedIds_;
+    // The queue's ids as the rows last saw them.
+    std::vector<std::string> lastIds_;
     std::optional<std::int64_t> hoverIndex_;
     std::vector<DropHoverItem> hoverItems_;
     std::optional<double> listTop_;
