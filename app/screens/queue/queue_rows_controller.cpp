@@ -112,13 +112,15 @@ void QueueRowsController::onRoom() {
     // Most pushes of a playing room change what the rows do not show (the
     // play state, the master, the mode): the rows stay as they are rather
     // than be built again, each push, for every item of a long queue.
-    if (idsChanged || !showsTheSame(builtRoom_.get(), room_.get()))
+    const bool changesShown = idsChanged || !showsTheSame(builtRoom_.get(), room_.get());
+    if (changesShown)
         rebuild();
     else
         builtRoom_ = room_;
     // A changed queue ends a drag: the dragged row may have gone.
     if (idsChanged) setReordering(false);
     Q_EMIT queueChanged();
+    if (changesShown) Q_EMIT shownChanged();
     if (tracker_.pendingDrop() != pendingBefore) Q_EMIT pendingDropChanged();
     if (activeChanged) Q_EMIT activeItemChanged();
 }

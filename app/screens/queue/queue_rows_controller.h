@@ -106,6 +106,10 @@ public:
 Q_SIGNALS:
     // Every room state.
     void queueChanged();
+    // A room state that changed what the queue shows: its items, people,
+    // defaults, active item or running social (after queueChanged). What is
+    // built from those alone waits for this, not for every push.
+    void shownChanged();
     // The room's active item changed.
     void activeItemChanged();
     void groupsChanged();

@@ -451,6 +451,24 @@ void QueueRowsModel::update(std::vector<QueueRowData> all) {
 bool QueueRowsModel::applyBetween(std::size_t from, std::size_t oldEnd, const std::vector<std::size_t>& next,
                                   const std::vector<QueueRowData>& all) {
     const auto at = [from](std::size_t i) { return static_cast<int>(from + i); };
+    // All new or all gone (a room arriving or left): one signal, no matching.
+    if (from == oldEnd || next.empty()) {
+        if (from < oldEnd) {
+            beginRemoveRows({}, at(0), static_cast<int>(oldEnd) - 1);
+            rows_.erase(rows_.begin() + at(0), rows_.begin() + static_cast<std::ptrdiff_t>(oldEnd));
+            endRemoveRows();
+        }
+        if (!next.empty()) {
+            std::vector<QueueRowData> arriving;
+            arriving.reserve(next.size());
+            for (const auto index : next) arriving.push_back(all[index]);
+            beginInsertRows({}, at(0), at(next.size()) - 1);
+            rows_.insert(rows_.begin() + at(0), std::make_move_iterator(arriving.begin()),
+                         std::make_move_iterator(arriving.end()));
+            endInsertRows();
+        }
+        return false;
+    }
     // The keys of the rows between, as the list has them now.
     std::vector<RowKey> current;
     current.reserve(oldEnd - from);
