@@ -141,7 +141,12 @@ TEST(QueueRowsModel, APushBuildsTextsOnlyForTheItemsItChanged) {
     std::vector<protocol::QueueItem> q;
     for (int i = 0; i < 200; ++i)
         q.push_back(i % 10 == 9 ? pause(std::to_string(i)) : track(std::to_string(i)));
-    const protocol::Room base = room(q, "3");
+    protocol::Room base = room(q, "3");
+    protocol::Member ana;
+    ana.userId = "u1";
+    ana.displayName = "Ana";
+    ana.online = true;
+    base.members.push_back(ana);
     struct Case {
         const char* name;
         std::function<void(protocol::Room&)> change;
@@ -162,14 +167,15 @@ TEST(QueueRowsModel, APushBuildsTextsOnlyForTheItemsItChanged) {
          2},
         {"a break's length", [](protocol::Room& r) { r.queue[19].spacer->durationMs = 45000; }, 1},
         // Every row names who added it, and a break its filler from the defaults.
-        {"a member renamed",
+        {"a member renamed", [](protocol::Room& r) { r.members[0].displayName = "Ana B."; }, 200},
+        // Only the name: a device dropping off or taking the lead renames no row.
+        {"a member's presence and role",
          [](protocol::Room& r) {
-             protocol::Member ana;
-             ana.userId = "u1";
-             ana.displayName = "Ana";
-             r.members.push_back(ana);
+             r.members[0].online = false;
+             r.members[0].isMaster = true;
+             r.members[0].lastSeenAt = 5;
          },
-         200},
+         0},
         {"the room's defaults", [](protocol::Room& r) { r.queueDefaults.defaultSpacerMs = 5000; }, 200},
     };
     for (const Case& c : cases) {

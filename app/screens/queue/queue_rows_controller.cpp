@@ -24,12 +24,12 @@ void follow(const Watched<T>& watched, QObject* receiver, std::function<void()> 
 }
 
 // Whether the rows built from `before` are those of `after`: the same
-// items, people, defaults, active item and running social.
+// items, people's names, defaults, active item and running social.
 bool showsTheSame(const protocol::Room* before, const protocol::Room* after) {
     if (!before || !after) return before == after;
     if (before == after) return true;
     return before->activeItemId == after->activeItemId && before->activeSocial == after->activeSocial &&
-           before->members == after->members && before->queueDefaults == after->queueDefaults &&
+           sameMemberNames(before->members, after->members) && before->queueDefaults == after->queueDefaults &&
            before->queue == after->queue;
 }
 

@@ -41,6 +41,12 @@ std::vector<std::size_t> longestIncreasing(const std::vector<std::size_t>& seq) 
 
 }  // namespace
 
+bool sameMemberNames(const std::vector<protocol::Member>& a, const std::vector<protocol::Member>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.userId == y.userId && x.displayName == y.displayName;
+    });
+}
+
 QVariantMap frameToMap(const FrameSpec& frame) {
     const char* kind = frame.kind == GroupKind::round  ? "round"
                        : frame.kind == GroupKind::heat ? "heat"
@@ -170,7 +176,8 @@ class RowsBefore {
 public:
     RowsBefore(const protocol::Room& room, const QueueRowsBefore& before) : before_(before) {
         usable_ = before.room && before.rows && before.rows->size() == before.room->queue.size() &&
-                  before.room->members == room.members && before.room->queueDefaults == room.queueDefaults;
+                  sameMemberNames(before.room->members, room.members) &&
+                  before.room->queueDefaults == room.queueDefaults;
     }
 
     const QueueRowData* rowFor(const protocol::QueueItem& item, std::size_t index) {

@@ -106,6 +106,10 @@ struct QueueRowsStats {
     std::size_t textsBuilt = 0;
 };
 
+// The rows name people by display name alone: a member's device, role or
+// presence changing leaves every row as it was.
+bool sameMemberNames(const std::vector<protocol::Member>& a, const std::vector<protocol::Member>& b);
+
 std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& input, const DropHover& hover = {},
                                          const QueueRowsBefore& before = {}, QueueRowsStats* stats = nullptr);
 QVariantMap frameToMap(const FrameSpec& frame);
