@@ -17,6 +17,7 @@
 #include "screens/queue/queue_follow_controller.h"
 #include "screens/queue/queue_panel_factory.h"
 #include "screens/queue/queue_rows_model.h"
+#include "screens/queue/queue_workspace.h"
 #include "state/last_fade_memory.h"
 #include "state/room_notifier.h"
 #include "support/frame_bench.h"
@@ -193,6 +194,22 @@ void BM_OneItemChangedInALongQueue(benchmark::State& state) {
 }
 BENCHMARK(BM_OneItemChangedInALongQueue)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
+// A second of a long queue playing, as the workspace's summary and group
+// list take it (they are built again each second for the playing group's
+// progress): heats of two rounds, 1,000 to 100,000 items.
+void BM_WorkspaceGroupsOfALongQueue(benchmark::State& state) {
+    const auto room = bigRoom(static_cast<int>(state.range(0)));
+    std::int64_t position = 1000;
+    std::size_t groups = 0;
+    for (auto _ : state) {
+        position = position == 1000 ? 2000 : 1000;
+        benchmark::DoNotOptimize(queue::summarizeQueueWorkspace(room.queue));
+        groups = queue::queueWorkspaceGroups(room.queue, room.activeItemId, position).size();
+    }
+    state.counters["groups"] = static_cast<double>(groups);
+}
+BENCHMARK(BM_WorkspaceGroupsOfALongQueue)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
 // --- the panel, offscreen ------------------------------------------------------
 
 // What a panel sends goes nowhere, except that a reorder moves the row in
@@ -236,6 +253,50 @@ public:
 private:
     RoomNotifier& room_;
 };
+
+// Pushes of a 100,000-item room (heats of two rounds) to a whole panel, no
+// view: one that changes only the play state, as most pushes of a playing
+// room do, and one that renames an item. `all_parts_ms` is the first: the
+// room arriving into the panel.
+void BM_PushToALongQueuePanel(benchmark::State& state) {
+    const bool renames = state.range(0) != 0;
+    QtClock clock;
+    RoomNotifier room{clock};
+    LocalQueueCommands commands{room};
+    LastFadeMemory fadeMemory;
+    Watched<std::shared_ptr<const protocol::Room>> watchedRoom{&room, [&room] { return room.value(); }};
+    queue::QueueDialogsFactory dialogs{{watchedRoom, {}, {}, {}}, commands, nullptr};
+    queue::QueuePanelFactory panels{{watchedRoom, {}, {}, {}, {}},
+                                    commands,
+                                    {clock, fadeMemory, nullptr, nullptr, nullptr, &dialogs, {}}};
+    protocol::Room empty = bigRoom(0);
+    room.apply(empty);
+    std::unique_ptr<queue::QueuePanelController> controller(panels.create(false, nullptr));
+    controller->setParent(nullptr);
+    const protocol::Room base = bigRoom(100000);
+    QElapsedTimer first;
+    first.start();
+    room.apply(base);
+    state.counters["all_parts_ms"] = static_cast<double>(first.nsecsElapsed()) / 1e6;
+    protocol::Room other = base;
+    if (renames) {
+        auto& renamed = other.queue[50000];
+        auto track = *renamed.track->as<protocol::UploadTrack>();
+        track.title = "Renamed";
+        renamed.track = protocol::Track(track);
+    } else {
+        other.playing = !base.playing;
+    }
+    bool toOther = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        protocol::Room next = toOther ? other : base;
+        state.ResumeTiming();
+        room.apply(std::move(next));
+        toOther = !toOther;
+    }
+}
+BENCHMARK(BM_PushToALongQueuePanel)->ArgName("renames")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The test server's "queue1000" room as the app decodes it from the wire.
 protocol::Room queue1000Room() {

@@ -110,10 +110,8 @@ RoomScope* ViewModelFactory::makeRoomScope(const QString& roomId) {
     parts.roomPane = roomPane(nullptr);
     parts.library = library_->screen(nullptr, &avatarDrops_);
     parts.practice = practice_->viewModels()->screen(nullptr);
-    if (queuePanels_) {
-        parts.queue = queuePanels_->create(false, nullptr);
-        parts.queueWorkspace = queuePanels_->create(true, nullptr);
-    }
+    // The workspace's panel is made when the workspace first opens.
+    if (queuePanels_) parts.queue = queuePanels_->create(false, nullptr);
     parts.practiceViews = practice_->viewModels();
     parts.queuePanels = queuePanels_;
     parts.dialogs = dialogs_;

@@ -197,6 +197,13 @@ bool KeyboardList::isListRow(QQuickItem* item) {
 
 int KeyboardList::rowOf(const QString& id) const {
     if (id.isEmpty()) return -1;
+    // Rows named by their index are where they say: a list of a hundred
+    // thousand rows is not asked row by row for the one a put-aside row named.
+    if (idRole_ == QLatin1String("index")) {
+        bool ok = false;
+        const int index = id.toInt(&ok);
+        return ok && index >= 0 && index < count() ? index : -1;
+    }
     if (QAbstractItemModel* rows = model()) {
         const QByteArray name = idRole_.toUtf8();
         const auto roles = rows->roleNames();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace korvanta::queue {
 namespace {
@@ -44,7 +45,7 @@ TEST(QueueIdTracking, RowsPresentOnOpenNeverEnter) {
     EXPECT_FALSE(t.apply({"a", "b"}));
     EXPECT_TRUE(t.entering().empty());
     EXPECT_TRUE(t.apply({"a", "b", "c", "d", "e"}));
-    EXPECT_EQ(t.entering(), (std::set<std::string>{"c", "d", "e"}));
+    EXPECT_EQ(t.entering(), (std::unordered_set<std::string>{"c", "d", "e"}));
 
     // Before a snapshot, the first ids are taken as they are.
     QueueIdTracker late;

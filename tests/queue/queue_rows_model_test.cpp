@@ -8,9 +8,19 @@
 
 #include <algorithm>
 #include <functional>
+#include <ostream>
+#include <map>
+#include <set>
 #include <random>
 
 namespace korvanta::queue {
+
+// A row in a failure message: which item, where, and whether it shows.
+void PrintTo(const QueueRowData& row, std::ostream* os) {
+    *os << row.itemId.toStdString() << "@" << row.queueIndex << (row.hidden ? " hidden" : "")
+        << (row.active ? " active" : "");
+}
+
 namespace {
 
 using namespace testing::queue_items;
@@ -131,7 +141,12 @@ TEST(QueueRowsModel, APushBuildsTextsOnlyForTheItemsItChanged) {
     std::vector<protocol::QueueItem> q;
     for (int i = 0; i < 200; ++i)
         q.push_back(i % 10 == 9 ? pause(std::to_string(i)) : track(std::to_string(i)));
-    const protocol::Room base = room(q, "3");
+    protocol::Room base = room(q, "3");
+    protocol::Member ana;
+    ana.userId = "u1";
+    ana.displayName = "Ana";
+    ana.online = true;
+    base.members.push_back(ana);
     struct Case {
         const char* name;
         std::function<void(protocol::Room&)> change;
@@ -152,14 +167,15 @@ TEST(QueueRowsModel, APushBuildsTextsOnlyForTheItemsItChanged) {
          2},
         {"a break's length", [](protocol::Room& r) { r.queue[19].spacer->durationMs = 45000; }, 1},
         // Every row names who added it, and a break its filler from the defaults.
-        {"a member renamed",
+        {"a member renamed", [](protocol::Room& r) { r.members[0].displayName = "Ana B."; }, 200},
+        // Only the name: a device dropping off or taking the lead renames no row.
+        {"a member's presence and role",
          [](protocol::Room& r) {
-             protocol::Member ana;
-             ana.userId = "u1";
-             ana.displayName = "Ana";
-             r.members.push_back(ana);
+             r.members[0].online = false;
+             r.members[0].isMaster = true;
+             r.members[0].lastSeenAt = 5;
          },
-         200},
+         0},
         {"the room's defaults", [](protocol::Room& r) { r.queueDefaults.defaultSpacerMs = 5000; }, 200},
     };
     for (const Case& c : cases) {
@@ -337,6 +353,125 @@ TEST(QueueRowsModel, AFoldedGroupsRowsLeaveTheListAndKeepTheirQueueIndices) {
     model.update(rowsOf(g));
     EXPECT_EQ(model.rowCount(), 7);
     EXPECT_EQ(model.queueIndexAt(6), 6);
+}
+
+
+// Every kind of push to a grouped queue, applied to the rows of the one
+// before: the model ends on the rows a build from nothing makes, the list on
+// its shown rows, and the signals are those of the change alone: as many
+// structural signals as the change has parts, and a data change for exactly
+// the rows whose own data changed (a neighbour's frame, the active mark),
+// none for rows that only moved along.
+TEST(QueueRowsModel, EachPushEndsOnAFreshBuildWithTheSignalsOfItsChangeAlone) {
+    std::vector<protocol::QueueItem> q;
+    for (int i = 0; i < 12; ++i) q.push_back(track("s" + std::to_string(i)));
+    for (int g = 0; g < 3; ++g)
+        for (int i = 0; i < 4; ++i)
+            q.push_back(heat(round(track("g" + std::to_string(g) + std::to_string(i)), "R" + std::to_string(g),
+                                   "Round"),
+                             "H", "Heat"));
+    for (int i = 12; i < 24; ++i) q.push_back(i % 5 == 4 ? pause("s" + std::to_string(i)) : track("s" + std::to_string(i)));
+    const protocol::Room base = room(q, "s3");
+    const auto at = [](protocol::Room& r, const std::string& id) {
+        return std::find_if(r.queue.begin(), r.queue.end(), [&](const auto& i) { return i.id == id; });
+    };
+    const auto rename = [&](protocol::Room& r, const std::string& id) {
+        auto it = at(r, id);
+        *it = titled(*it, "Renamed", "Band", 100);
+    };
+    const auto move = [&](protocol::Room& r, const std::string& id, std::size_t to) {
+        auto item = *at(r, id);
+        r.queue.erase(at(r, id));
+        r.queue.insert(r.queue.begin() + static_cast<std::ptrdiff_t>(to), std::move(item));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(protocol::Room&)> change;
+        int structural;
+        std::optional<std::string> collapsed = {};
+    };
+    const std::vector<Case> cases{
+        {"the same queue", [](protocol::Room&) {}, 0},
+        {"insert at the start", [](protocol::Room& r) { r.queue.insert(r.queue.begin(), track("new")); }, 1},
+        {"insert in the middle", [](protocol::Room& r) { r.queue.insert(r.queue.begin() + 30, track("new")); }, 1},
+        {"insert at the end", [](protocol::Room& r) { r.queue.push_back(pause("new")); }, 1},
+        {"remove at the start", [&](protocol::Room& r) { r.queue.erase(r.queue.begin()); }, 1},
+        {"remove in the middle", [&](protocol::Room& r) { r.queue.erase(at(r, "s13")); }, 1},
+        {"remove at the end", [&](protocol::Room& r) { r.queue.pop_back(); }, 1},
+        {"move the first to the end", [&](protocol::Room& r) { move(r, "s0", r.queue.size() - 1); }, 1},
+        {"move the last to the start", [&](protocol::Room& r) { move(r, "s23", 0); }, 1},
+        {"move within the middle", [&](protocol::Room& r) { move(r, "s5", 9); }, 1},
+        {"rename at the start", [&](protocol::Room& r) { rename(r, "s0"); }, 0},
+        {"rename in the middle", [&](protocol::Room& r) { rename(r, "g11"); }, 0},
+        {"rename at the end", [&](protocol::Room& r) { rename(r, "s23"); }, 0},
+        {"another item plays", [](protocol::Room& r) { r.activeItemId = "s20"; }, 0},
+        {"a group's first row leaves: the next one heads it", [&](protocol::Room& r) { r.queue.erase(at(r, "g10")); },
+         1},
+        {"a row leaves its group: the group splits in two runs",
+         [&](protocol::Room& r) { at(r, "g11")->roundInstanceId.reset(); }, 0},
+        {"a new group appears in the plain rows",
+         [&](protocol::Room& r) {
+             *at(r, "s20") = round(*at(r, "s20"), "N", "New");
+             *at(r, "s21") = round(*at(r, "s21"), "N", "New");
+         },
+         0},
+        {"a whole group vanishes",
+         [&](protocol::Room& r) {
+             for (int i = 0; i < 4; ++i) r.queue.erase(at(r, "g2" + std::to_string(i)));
+         },
+         1},
+        {"a row added to a folded group", [&](protocol::Room& r) {
+             r.queue.insert(at(r, "g12"), heat(round(track("new"), "R1", "Round"), "H", "Heat"));
+         }, 0, "R1"},
+        // Its next row takes the head's place in the list: out and in.
+        {"a folded group's head leaves", [&](protocol::Room& r) { r.queue.erase(at(r, "g10")); }, 2, "R1"},
+        {"the same id twice", [&](protocol::Room& r) { r.queue.insert(r.queue.begin() + 5, *at(r, "s9")); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CollapsedGroups collapsed;
+        if (c.collapsed) collapsed.toggle(GroupKind::round, *c.collapsed);
+        const auto build = [&](const protocol::Room& r, const QueueRowsBefore& before = {}) {
+            return buildQueueRows({&r, &collapsed, 0, nullptr, {}}, {}, before);
+        };
+        QueueRowsModel model;
+        model.update(build(base));
+        std::map<QString, QueueRowData> before;
+        for (const auto& row : model.listRows()) before.emplace(row.itemId, row);
+
+        protocol::Room next = base;
+        c.change(next);
+        SignalReplay replay(model);
+        std::set<QString> changedRows;
+        QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                         [&](const QModelIndex& from, const QModelIndex& to, const QList<int>&) {
+                             for (int i = from.row(); i <= to.row(); ++i)
+                                 changedRows.insert(model.data(model.index(i), QueueRowsModel::ItemIdRole).toString());
+                         });
+        model.update(build(next, {&base, &model.rows()}));
+
+        auto fresh = build(next);
+        for (std::size_t i = 0; i < fresh.size(); ++i) fresh[i].queueIndex = static_cast<int>(i);
+        std::vector<QueueRowData> shown;
+        std::copy_if(fresh.begin(), fresh.end(), std::back_inserter(shown), [](const auto& r) { return !r.hidden; });
+        ASSERT_EQ(model.rows(), fresh);
+        ASSERT_EQ(model.listRows(), shown);
+        std::vector<QString> shownIds;
+        for (const auto& row : shown) shownIds.push_back(row.itemId);
+        EXPECT_EQ(replay.ids(), shownIds);
+        EXPECT_EQ(replay.resets(), 0);
+        EXPECT_EQ(replay.structuralSignals(), c.structural);
+        std::set<QString> expected;
+        for (const auto& row : shown) {
+            const auto was = before.find(row.itemId);
+            if (was == before.end()) continue;
+            QueueRowData a = was->second;
+            QueueRowData b = row;
+            a.queueIndex = b.queueIndex = 0;
+            if (a != b) expected.insert(row.itemId);
+        }
+        EXPECT_EQ(changedRows, expected);
+    }
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 #include "test_client.h"
 #include "test_server.h"
 #include "test_server_blobs.h"
+#include "test_server_json.h"
 #include "test_server_rest.h"
 #include "wait_until.h"
+
+#include "protocol/server_messages.h"
 
 #include <QCborArray>
 #include <QCryptographicHash>
@@ -331,6 +334,25 @@ TEST(QueueFixtureInstall, KeepsTheHostsOwnLibraryAndOnlyNamedRoomsChange) {
     EXPECT_TRUE(ids(world.playlists.value(QStringLiteral("host"))).contains(u"own-list"));
     ASSERT_TRUE(
         waitUntil([&] { return client.app->room().value()->queue.size() == static_cast<size_t>(once); }));
+}
+
+// The room a member can fill to a hundred thousand items reaches the app as
+// one room state under its limit on one server message, as a real server's
+// room of that length does: a fixture over it only shows the app refusing it.
+TEST(QueueFixtureInstall, AHundredThousandItemRoomIsOneMessageTheAppTakes) {
+    TestServer server;
+    ASSERT_TRUE(server.start());
+    World& world = server.world();
+    auto made = std::make_unique<Room>();
+    made->id = QStringLiteral("long");
+    made->hostUserId = QStringLiteral("host");
+    world.rooms.push_back(std::move(made));
+    ASSERT_TRUE(installQueueFixture(server, QStringLiteral("long"), QueueFixture::queue100000));
+    const Room& room = *world.findRoom(QStringLiteral("long"));
+    ASSERT_EQ(room.queue.size(), 100000);
+    const auto bytes = static_cast<std::size_t>(
+        json::write(QCborMap{{"type", "room_state"}, {"room", world.roomToJson(room)}}).toUtf8().size());
+    EXPECT_LT(bytes, protocol::kMaxServerMessageBytes * 7 / 8) << bytes << " bytes";
 }
 
 }  // namespace

@@ -3,7 +3,8 @@
 #include "queue_format.h"
 
 #include <algorithm>
-#include <map>
+#include <string_view>
+#include <unordered_map>
 
 namespace korvanta::queue {
 
@@ -18,13 +19,35 @@ const std::string* presentId(const std::optional<std::string>& id) {
 
 // An item belongs to a group when the shared grouping rule places it there:
 // a round does not claim the items of a social, even when they carry its id.
-bool belongsTo(const QueueItem& item, GroupKind kind, const std::string& id) {
-    if (kind == GroupKind::heat) {
-        const auto* heat = presentId(item.heatInstanceId);
-        return heat && *heat == id;
+// A group by reference into the queue's own ids: a row's groups are found
+// for every item of every push, and copying their ids made that the most
+// of a long queue's frames.
+struct GroupAt {
+    GroupKind kind = GroupKind::round;
+    const std::string* id = nullptr;  // none: no group
+
+    explicit operator bool() const { return id != nullptr; }
+    bool operator==(const GroupAt& o) const {
+        if (!id || !o.id) return id == o.id;
+        return kind == o.kind && (id == o.id || *id == *o.id);
     }
-    const auto inner = innerGroupOf(item);
-    return inner && inner->kind == kind && inner->id == id;
+    GroupRef ref() const { return GroupRef{kind, *id}; }
+};
+
+GroupAt innerAt(const QueueItem& item) {
+    if (const auto* social = presentId(item.socialInstanceId)) return {GroupKind::social, social};
+    if (const auto* round = presentId(item.roundInstanceId)) return {GroupKind::round, round};
+    return {};
+}
+
+GroupAt heatAt(const QueueItem& item) {
+    if (const auto* heat = presentId(item.heatInstanceId)) return {GroupKind::heat, heat};
+    return {};
+}
+
+bool belongsTo(const QueueItem& item, GroupKind kind, const std::string& id) {
+    const GroupAt at = kind == GroupKind::heat ? heatAt(item) : innerAt(item);
+    return at && at.kind == kind && *at.id == id;
 }
 
 const char* defaultName(GroupKind kind) {
@@ -122,33 +145,43 @@ std::int64_t queueItemTimelineMs(const QueueItem& item) {
     return 0;
 }
 
+void GroupSummaryBuilder::add(const QueueItem& item) {
+    const auto& name = displayNameOf(item, kind_);
+    if (!named_ && name) {
+        summary_.name = *name;
+        named_ = true;
+    }
+    summary_.totalMs += queueItemTimelineMs(item);
+    if (item.kind == QueueItemKind::track) {
+        ++summary_.tracks;
+        if (item.randomSource) summary_.hasRandom = true;
+    }
+    if (kind_ != GroupKind::heat) return;
+    // A heat's rounds come one after another: only a new one is looked up.
+    const auto* round = presentId(item.roundInstanceId);
+    if (round && (!lastRound_ || *lastRound_ != *round)) rounds_.insert(*round);
+    lastRound_ = round;
+}
+
+GroupSummary GroupSummaryBuilder::summary() const {
+    GroupSummary out = summary_;
+    if (!named_) out.name = defaultName(kind_);
+    if (kind_ == GroupKind::heat) out.rounds = static_cast<std::int64_t>(rounds_.size());
+    return out;
+}
+
 GroupSummary summarizeGroup(const std::vector<QueueItem>& queue, std::size_t start, GroupKind kind,
                             const std::string& id, bool wholeGroup) {
-    GroupSummary summary;
-    std::set<std::string> rounds;
-    bool named = false;
+    GroupSummaryBuilder summary(kind);
     for (std::size_t i = wholeGroup ? 0 : start; i < queue.size(); ++i) {
         const auto& item = queue[i];
         if (!belongsTo(item, kind, id)) {
             if (!wholeGroup) break;
             continue;
         }
-        const auto& name = displayNameOf(item, kind);
-        if (!named && name) {
-            summary.name = *name;
-            named = true;
-        }
-        const auto timeline = queueItemTimelineMs(item);
-        summary.totalMs += timeline;
-        if (item.kind == QueueItemKind::track) {
-            ++summary.tracks;
-            if (item.randomSource) summary.hasRandom = true;
-        }
-        if (const auto* round = presentId(item.roundInstanceId)) rounds.insert(*round);
+        summary.add(item);
     }
-    if (!named) summary.name = defaultName(kind);
-    if (kind == GroupKind::heat) summary.rounds = static_cast<std::int64_t>(rounds.size());
-    return summary;
+    return summary.summary();
 }
 
 std::optional<GroupProgress> summarizeGroupProgress(const std::vector<QueueItem>& queue,
@@ -183,33 +216,67 @@ std::optional<GroupProgress> groupProgress(const protocol::Room& room, const Gro
     });
 }
 
+namespace {
+
+struct GroupKey {
+    GroupKind kind;
+    std::string_view id;
+    bool operator==(const GroupKey&) const = default;
+};
+
+struct GroupKeyHash {
+    std::size_t operator()(const GroupKey& k) const {
+        return std::hash<std::string_view>()(k.id) * 3 + static_cast<std::size_t>(k.kind);
+    }
+};
+
+}  // namespace
+
 std::vector<RowFrames> buildRowFrames(const protocol::Room& room, const CollapsedGroups& collapsed,
                                       std::int64_t positionMs) {
     const auto& queue = room.queue;
     const auto n = queue.size();
-    std::vector<std::optional<GroupRef>> inner(n);
-    std::vector<std::optional<GroupRef>> heat(n);
-    std::map<std::pair<GroupKind, std::string>, std::size_t> firstIndex;
+    std::vector<GroupAt> inner(n);
+    std::vector<GroupAt> heat(n);
     std::ptrdiff_t activeIndex = -1;
     for (std::size_t i = 0; i < n; ++i) {
-        inner[i] = innerGroupOf(queue[i]);
-        heat[i] = heatGroupOf(queue[i]);
-        if (inner[i]) firstIndex.try_emplace({inner[i]->kind, inner[i]->id}, i);
-        if (heat[i]) firstIndex.try_emplace({GroupKind::heat, heat[i]->id}, i);
+        inner[i] = innerAt(queue[i]);
+        heat[i] = heatAt(queue[i]);
         if (activeIndex < 0 && room.activeItemId && queue[i].id == *room.activeItemId)
             activeIndex = static_cast<std::ptrdiff_t>(i);
     }
-    const QueueItem* active = activeIndex >= 0 ? &queue[static_cast<std::size_t>(activeIndex)] : nullptr;
-    const auto activeIn = [&](const GroupRef& g) { return active && belongsTo(*active, g.kind, g.id); };
-    const auto isFirstOccurrence = [&](const GroupRef& g, std::size_t i) {
-        return firstIndex.at({g.kind, g.id}) == i;
-    };
     const auto runStart = [](const auto& groups, std::size_t i) {
         return i == 0 || groups[i - 1] != groups[i];
     };
     const auto runEnd = [n](const auto& groups, std::size_t i) {
         return i + 1 >= n || groups[i + 1] != groups[i];
     };
+    // The folded groups, found once per run of rows: where each first
+    // occurs and its whole summary, gathered in one pass rather than a pass
+    // over the queue for each.
+    struct Folded {
+        std::size_t first;
+        GroupSummaryBuilder summary;
+    };
+    std::unordered_map<GroupKey, Folded, GroupKeyHash> folded;
+    std::vector<char> innerFolded(n, 0);
+    std::vector<char> heatFolded(n, 0);
+    const bool anyFolded = !collapsed.rounds.empty() || !collapsed.heats.empty() || !collapsed.socials.empty();
+    for (std::size_t i = 0; anyFolded && i < n; ++i) {
+        const auto fold = [&](const std::vector<GroupAt>& groups, std::vector<char>& flags) {
+            const GroupAt& g = groups[i];
+            if (!g) return;
+            flags[i] = runStart(groups, i) ? collapsed.contains(g.kind, *g.id) : flags[i - 1];
+            if (!flags[i]) return;
+            auto [it, fresh] = folded.try_emplace(GroupKey{g.kind, *g.id}, Folded{i, GroupSummaryBuilder(g.kind)});
+            it->second.summary.add(queue[i]);
+        };
+        fold(inner, innerFolded);
+        fold(heat, heatFolded);
+    }
+    const QueueItem* active = activeIndex >= 0 ? &queue[static_cast<std::size_t>(activeIndex)] : nullptr;
+    const auto activeIn = [&](const GroupAt& g) { return active && belongsTo(*active, g.kind, *g.id); };
+    const auto foldedOf = [&](const GroupAt& g) -> Folded& { return folded.at(GroupKey{g.kind, *g.id}); };
     const auto liveSocial = [&](const std::string& id) {
         return room.activeSocial && room.activeSocial->instanceId == id;
     };
@@ -217,33 +284,34 @@ std::vector<RowFrames> buildRowFrames(const protocol::Room& room, const Collapse
     std::vector<RowFrames> rows(n);
     for (std::size_t i = 0; i < n; ++i) {
         auto& row = rows[i];
-        const bool heatCollapsed = heat[i] && collapsed.contains(*heat[i]);
+        const bool heatCollapsed = heatFolded[i];
         if (heatCollapsed) {
-            if (isFirstOccurrence(*heat[i], i)) {
-                auto f = frame(GroupKind::heat, heat[i]->id, true, true, true);
-                f.summary = summarizeGroup(queue, i, GroupKind::heat, heat[i]->id, true);
-                if (activeIn(*heat[i])) f.progress = groupProgress(room, *heat[i], positionMs);
-                f.canRemove = true;
-                row.heat = std::move(f);
+            Folded& f = foldedOf(heat[i]);
+            if (f.first == i) {
+                auto frameSpec = frame(GroupKind::heat, *heat[i].id, true, true, true);
+                frameSpec.summary = f.summary.summary();
+                if (activeIn(heat[i])) frameSpec.progress = groupProgress(room, heat[i].ref(), positionMs);
+                frameSpec.canRemove = true;
+                row.heat = std::move(frameSpec);
                 row.showsRow = false;
             } else {
                 row.hidden = true;
             }
         } else {
             if (inner[i]) {
-                const auto& g = *inner[i];
-                const bool c = collapsed.contains(g);
-                if (c && !isFirstOccurrence(g, i)) {
+                const auto& g = inner[i];
+                const bool c = innerFolded[i];
+                if (c && foldedOf(g).first != i) {
                     row.hidden = true;
                 } else {
                     const bool start = runStart(inner, i);
-                    auto f = frame(g.kind, g.id, c || start, c || runEnd(inner, i), c);
-                    f.isLive = g.kind == GroupKind::social && liveSocial(g.id);
+                    auto f = frame(g.kind, *g.id, c || start, c || runEnd(inner, i), c);
+                    f.isLive = g.kind == GroupKind::social && liveSocial(*g.id);
                     if (c)
-                        f.summary = summarizeGroup(queue, i, g.kind, g.id, true);
+                        f.summary = foldedOf(g).summary.summary();
                     else if (start)
-                        f.summary = summarizeGroup(queue, i, g.kind, g.id, false);
-                    if (c && activeIn(g)) f.progress = groupProgress(room, g, positionMs);
+                        f.summary = summarizeGroup(queue, i, g.kind, *g.id, false);
+                    if (c && activeIn(g)) f.progress = groupProgress(room, g.ref(), positionMs);
                     if (g.kind == GroupKind::round) {
                         f.canReshuffle = f.isFirst && f.summary && f.summary->hasRandom;
                         f.canSettings = f.isFirst;
@@ -257,8 +325,8 @@ std::vector<RowFrames> buildRowFrames(const protocol::Room& room, const Collapse
             }
             if (!row.hidden && heat[i]) {
                 const bool start = runStart(heat, i);
-                auto f = frame(GroupKind::heat, heat[i]->id, start, runEnd(heat, i), false);
-                if (start) f.summary = summarizeGroup(queue, i, GroupKind::heat, heat[i]->id, false);
+                auto f = frame(GroupKind::heat, *heat[i].id, start, runEnd(heat, i), false);
+                if (start) f.summary = summarizeGroup(queue, i, GroupKind::heat, *heat[i].id, false);
                 f.canRemove = start;
                 row.heat = std::move(f);
             }
@@ -266,9 +334,8 @@ std::vector<RowFrames> buildRowFrames(const protocol::Room& room, const Collapse
         // The collapsed header of the playing group stands for the music now
         // playing, so it is never dimmed with the rows before it.
         if (activeIndex >= 0 && static_cast<std::ptrdiff_t>(i) < activeIndex) {
-            const bool holdsActive = heatCollapsed
-                                         ? activeIn(*heat[i])
-                                         : (inner[i] && collapsed.contains(*inner[i]) && activeIn(*inner[i]));
+            const bool holdsActive =
+                heatCollapsed ? activeIn(heat[i]) : (inner[i] && innerFolded[i] && activeIn(inner[i]));
             row.dimmed = !holdsActive;
         }
     }

@@ -17,6 +17,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace korvanta::queue {
@@ -64,6 +65,22 @@ struct GroupSummary {
     std::int64_t tracks = 0;
     std::int64_t totalMs = 0;
     bool operator==(const GroupSummary&) const = default;
+};
+
+// A group's summary gathered item by item, in queue order, from the items
+// that belong to it: for summing many groups in one pass over the queue.
+class GroupSummaryBuilder {
+public:
+    explicit GroupSummaryBuilder(GroupKind kind) : kind_(kind) {}
+    void add(const protocol::QueueItem& item);
+    GroupSummary summary() const;
+
+private:
+    GroupKind kind_;
+    GroupSummary summary_;
+    std::set<std::string_view> rounds_;
+    const std::string* lastRound_ = nullptr;
+    bool named_ = false;
 };
 
 // The summary of the whole group, or of the run of the group that begins at

@@ -11,7 +11,6 @@ void QueueIdTracker::snapshot(const std::vector<std::string>& ids) {
 }
 
 bool QueueIdTracker::apply(const std::vector<std::string>& list) {
-    const std::set<std::string> ids(list.begin(), list.end());
     if (!ready_) {
         snapshot(list);
         return false;
@@ -19,16 +18,20 @@ bool QueueIdTracker::apply(const std::vector<std::string>& list) {
     // In order of the list, each once: a room filled by thousands at once
     // must not look each one up among those before it.
     std::vector<std::string> added;
-    std::set<std::string_view> addedOnce;
+    std::unordered_set<std::string_view> addedOnce;
     for (const auto& id : list)
         if (!known_.count(id) && addedOnce.insert(id).second) added.push_back(id);
+    // Views of the list's own ids: a long queue's ids are not copied each push.
+    const std::unordered_set<std::string_view> present(list.begin(), list.end());
     std::vector<std::string> gone;
     for (const auto& id : exiting_)
-        if (!ids.count(id)) gone.push_back(id);
+        if (!present.count(id)) gone.push_back(id);
 
+    // The known ids become the list's and the rows still leaving: the ones
+    // that left go, the new ones come in.
     const auto remember = [&] {
-        known_ = ids;
-        known_.insert(exiting_.begin(), exiting_.end());
+        std::erase_if(known_, [&](const std::string& id) { return !present.count(id) && !exiting_.count(id); });
+        known_.insert(added.begin(), added.end());
     };
     if (added.empty() && gone.empty()) {
         remember();

@@ -6,8 +6,8 @@
 #include "queue_drop.h"
 
 #include <optional>
-#include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace korvanta::queue {
@@ -26,18 +26,22 @@ public:
     bool returnRow(const std::string& id);
     void entered(const std::string& id) { entering_.erase(id); }
 
-    const std::set<std::string>& entering() const { return entering_; }
-    const std::set<std::string>& exiting() const { return exiting_; }
+    // Hashed like the known ids: a push that adds a hundred thousand rows
+    // leaves that many entering, and every row asks on every push.
+    const std::unordered_set<std::string>& entering() const { return entering_; }
+    const std::unordered_set<std::string>& exiting() const { return exiting_; }
     bool ready() const { return ready_; }
 
     const std::optional<PendingDrop>& pendingDrop() const { return pendingDrop_; }
     void setPendingDrop(std::optional<PendingDrop> drop) { pendingDrop_ = std::move(drop); }
 
 private:
-    std::set<std::string> known_;
+    // Hashed: a room of a hundred thousand items is looked up item by item
+    // on every push that changes its ids.
+    std::unordered_set<std::string> known_;
     bool ready_ = false;
-    std::set<std::string> entering_;
-    std::set<std::string> exiting_;
+    std::unordered_set<std::string> entering_;
+    std::unordered_set<std::string> exiting_;
     std::optional<PendingDrop> pendingDrop_;
 };
 

@@ -31,13 +31,13 @@ QString actionName(GroupAction action) {
 QueuePinnedController::QueuePinnedController(QueueRowsController& rows, QueueDropController& drop,
                                              QObject* parent)
     : QObject(parent), rows_(rows), drop_(drop) {
-    for (auto signal : {&QueueRowsController::queueChanged, &QueueRowsController::groupsChanged,
+    for (auto signal : {&QueueRowsController::shownChanged, &QueueRowsController::groupsChanged,
                         &QueueRowsController::reorderingChanged, &QueueRowsController::geometryChanged})
         connect(&rows_, signal, this, &QueuePinnedController::recompute);
     connect(&drop_, &QueueDropController::hoverChanged, this, &QueuePinnedController::recompute);
     // The header's progress follows the music.
     connect(&rows_, &QueueRowsController::positionChanged, this, [this] { refreshContent(false); });
-    connect(&rows_, &QueueRowsController::queueChanged, this, [this] { refreshContent(false); });
+    connect(&rows_, &QueueRowsController::shownChanged, this, [this] { refreshContent(false); });
 }
 
 QString QueuePinnedController::kind() const {

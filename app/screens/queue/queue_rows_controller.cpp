@@ -23,6 +23,16 @@ void follow(const Watched<T>& watched, QObject* receiver, std::function<void()> 
     if (watched.changes) QObject::connect(watched.changes, &Notifier::changed, receiver, std::move(slot));
 }
 
+// Whether the rows built from `before` are those of `after`: the same
+// items, people's names, defaults, active item and running social.
+bool showsTheSame(const protocol::Room* before, const protocol::Room* after) {
+    if (!before || !after) return before == after;
+    if (before == after) return true;
+    return before->activeItemId == after->activeItemId && before->activeSocial == after->activeSocial &&
+           sameMemberNames(before->members, after->members) && before->queueDefaults == after->queueDefaults &&
+           before->queue == after->queue;
+}
+
 }  // namespace
 
 std::optional<GroupKind> groupKindNamed(const QString& kind) {
@@ -50,12 +60,8 @@ QueueRowsController::QueueRowsController(const QueuePanelInputs& inputs, QueueCo
     room_ = in_.room();
     // Rows already queued when the panel opens never play the enter animation.
     if (room_) {
-        std::vector<std::string> ids;
-        for (const auto& item : room_->queue) {
-            ids.push_back(item.id);
-            lastJoinedIds_ += (lastJoinedIds_.empty() ? "" : " ") + item.id;
-        }
-        tracker_.snapshot(ids);
+        for (const auto& item : room_->queue) lastIds_.push_back(item.id);
+        tracker_.snapshot(lastIds_);
         lastActiveId_ = room_->activeItemId;
     }
     positionMs_ = in_.positionMs() / 1000 * 1000;
@@ -90,27 +96,31 @@ int QueueRowsController::activeIndex() const {
 void QueueRowsController::onRoom() {
     room_ = in_.room();
     const auto pendingBefore = tracker_.pendingDrop();
-    std::string joined;
-    std::vector<std::string> ids;
-    if (room_) {
-        for (const auto& item : room_->queue) {
-            ids.push_back(item.id);
-            joined += (joined.empty() ? "" : " ") + item.id;
-        }
-    }
-    bool idsChanged = false;
-    if (room_ && joined != lastJoinedIds_) {
-        lastJoinedIds_ = joined;
-        idsChanged = true;
-        tracker_.apply(ids);
+    // Compared in place: a long queue's ids are copied only when they changed.
+    const bool idsChanged =
+        room_ && !std::equal(room_->queue.begin(), room_->queue.end(), lastIds_.begin(), lastIds_.end(),
+                             [](const protocol::QueueItem& item, const std::string& id) { return item.id == id; });
+    if (idsChanged) {
+        lastIds_.clear();
+        lastIds_.reserve(room_->queue.size());
+        for (const auto& item : room_->queue) lastIds_.push_back(item.id);
+        tracker_.apply(lastIds_);
     }
     const auto active = room_ ? room_->activeItemId : std::nullopt;
     const bool activeChanged = active != lastActiveId_;
     lastActiveId_ = active;
-    rebuild();
+    // Most pushes of a playing room change what the rows do not show (the
+    // play state, the master, the mode): the rows stay as they are rather
+    // than be built again, each push, for every item of a long queue.
+    const bool changesShown = idsChanged || !showsTheSame(builtRoom_.get(), room_.get());
+    if (changesShown)
+        rebuild();
+    else
+        builtRoom_ = room_;
     // A changed queue ends a drag: the dragged row may have gone.
     if (idsChanged) setReordering(false);
     Q_EMIT queueChanged();
+    if (changesShown) Q_EMIT shownChanged();
     if (tracker_.pendingDrop() != pendingBefore) Q_EMIT pendingDropChanged();
     if (activeChanged) Q_EMIT activeItemChanged();
 }

@@ -106,6 +106,10 @@ public:
 Q_SIGNALS:
     // Every room state.
     void queueChanged();
+    // A room state that changed what the queue shows: its items, people,
+    // defaults, active item or running social (after queueChanged). What is
+    // built from those alone waits for this, not for every push.
+    void shownChanged();
     // The room's active item changed.
     void activeItemChanged();
     void groupsChanged();
@@ -141,7 +145,8 @@ private:
     QString httpBase_;
     bool reordering_ = false;
     std::optional<std::string> lastActiveId_;
-    std::string lastJoinedIds_;
+    // The queue's ids as the rows last saw them.
+    std::vector<std::string> lastIds_;
     std::optional<std::int64_t> hoverIndex_;
     std::vector<DropHoverItem> hoverItems_;
     std::optional<double> listTop_;

@@ -41,6 +41,12 @@ std::vector<std::size_t> longestIncreasing(const std::vector<std::size_t>& seq) 
 
 }  // namespace
 
+bool sameMemberNames(const std::vector<protocol::Member>& a, const std::vector<protocol::Member>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) {
+        return x.userId == y.userId && x.displayName == y.displayName;
+    });
+}
+
 QVariantMap frameToMap(const FrameSpec& frame) {
     const char* kind = frame.kind == GroupKind::round  ? "round"
                        : frame.kind == GroupKind::heat ? "heat"
@@ -170,7 +176,8 @@ class RowsBefore {
 public:
     RowsBefore(const protocol::Room& room, const QueueRowsBefore& before) : before_(before) {
         usable_ = before.room && before.rows && before.rows->size() == before.room->queue.size() &&
-                  before.room->members == room.members && before.room->queueDefaults == room.queueDefaults;
+                  sameMemberNames(before.room->members, room.members) &&
+                  before.room->queueDefaults == room.queueDefaults;
     }
 
     const QueueRowData* rowFor(const protocol::QueueItem& item, std::size_t index) {
@@ -206,7 +213,7 @@ std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& in, const DropHov
     if (!in.room) return out;
     static const CollapsedGroups kNone;
     const auto& room = *in.room;
-    const auto frames = buildRowFrames(room, in.collapsed ? *in.collapsed : kNone, in.positionMs);
+    auto frames = buildRowFrames(room, in.collapsed ? *in.collapsed : kNone, in.positionMs);
     std::unordered_map<std::string, std::string> names;
     for (const auto& m : room.members) names.emplace(m.userId, m.displayName);
     RowsBefore rowsBefore(room, before);
@@ -223,15 +230,15 @@ std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& in, const DropHov
             if (stats) ++stats->textsBuilt;
         }
         row.active = room.activeItemId && *room.activeItemId == item.id;
-        const auto& f = frames[i];
+        auto& f = frames[i];
         row.dimmed = f.dimmed;
         row.hidden = f.hidden;
         row.showsRow = f.showsRow;
-        row.heatFrame = f.heat;
-        row.innerFrame = f.inner;
+        row.heatFrame = std::move(f.heat);
+        row.innerFrame = std::move(f.inner);
         if (in.tracker) {
-            row.entering = in.tracker->entering().count(item.id) > 0;
-            row.exiting = in.tracker->exiting().count(item.id) > 0;
+            row.entering = !in.tracker->entering().empty() && in.tracker->entering().count(item.id) > 0;
+            row.exiting = !in.tracker->exiting().empty() && in.tracker->exiting().count(item.id) > 0;
         }
         const auto index = static_cast<std::int64_t>(i);
         row.gapAbove = dropGapAt(index, hover.index, hover.items, pending);
@@ -380,25 +387,120 @@ void QueueRowsModel::updateProgress(
     }
 }
 
+namespace {
+
+// Whether two rows show the same, wherever each stands in the queue.
+bool sameShown(const QueueRowData& a, QueueRowData& b) {
+    const int keep = b.queueIndex;
+    b.queueIndex = a.queueIndex;
+    const bool same = a == b;
+    b.queueIndex = keep;
+    return same;
+}
+
+// A list row's identity: its item's id and which of the rows with that id
+// it is, so that a queue naming one item twice keeps both rows apart.
+struct RowKey {
+    QString id;
+    int nth = 0;
+    bool operator==(const RowKey&) const = default;
+};
+
+struct RowKeyHash {
+    std::size_t operator()(const RowKey& k) const {
+        return qHash(k.id) ^ (static_cast<std::size_t>(k.nth) * 0x9e3779b97f4a7c15ULL);
+    }
+};
+
+class RowKeys {
+public:
+    RowKey next(const QString& id) { return RowKey{id, seen_[id]++}; }
+
+private:
+    std::unordered_map<QString, int> seen_;
+};
+
+}  // namespace
+
 void QueueRowsModel::update(std::vector<QueueRowData> all) {
-    std::vector<QueueRowData> next;
-    next.reserve(all.size());
+    std::vector<std::size_t> shown;
+    shown.reserve(all.size());
     for (std::size_t i = 0; i < all.size(); ++i) {
         all[i].queueIndex = static_cast<int>(i);
-        if (!all[i].hidden) next.push_back(all[i]);
+        if (!all[i].hidden) shown.push_back(i);
+    }
+    // A push changes a few rows of a long queue: the rows that show the same
+    // at both ends are left as they are, and only what lies between them is
+    // matched by id, moved and compared.
+    const std::size_t before = rows_.size();
+    std::size_t head = 0;
+    while (head < before && head < shown.size() && sameShown(rows_[head], all[shown[head]])) ++head;
+    std::size_t tail = 0;
+    while (tail < before - head && tail < shown.size() - head &&
+           sameShown(rows_[before - 1 - tail], all[shown[shown.size() - 1 - tail]]))
+        ++tail;
+    const std::vector<std::size_t> between(shown.begin() + static_cast<std::ptrdiff_t>(head),
+                                           shown.end() - static_cast<std::ptrdiff_t>(tail));
+    bool indicesMoved = applyBetween(head, before - tail, between, all);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const int index = static_cast<int>(shown[i]);
+        if (rows_[i].queueIndex == index) continue;
+        rows_[i].queueIndex = index;
+        indicesMoved = true;
     }
     all_ = std::move(all);
-    std::unordered_map<QString, std::size_t> target;
-    target.reserve(next.size());
-    for (std::size_t i = 0; i < next.size(); ++i) target.emplace(next[i].itemId, i);
+    if (indicesMoved) {
+        ++indexRevision_;
+        Q_EMIT indexRevisionChanged();
+    }
+}
+
+bool QueueRowsModel::applyBetween(std::size_t from, std::size_t oldEnd, const std::vector<std::size_t>& next,
+                                  const std::vector<QueueRowData>& all) {
+    const auto at = [from](std::size_t i) { return static_cast<int>(from + i); };
+    // All new or all gone (a room arriving or left): one signal, no matching.
+    if (from == oldEnd || next.empty()) {
+        if (from < oldEnd) {
+            beginRemoveRows({}, at(0), static_cast<int>(oldEnd) - 1);
+            rows_.erase(rows_.begin() + at(0), rows_.begin() + static_cast<std::ptrdiff_t>(oldEnd));
+            endRemoveRows();
+        }
+        if (!next.empty()) {
+            std::vector<QueueRowData> arriving;
+            arriving.reserve(next.size());
+            for (const auto index : next) arriving.push_back(all[index]);
+            beginInsertRows({}, at(0), at(next.size()) - 1);
+            rows_.insert(rows_.begin() + at(0), std::make_move_iterator(arriving.begin()),
+                         std::make_move_iterator(arriving.end()));
+            endInsertRows();
+        }
+        return false;
+    }
+    // The keys of the rows between, as the list has them now.
+    std::vector<RowKey> current;
+    current.reserve(oldEnd - from);
+    {
+        RowKeys keys;
+        for (std::size_t i = from; i < oldEnd; ++i) current.push_back(keys.next(rows_[i].itemId));
+    }
+    std::vector<RowKey> wanted;
+    wanted.reserve(next.size());
+    {
+        RowKeys keys;
+        for (const auto index : next) wanted.push_back(keys.next(all[index].itemId));
+    }
+    std::unordered_map<RowKey, std::size_t, RowKeyHash> target;
+    target.reserve(wanted.size());
+    for (std::size_t t = 0; t < wanted.size(); ++t) target.emplace(wanted[t], t);
 
     // Rows that left, from the bottom so the indices above stay valid.
-    for (auto i = static_cast<int>(rows_.size()) - 1; i >= 0; --i) {
-        if (target.count(rows_[static_cast<std::size_t>(i)].itemId)) continue;
-        int first = i;
-        while (first > 0 && !target.count(rows_[static_cast<std::size_t>(first - 1)].itemId)) --first;
-        beginRemoveRows({}, first, i);
-        rows_.erase(rows_.begin() + first, rows_.begin() + i + 1);
+    for (auto i = static_cast<std::ptrdiff_t>(current.size()) - 1; i >= 0; --i) {
+        if (target.count(current[static_cast<std::size_t>(i)])) continue;
+        auto first = i;
+        while (first > 0 && !target.count(current[static_cast<std::size_t>(first - 1)])) --first;
+        beginRemoveRows({}, at(static_cast<std::size_t>(first)), at(static_cast<std::size_t>(i)));
+        rows_.erase(rows_.begin() + at(static_cast<std::size_t>(first)), rows_.begin() + at(static_cast<std::size_t>(i)) + 1);
+        current.erase(current.begin() + first, current.begin() + i + 1);
         endRemoveRows();
         i = first;
     }
@@ -408,62 +510,66 @@ void QueueRowsModel::update(std::vector<QueueRowData> all) {
     // and new rows are inserted there. Placing them in the order of their new
     // index keeps each placed row's predecessor already in place.
     std::vector<std::size_t> targets;
-    targets.reserve(rows_.size());
-    for (const auto& r : rows_) targets.push_back(target.at(r.itemId));
-    std::unordered_set<std::size_t> stationary;
-    for (const auto i : longestIncreasing(targets)) stationary.insert(targets[i]);
-
-    const auto currentIndex = [&](const QString& id) {
-        for (std::size_t i = 0; i < rows_.size(); ++i)
-            if (rows_[i].itemId == id) return static_cast<int>(i);
-        return -1;
+    targets.reserve(current.size());
+    for (const auto& key : current) targets.push_back(target.at(key));
+    std::vector<char> stationary(wanted.size(), 0);
+    for (const auto i : longestIncreasing(targets)) stationary[targets[i]] = 1;
+    const std::unordered_set<RowKey, RowKeyHash> existing(current.begin(), current.end());
+    const auto currentIndex = [&](const RowKey& key) {
+        const auto found = std::find(current.begin(), current.end(), key);
+        return found == current.end() ? -1 : static_cast<int>(found - current.begin());
     };
-    std::unordered_set<QString> existing;
-    existing.reserve(rows_.size());
-    for (const auto& r : rows_) existing.insert(r.itemId);
-    for (std::size_t t = 0; t < next.size(); ++t) {
-        if (stationary.count(t)) continue;
-        const int dest = t == 0 ? 0 : currentIndex(next[t - 1].itemId) + 1;
-        const int src = currentIndex(next[t].itemId);
+    for (std::size_t t = 0; t < wanted.size(); ++t) {
+        if (stationary[t]) continue;
+        const int dest = t == 0 ? 0 : currentIndex(wanted[t - 1]) + 1;
+        const int src = currentIndex(wanted[t]);
         if (src < 0) {
             // New rows side by side go in at once: a folded group opening
             // brings back hundreds, and the list lays out once for them.
             std::size_t end = t + 1;
-            while (end < next.size() && !existing.count(next[end].itemId)) ++end;
-            beginInsertRows({}, dest, dest + static_cast<int>(end - t) - 1);
-            rows_.insert(rows_.begin() + dest, next.begin() + static_cast<std::ptrdiff_t>(t),
-                         next.begin() + static_cast<std::ptrdiff_t>(end));
+            while (end < wanted.size() && !existing.count(wanted[end])) ++end;
+            std::vector<QueueRowData> arriving;
+            arriving.reserve(end - t);
+            for (std::size_t u = t; u < end; ++u) arriving.push_back(all[next[u]]);
+            beginInsertRows({}, at(static_cast<std::size_t>(dest)), at(static_cast<std::size_t>(dest)) + static_cast<int>(end - t) - 1);
+            rows_.insert(rows_.begin() + at(static_cast<std::size_t>(dest)), std::make_move_iterator(arriving.begin()),
+                         std::make_move_iterator(arriving.end()));
+            current.insert(current.begin() + dest, wanted.begin() + static_cast<std::ptrdiff_t>(t),
+                           wanted.begin() + static_cast<std::ptrdiff_t>(end));
             endInsertRows();
             t = end - 1;
             continue;
         }
         if (src == dest || src + 1 == dest) continue;  // already right behind its predecessor
-        beginMoveRows({}, src, src, {}, dest);
-        auto row = std::move(rows_[static_cast<std::size_t>(src)]);
-        rows_.erase(rows_.begin() + src);
-        rows_.insert(rows_.begin() + (dest > src ? dest - 1 : dest), std::move(row));
+        beginMoveRows({}, at(static_cast<std::size_t>(src)), at(static_cast<std::size_t>(src)), {}, at(static_cast<std::size_t>(dest)));
+        const int landing = dest > src ? dest - 1 : dest;
+        auto row = std::move(rows_[static_cast<std::size_t>(at(static_cast<std::size_t>(src)))]);
+        rows_.erase(rows_.begin() + at(static_cast<std::size_t>(src)));
+        rows_.insert(rows_.begin() + at(static_cast<std::size_t>(landing)), std::move(row));
+        auto key = std::move(current[static_cast<std::size_t>(src)]);
+        current.erase(current.begin() + src);
+        current.insert(current.begin() + landing, std::move(key));
         endMoveRows();
     }
 
-    // Same ids in the same order now; report what changed inside rows.
+    // Same rows in the same order now; report what changed inside them.
     bool indicesMoved = false;
-    for (std::size_t i = 0; i < next.size() && i < rows_.size(); ++i) {
-        if (rows_[i].queueIndex != next[i].queueIndex) {
-            rows_[i].queueIndex = next[i].queueIndex;
+    for (std::size_t t = 0; t < next.size(); ++t) {
+        QueueRowData& row = rows_[from + t];
+        const QueueRowData& fresh = all[next[t]];
+        if (row.queueIndex != fresh.queueIndex) {
+            row.queueIndex = fresh.queueIndex;
             indicesMoved = true;
         }
-        if (rows_[i] == next[i]) continue;
+        if (row == fresh) continue;
         QList<int> roles;
         for (int role = ItemIdRole; role <= GapBelowRole; ++role)
-            if (roleValue(rows_[i], role) != roleValue(next[i], role)) roles.append(role);
-        rows_[i] = std::move(next[i]);
-        const auto idx = index(static_cast<int>(i));
+            if (roleValue(row, role) != roleValue(fresh, role)) roles.append(role);
+        row = fresh;
+        const auto idx = index(at(t));
         Q_EMIT dataChanged(idx, idx, roles);
     }
-    if (indicesMoved) {
-        ++indexRevision_;
-        Q_EMIT indexRevisionChanged();
-    }
+    return indicesMoved;
 }
 
 }  // namespace korvanta::queue

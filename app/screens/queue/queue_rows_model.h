@@ -106,6 +106,10 @@ struct QueueRowsStats {
     std::size_t textsBuilt = 0;
 };
 
+// The rows name people by display name alone: a member's device, role or
+// presence changing leaves every row as it was.
+bool sameMemberNames(const std::vector<protocol::Member>& a, const std::vector<protocol::Member>& b);
+
 std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& input, const DropHover& hover = {},
                                          const QueueRowsBefore& before = {}, QueueRowsStats* stats = nullptr);
 QVariantMap frameToMap(const FrameSpec& frame);
@@ -180,6 +184,11 @@ Q_SIGNALS:
 
 private:
     static QVariant roleValue(const QueueRowData& row, int role);
+    // Makes the list rows from `from` up to `oldEnd` those of `next` (indices
+    // into `all`), by as few insertions, removals and moves as it can; true
+    // when one of them now stands for another queue index.
+    bool applyBetween(std::size_t from, std::size_t oldEnd, const std::vector<std::size_t>& next,
+                      const std::vector<QueueRowData>& all);
 
     std::vector<QueueRowData> all_;
     std::vector<QueueRowData> rows_;

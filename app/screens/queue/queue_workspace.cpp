@@ -5,7 +5,9 @@
 #include "queue_groups.h"
 
 #include <cmath>
-#include <set>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace korvanta::queue {
 
@@ -13,17 +15,23 @@ using protocol::QueueItem;
 
 WorkspaceSummary summarizeQueueWorkspace(const std::vector<QueueItem>& queue) {
     WorkspaceSummary s;
-    std::set<std::string> rounds;
-    std::set<std::string> heats;
+    // Ids by reference into the queue, each looked up once per run of rows.
+    std::unordered_set<std::string_view> rounds;
+    std::unordered_set<std::string_view> heats;
+    const std::string* lastRound = nullptr;
+    const std::string* lastHeat = nullptr;
     for (const auto& item : queue) {
         if (item.kind == protocol::QueueItemKind::spacer)
             ++s.breaks;
         else
             ++s.tracks;
         // A live social's items also carry a round id; they are the social's.
-        if (const auto inner = innerGroupOf(item); inner && inner->kind == GroupKind::round)
-            rounds.insert(inner->id);
-        if (const auto* id = groupIdOf(item, GroupKind::heat)) heats.insert(*id);
+        const auto* round = groupIdOf(item, GroupKind::social) ? nullptr : groupIdOf(item, GroupKind::round);
+        if (round && (!lastRound || *lastRound != *round)) rounds.insert(*round);
+        lastRound = round;
+        const auto* heat = groupIdOf(item, GroupKind::heat);
+        if (heat && (!lastHeat || *lastHeat != *heat)) heats.insert(*heat);
+        lastHeat = heat;
         s.totalMs += queueItemTimelineMs(item);
     }
     s.rounds = static_cast<std::int64_t>(rounds.size());
@@ -101,48 +109,78 @@ std::vector<WorkspaceGroup> queueWorkspaceGroups(const std::vector<QueueItem>& q
         return own && *own == id;
     };
 
-    std::vector<WorkspaceGroup> out;
-    std::set<std::string> seenHeats;
-    std::set<std::string> seenRounds;
-    for (std::size_t i = 0; i < queue.size(); ++i) {
-        const auto& item = queue[i];
-        if (const auto* heat = groupIdOf(item, GroupKind::heat)) {
-            if (!seenHeats.insert(*heat).second) continue;
-            const auto summary = summarizeGroup(queue, i, GroupKind::heat, *heat, true);
-            const bool isActive = activeIn(GroupKind::heat, *heat);
-            std::optional<GroupProgress> progress;
-            if (isActive) {
-                const std::string id = *heat;
-                progress =
-                    summarizeGroupProgress(queue, activeItemId, positionMs, [&id](const QueueItem& it) {
-                        const auto* own = groupIdOf(it, GroupKind::heat);
-                        return own && *own == id;
-                    });
-            }
-            out.push_back(
-                {true, summary.name.empty() ? "Heat" : summary.name,
-                 joinParts({countText(summary.rounds, "round", "rounds"),
-                            countText(summary.tracks, "dance", "dances"), timePart(summary, progress)}),
-                 isActive});
-        } else if (const auto inner = innerGroupOf(item); inner && inner->kind == GroupKind::round) {
-            const std::string* round = &inner->id;
-            if (!seenRounds.insert(*round).second) continue;
-            const auto summary = summarizeGroup(queue, i, GroupKind::round, *round, true);
-            const bool isActive = activeIn(GroupKind::round, *round);
-            std::optional<GroupProgress> progress;
-            if (isActive) {
-                const std::string id = *round;
-                progress =
-                    summarizeGroupProgress(queue, activeItemId, positionMs, [&id](const QueueItem& it) {
-                        const auto* own = groupIdOf(it, GroupKind::round);
-                        return own && *own == id;
-                    });
-            }
-            out.push_back(
-                {false, summary.name.empty() ? "Round" : summary.name,
-                 joinParts({countText(summary.tracks, "dance", "dances"), timePart(summary, progress)}),
-                 isActive});
+    // Every heat and round summed in one pass over the queue (a pass per
+    // group made a queue of thousands of rounds cost their product, once a
+    // second while it played), in the order the groups first show.
+    struct Group {
+        bool heat;
+        const std::string* id;
+        GroupSummaryBuilder summary;
+    };
+    std::vector<Group> groups;
+    std::unordered_map<std::string_view, std::size_t> heatAt;
+    std::unordered_map<std::string_view, std::size_t> roundAt;
+    constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    const auto groupOfId = [&](std::unordered_map<std::string_view, std::size_t>& at, bool heat,
+                               const std::string& id, bool shown) {
+        const auto found = at.find(id);
+        if (found != at.end()) return found->second;
+        if (!shown) return kNone;
+        at.emplace(id, groups.size());
+        groups.push_back({heat, &id, GroupSummaryBuilder(heat ? GroupKind::heat : GroupKind::round)});
+        return groups.size() - 1;
+    };
+    // Round items inside a heat before the round shows on its own.
+    std::unordered_map<std::string_view, std::vector<const QueueItem*>> roundItemsBefore;
+    const std::string* lastHeat = nullptr;
+    std::size_t lastHeatGroup = kNone;
+    for (const auto& item : queue) {
+        const auto* heat = groupIdOf(item, GroupKind::heat);
+        // A live social's items also carry a round id; they are the social's.
+        const auto* round = groupIdOf(item, GroupKind::social) ? nullptr : groupIdOf(item, GroupKind::round);
+        if (heat) {
+            if (!lastHeat || *lastHeat != *heat) lastHeatGroup = groupOfId(heatAt, true, *heat, true);
+            groups[lastHeatGroup].summary.add(item);
         }
+        lastHeat = heat;
+        if (!round) continue;
+        // A round shows where one of its items stands outside a heat; its
+        // items inside a heat before that still count toward it.
+        const std::size_t g = groupOfId(roundAt, false, *round, heat == nullptr);
+        if (g == kNone) {
+            roundItemsBefore[*round].push_back(&item);
+            continue;
+        }
+        if (const auto before = roundItemsBefore.find(*round); before != roundItemsBefore.end()) {
+            for (const QueueItem* earlier : before->second) groups[g].summary.add(*earlier);
+            roundItemsBefore.erase(before);
+        }
+        groups[g].summary.add(item);
+    }
+
+    std::vector<WorkspaceGroup> out;
+    out.reserve(groups.size());
+    for (const Group& g : groups) {
+        const auto kind = g.heat ? GroupKind::heat : GroupKind::round;
+        const auto summary = g.summary.summary();
+        const bool isActive = activeIn(kind, *g.id);
+        std::optional<GroupProgress> progress;
+        if (isActive) {
+            const std::string id = *g.id;
+            progress = summarizeGroupProgress(queue, activeItemId, positionMs, [&id, kind](const QueueItem& it) {
+                const auto* own = groupIdOf(it, kind);
+                return own && *own == id;
+            });
+        }
+        if (g.heat)
+            out.push_back({true, summary.name.empty() ? "Heat" : summary.name,
+                           joinParts({countText(summary.rounds, "round", "rounds"),
+                                      countText(summary.tracks, "dance", "dances"), timePart(summary, progress)}),
+                           isActive});
+        else
+            out.push_back({false, summary.name.empty() ? "Round" : summary.name,
+                           joinParts({countText(summary.tracks, "dance", "dances"), timePart(summary, progress)}),
+                           isActive});
     }
     return out;
 }

@@ -19,7 +19,7 @@ QString q(const std::string& s) {
 QueueWorkspaceController::QueueWorkspaceController(QueueRowsController& rows, QueueCommands& commands,
                                                    bool workspaceMode, QObject* parent)
     : QObject(parent), rows_(rows), commands_(commands), workspaceMode_(workspaceMode) {
-    connect(&rows_, &QueueRowsController::queueChanged, this, &QueueWorkspaceController::update);
+    connect(&rows_, &QueueRowsController::shownChanged, this, &QueueWorkspaceController::update);
     connect(&rows_, &QueueRowsController::positionChanged, this, &QueueWorkspaceController::update);
     update();
 }

@@ -11,4 +11,10 @@ RoomScope::RoomScope(QString roomId, Parts parts, QObject* parent)
     }
 }
 
+queue::QueuePanelController* RoomScope::queueWorkspace() const {
+    if (!parts_.queueWorkspace && parts_.queuePanels)
+        parts_.queueWorkspace = parts_.queuePanels->create(true, const_cast<RoomScope*>(this));
+    return parts_.queueWorkspace;
+}
+
 }  // namespace korvanta

@@ -55,6 +55,9 @@ public:
         library::LibraryScreenController* library = nullptr;
         practice::PracticeScreenModel* practice = nullptr;
         queue::QueuePanelController* queue = nullptr;
+        // Left null with panels to make it from, it is made the first time
+        // it is asked for: until the workspace opens, a long queue's every
+        // push would build the rows of a panel no one sees.
         queue::QueuePanelController* queueWorkspace = nullptr;
         practice::PracticeViewModels* practiceViews = nullptr;
         queue::QueuePanelFactory* queuePanels = nullptr;
@@ -72,14 +75,14 @@ public:
     practice::PracticeScreenModel* practice() const { return parts_.practice; }
     practice::PracticeViewModels* practiceViews() const { return parts_.practiceViews; }
     queue::QueuePanelController* queue() const { return parts_.queue; }
-    queue::QueuePanelController* queueWorkspace() const { return parts_.queueWorkspace; }
+    queue::QueuePanelController* queueWorkspace() const;
     queue::QueuePanelFactory* queuePanels() const { return parts_.queuePanels; }
     DialogHost* dialogs() const { return parts_.dialogs; }
     LibraryAvatarDropRegistry* avatarDrops() const { return parts_.avatarDrops; }
 
 private:
     QString roomId_;
-    Parts parts_;
+    mutable Parts parts_;
 };
 
 }  // namespace korvanta

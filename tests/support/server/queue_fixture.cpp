@@ -435,12 +435,38 @@ QString queue1000CoverKey(int i) {
     return QStringLiteral("queue1000-cover-%1").arg(i % kQueue1000Covers);
 }
 
+// A song a member adds again and again to fill a room: a track of her
+// library as the server copies it into the queue, its required keys and its
+// length (no artist, no cover), or a break now and then.
+QCborMap memberFill(World& world, const QString& member, int i, qint64 now) {
+    static const char* const sources[] = {"spotify", "youtube", "appleMusic", "upload"};
+    if (i % 4 == 3) {
+        QCborMap gap = world.newQueueItem(member, "spacer", world.newUuid());
+        put(gap, "spacer", QCborMap{{"durationMs", 20000}});
+        return gap;
+    }
+    QCborMap entry = world.newQueueItem(member, "track", world.newUuid());
+    const int song = i % 8;
+    const QByteArray id = "fill-" + QByteArray::number(song);
+    const QByteArray title = "Filler " + QByteArray::number(song + 1);
+    const TrackEntry track{sources[song % 4], id.constData(), title.constData(), nullptr,
+                           150000 + song * 1000, nullptr};
+    put(entry, "track", trackJson(track, member, song + 1, now));
+    return entry;
+}
+
 // Heats of ten rounds of ten, the last hundred of each thousand a social.
+// Past the first thousand, the rest is what a member adds to fill the room:
+// a room of that length is one message, under the app's limit on one.
 Built buildLongQueue(World& world, const QString& host, int count) {
     const qint64 now = world.epochMs();
     static const char* const sources[] = {"upload", "spotify", "youtube", "appleMusic"};
     Built built;
     for (int i = 0; i < count; ++i) {
+        if (i >= 1000) {
+            built.queue.append(memberFill(world, host, i, now));
+            continue;
+        }
         const bool isBreak = i % 10 == 9;
         QCborMap entry = world.newQueueItem(host, isBreak ? "spacer" : "track", world.newUuid());
         if (isBreak) {

@@ -35,9 +35,10 @@ void ignoreRequests(TestServer& server, const QString& type);
 //    folders, tracks and playlists those name.
 //  - queue1000: 1,000 items in ten heats of ten rounds, the last hundred a
 //    social, for measuring the panel.
-//  - queue100000: the same pattern a hundred times over (a room_state of
-//    about 48 MB, over the app's 32 MB limit on one server message: the
-//    app refuses it), for measuring what a room a member can fill costs.
+//  - queue100000: those 1,000 items, then 99,000 a member added to fill the
+//    room (a few songs of her library again and again, a break every fourth
+//    item): a room_state of about 25 MB, under the app's 32 MB limit on one
+//    server message, for measuring what a room a member can fill costs.
 enum class QueueFixture { evening, queue1000, queue100000 };
 
 std::optional<QueueFixture> queueFixtureNamed(const QString& name);
