@@ -3,7 +3,6 @@
 #include "state/library_notifier.h"
 #include "state/room_notifier.h"
 #include "state/session_notifiers.h"
-#include "ws/room_numbers.h"
 
 #include <type_traits>
 #include <utility>
@@ -12,7 +11,6 @@ namespace korvanta {
 
 void deliverPush(const ConnectionController::Notifiers& n, protocol::ServerToClientMessage&& message) {
     using namespace protocol;
-    checkServerNumbers(message);
     std::visit(
         [&n](auto&& m) {
             using M = std::decay_t<decltype(m)>;

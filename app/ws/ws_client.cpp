@@ -2,6 +2,7 @@
 
 #include "core/completion.h"
 #include "platform/clock.h"
+#include "ws/room_numbers.h"
 
 #include <QStringDecoder>
 #include <QUrl>
@@ -29,7 +30,12 @@ WsClient::~WsClient() {
 }
 
 WsClient::Message WsClient::decodeFrame(const std::string& utf8) {
-    return Message::fromJson(std::string_view(utf8));
+    Message message = Message::fromJson(std::string_view(utf8));
+    // Checked where it is decoded: a long frame's numbers (a queue of
+    // 100,000 items) are checked on the worker with its decode, not on the
+    // interface thread.
+    checkServerNumbers(message);
+    return message;
 }
 
 QString WsClient::describeSocketError(QAbstractSocket::SocketError error, const QString& qtText,

@@ -169,6 +169,29 @@ TEST_F(WsClientTest, FramesAroundTheWorkerThresholdKeepTheirOrder) {
                                                         "rooms:huge;", "rooms:s2;"}));
 }
 
+// A number out of its range is taken out where the frame is decoded, on the
+// worker for a long frame, so what reaches the session is already checked.
+TEST(WsClientNumbers, FramesArriveWithTheirNumbersChecked) {
+    FakeClock clock;
+    FramePeer peer;
+    ASSERT_TRUE(peer.start());
+    WsClient client(peer.url(), clock);
+    awaitTask(client.connect());
+    std::vector<std::int64_t> counts;
+    client.listen({[&](const WsClient::Message& message) {
+                       if (const auto* list = std::get_if<protocol::RoomList>(&message.kind()))
+                           counts.push_back(list->rooms.at(0).memberCount);
+                   },
+                   {}, {}, {}, {}, {}});
+    ASSERT_TRUE(peer.waitForClient());
+    QString frame = QStringLiteral(
+        R"({"type":"room_list","rooms":[{"id":"r","name":"a","memberCount":-5,"createdAt":1}]})");
+    peer.text(frame);
+    peer.text(frame + QString(200'000, QLatin1Char(' ')));
+    ASSERT_TRUE(waitUntil([&] { return counts.size() == 2; }));
+    EXPECT_EQ(counts, (std::vector<std::int64_t>{0, 0}));
+}
+
 TEST_F(WsClientTest, NothingIsEmittedAfterCloseWhileAFrameIsOnTheWorker) {
     for (const bool closeOnArrival : {false, true}) {
         SCOPED_TRACE(closeOnArrival ? "closed on arrival" : "kept open");
