@@ -8,9 +8,9 @@
 #include "platform/gui/quick_dialog_surfaces.h"
 #include "platform/gui/text_scale.h"
 #include "state/room_notifier.h"
-#include "ws/connection_controller.h"
 #include "ui/keyboard_keeper.h"
 #include "ui/webhosts/web_view_profiles.h"
+#include "ws/connection_controller.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -112,9 +112,7 @@ AppWindow::AppWindow(QGuiApplication& app, AppContainer& container)
     Clock& clock = container.clock();
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window,
-        [this, &clock] {
-            heapRelease_ = clock.singleShot(kHeapReleaseDelayMs, releaseFreedHeap);
-        },
+        [this, &clock] { heapRelease_ = clock.singleShot(kHeapReleaseDelayMs, releaseFreedHeap); },
         static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
     ConnectionController& connection = container.connection();
     QObject::connect(&connection, &Notifier::changed, window, [this, &connection, &clock] {

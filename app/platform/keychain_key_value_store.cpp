@@ -62,10 +62,11 @@ QCoro::Task<std::optional<bool>> secretServiceKeeps(QString service, QString key
         return true;
     }();
     Q_UNUSED(registered);
-    QDBusMessage search =
-        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
-                                       QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
-    search << QVariant::fromValue(Attributes{{QStringLiteral("user"), key}, {QStringLiteral("server"), service}});
+    QDBusMessage search = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+    search << QVariant::fromValue(
+        Attributes{{QStringLiteral("user"), key}, {QStringLiteral("server"), service}});
     QDBusPendingReply<QList<QDBusObjectPath>, QList<QDBusObjectPath>> reply =
         QDBusConnection::sessionBus().asyncCall(search);
     co_await reply;
@@ -97,7 +98,9 @@ public:
         return runJob(job);
     }
 #if defined(Q_OS_LINUX)
-    QCoro::Task<Result> held(QString key) override { return heldIn(service_, std::move(key)); }
+    QCoro::Task<Result> held(QString key) override {
+        return heldIn(service_, std::move(key));
+    }
 #endif
 
 private:

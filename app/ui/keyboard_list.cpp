@@ -77,7 +77,9 @@ std::vector<KeyboardList*>& everyList() {
 
 }  // namespace
 
-KeyboardList::KeyboardList(QObject* parent) : QObject(parent) { everyList().push_back(this); }
+KeyboardList::KeyboardList(QObject* parent) : QObject(parent) {
+    everyList().push_back(this);
+}
 
 namespace {
 // `list` in `lists` or not, and the lists that went out of them.
@@ -799,8 +801,10 @@ void KeyboardList::handStopOn(int tries) {
         // Still listed: back to its own item where one is made and shown;
         // one scrolled away leaves the keyboard with the list.
         QQuickItem* item = stopItem(*kept);
-        if (item && KeyboardKeeper::inReach(item)) item->forceActiveFocus(Qt::TabFocusReason);
-        else forgetStop();
+        if (item && KeyboardKeeper::inReach(item))
+            item->forceActiveFocus(Qt::TabFocusReason);
+        else
+            forgetStop();
         return;
     }
     std::vector<const Stop*> section;
@@ -830,7 +834,8 @@ void KeyboardList::handStopOn(int tries) {
     // control, and the list may build the row in the place a few turns
     // later: tried again then.
     if (tries < 5)
-        QMetaObject::invokeMethod(this, [this, tries] { handStopOn(tries + 1); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, tries] { handStopOn(tries + 1); }, Qt::QueuedConnection);
 }
 
 }  // namespace korvanta

@@ -150,7 +150,8 @@ const auto kFields = std::make_tuple(
     Field{"playlist order", &Playlist::sortOrder, -kMaxSortOrder, kMaxSortOrder, OutOfRange::fallback},
     Field{"playlist's creation time", &Playlist::createdAt, 0, kMaxEpochMs, OutOfRange::fallback},
     Field{"playlist's change time", &Playlist::updatedAt, 0, kMaxEpochMs, OutOfRange::fallback},
-    Field{"playlist song order", &PlaylistItem::position, -kMaxSortOrder, kMaxSortOrder, OutOfRange::fallback},
+    Field{"playlist song order", &PlaylistItem::position, -kMaxSortOrder, kMaxSortOrder,
+          OutOfRange::fallback},
     Field{"playlist song's time added", &PlaylistItem::createdAt, 0, kMaxEpochMs, OutOfRange::fallback},
     Field{"link time", &LinkedAccount::linkedAt, 0, kMaxEpochMs, OutOfRange::drop});
 

@@ -78,7 +78,8 @@ protected:
         load(1280, 800);
         ASSERT_TRUE(showsSoon("lobby"));
         QQuickItem* list = item("roomList");
-        ASSERT_TRUE(waitUntil([&] { return list->property("count").toInt() == 3 && roomCardAt(2) != nullptr; }));
+        ASSERT_TRUE(
+            waitUntil([&] { return list->property("count").toInt() == 3 && roomCardAt(2) != nullptr; }));
     }
     QQuickItem* roomCardAt(int index) const {
         QQuickItem* card = nullptr;
@@ -385,7 +386,8 @@ TEST_F(HomeViewsTest, AFailedSignInGivesTheKeyboardBackToItsButton) {
     EXPECT_TRUE(google->property("visualFocus").toBool()) << "back without its ring";
     view->key(Qt::Key_Tab);
     QQuickItem* next = window->activeFocusItem();
-    EXPECT_TRUE(next && item("formErrorBanner")->isAncestorOf(next)) << "Tab goes on to the error's close button";
+    EXPECT_TRUE(next && item("formErrorBanner")->isAncestorOf(next))
+        << "Tab goes on to the error's close button";
 }
 
 // A dropped connection shows the reconnect card, which counts the attempts
@@ -947,11 +949,13 @@ TEST_F(HomeViewsTest, EscClosesTheProfileSheetAfterAQuestionCancelledWithTheMous
     QMetaObject::invokeMethod(item("profileSheetContent"), "askSignOutEverywhere");
     ASSERT_TRUE(waitUntil([&] { return opened("confirmDialog"); }));
     click("confirmCancel");
-    ASSERT_TRUE(waitUntil([&] { return window->findChild<QObject*>(QStringLiteral("confirmDialog")) == nullptr; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return window->findChild<QObject*>(QStringLiteral("confirmDialog")) == nullptr; }));
     ASSERT_TRUE(opened("profileSheet"));
 
     view->key(Qt::Key_Escape);
-    EXPECT_TRUE(waitUntil([&] { return window->findChild<QObject*>(QStringLiteral("profileSheet")) == nullptr; }));
+    EXPECT_TRUE(
+        waitUntil([&] { return window->findChild<QObject*>(QStringLiteral("profileSheet")) == nullptr; }));
     EXPECT_EQ(anna->routes().depth(), 0);
 }
 
@@ -1013,7 +1017,8 @@ TEST_F(HomeViewsTest, ADoubleClickOnTheProfilePillLeavesTheSheetOpen) {
     ASSERT_TRUE(showsSoon("profilePill"));
     QQuickItem* pill = item("profilePill");
     ASSERT_TRUE(test::waitForFrame(*window));
-    QTest::mouseDClick(window, Qt::LeftButton, {}, pill->mapToScene(QPointF(pill->width() / 2, pill->height() / 2)).toPoint());
+    QTest::mouseDClick(window, Qt::LeftButton, {},
+                       pill->mapToScene(QPointF(pill->width() / 2, pill->height() / 2)).toPoint());
     EXPECT_TRUE(waitUntil([&] {
         QObject* sheet = window->findChild<QObject*>(QStringLiteral("profileSheet"));
         return sheet && sheet->property("opened").toBool();
@@ -1021,7 +1026,8 @@ TEST_F(HomeViewsTest, ADoubleClickOnTheProfilePillLeavesTheSheetOpen) {
     EXPECT_EQ(anna->routes().depth(), 1);
     // A click beside it, a moment later, still closes it.
     view->clickAt(QPoint(4, 4));
-    EXPECT_TRUE(waitUntil([&] { return window->findChild<QObject*>(QStringLiteral("profileSheet")) == nullptr; }));
+    EXPECT_TRUE(
+        waitUntil([&] { return window->findChild<QObject*>(QStringLiteral("profileSheet")) == nullptr; }));
 }
 
 // A colour picked on the profile sheet ends there: the lobby's room card

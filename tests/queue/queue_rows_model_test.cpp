@@ -8,10 +8,10 @@
 
 #include <algorithm>
 #include <functional>
-#include <ostream>
 #include <map>
-#include <set>
+#include <ostream>
 #include <random>
+#include <set>
 
 namespace korvanta::queue {
 
@@ -355,7 +355,6 @@ TEST(QueueRowsModel, AFoldedGroupsRowsLeaveTheListAndKeepTheirQueueIndices) {
     EXPECT_EQ(model.queueIndexAt(6), 6);
 }
 
-
 // Every kind of push to a grouped queue, applied to the rows of the one
 // before: the model ends on the rows a build from nothing makes, the list on
 // its shown rows, and the signals are those of the change alone: as many
@@ -367,10 +366,11 @@ TEST(QueueRowsModel, EachPushEndsOnAFreshBuildWithTheSignalsOfItsChangeAlone) {
     for (int i = 0; i < 12; ++i) q.push_back(track("s" + std::to_string(i)));
     for (int g = 0; g < 3; ++g)
         for (int i = 0; i < 4; ++i)
-            q.push_back(heat(round(track("g" + std::to_string(g) + std::to_string(i)), "R" + std::to_string(g),
-                                   "Round"),
-                             "H", "Heat"));
-    for (int i = 12; i < 24; ++i) q.push_back(i % 5 == 4 ? pause("s" + std::to_string(i)) : track("s" + std::to_string(i)));
+            q.push_back(heat(
+                round(track("g" + std::to_string(g) + std::to_string(i)), "R" + std::to_string(g), "Round"),
+                "H", "Heat"));
+    for (int i = 12; i < 24; ++i)
+        q.push_back(i % 5 == 4 ? pause("s" + std::to_string(i)) : track("s" + std::to_string(i)));
     const protocol::Room base = room(q, "s3");
     const auto at = [](protocol::Room& r, const std::string& id) {
         return std::find_if(r.queue.begin(), r.queue.end(), [&](const auto& i) { return i.id == id; });
@@ -393,7 +393,8 @@ TEST(QueueRowsModel, EachPushEndsOnAFreshBuildWithTheSignalsOfItsChangeAlone) {
     const std::vector<Case> cases{
         {"the same queue", [](protocol::Room&) {}, 0},
         {"insert at the start", [](protocol::Room& r) { r.queue.insert(r.queue.begin(), track("new")); }, 1},
-        {"insert in the middle", [](protocol::Room& r) { r.queue.insert(r.queue.begin() + 30, track("new")); }, 1},
+        {"insert in the middle",
+         [](protocol::Room& r) { r.queue.insert(r.queue.begin() + 30, track("new")); }, 1},
         {"insert at the end", [](protocol::Room& r) { r.queue.push_back(pause("new")); }, 1},
         {"remove at the start", [&](protocol::Room& r) { r.queue.erase(r.queue.begin()); }, 1},
         {"remove in the middle", [&](protocol::Room& r) { r.queue.erase(at(r, "s13")); }, 1},
@@ -405,8 +406,8 @@ TEST(QueueRowsModel, EachPushEndsOnAFreshBuildWithTheSignalsOfItsChangeAlone) {
         {"rename in the middle", [&](protocol::Room& r) { rename(r, "g11"); }, 0},
         {"rename at the end", [&](protocol::Room& r) { rename(r, "s23"); }, 0},
         {"another item plays", [](protocol::Room& r) { r.activeItemId = "s20"; }, 0},
-        {"a group's first row leaves: the next one heads it", [&](protocol::Room& r) { r.queue.erase(at(r, "g10")); },
-         1},
+        {"a group's first row leaves: the next one heads it",
+         [&](protocol::Room& r) { r.queue.erase(at(r, "g10")); }, 1},
         {"a row leaves its group: the group splits in two runs",
          [&](protocol::Room& r) { at(r, "g11")->roundInstanceId.reset(); }, 0},
         {"a new group appears in the plain rows",
@@ -420,12 +421,15 @@ TEST(QueueRowsModel, EachPushEndsOnAFreshBuildWithTheSignalsOfItsChangeAlone) {
              for (int i = 0; i < 4; ++i) r.queue.erase(at(r, "g2" + std::to_string(i)));
          },
          1},
-        {"a row added to a folded group", [&](protocol::Room& r) {
+        {"a row added to a folded group",
+         [&](protocol::Room& r) {
              r.queue.insert(at(r, "g12"), heat(round(track("new"), "R1", "Round"), "H", "Heat"));
-         }, 0, "R1"},
+         },
+         0, "R1"},
         // Its next row takes the head's place in the list: out and in.
         {"a folded group's head leaves", [&](protocol::Room& r) { r.queue.erase(at(r, "g10")); }, 2, "R1"},
-        {"the same id twice", [&](protocol::Room& r) { r.queue.insert(r.queue.begin() + 5, *at(r, "s9")); }, 1},
+        {"the same id twice", [&](protocol::Room& r) { r.queue.insert(r.queue.begin() + 5, *at(r, "s9")); },
+         1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -443,17 +447,19 @@ TEST(QueueRowsModel, EachPushEndsOnAFreshBuildWithTheSignalsOfItsChangeAlone) {
         c.change(next);
         SignalReplay replay(model);
         std::set<QString> changedRows;
-        QObject::connect(&model, &QAbstractItemModel::dataChanged,
-                         [&](const QModelIndex& from, const QModelIndex& to, const QList<int>&) {
-                             for (int i = from.row(); i <= to.row(); ++i)
-                                 changedRows.insert(model.data(model.index(i), QueueRowsModel::ItemIdRole).toString());
-                         });
+        QObject::connect(
+            &model, &QAbstractItemModel::dataChanged,
+            [&](const QModelIndex& from, const QModelIndex& to, const QList<int>&) {
+                for (int i = from.row(); i <= to.row(); ++i)
+                    changedRows.insert(model.data(model.index(i), QueueRowsModel::ItemIdRole).toString());
+            });
         model.update(build(next, {&base, &model.rows()}));
 
         auto fresh = build(next);
         for (std::size_t i = 0; i < fresh.size(); ++i) fresh[i].queueIndex = static_cast<int>(i);
         std::vector<QueueRowData> shown;
-        std::copy_if(fresh.begin(), fresh.end(), std::back_inserter(shown), [](const auto& r) { return !r.hidden; });
+        std::copy_if(fresh.begin(), fresh.end(), std::back_inserter(shown),
+                     [](const auto& r) { return !r.hidden; });
         ASSERT_EQ(model.rows(), fresh);
         ASSERT_EQ(model.listRows(), shown);
         std::vector<QString> shownIds;

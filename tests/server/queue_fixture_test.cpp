@@ -1,5 +1,5 @@
-#include "library_demo.h"
 #include "queue_fixture.h"
+#include "library_demo.h"
 #include "rest/artwork_routes.h"
 #include "test_client.h"
 #include "test_server.h"

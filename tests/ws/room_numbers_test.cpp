@@ -218,9 +218,9 @@ std::vector<Sample> roomMessages() {
 }
 
 std::vector<NumberRange> trackRanges(const std::string& at) {
-    return {{at + "/sortOrder", -1e15, 1e15},    {at + "/durationMs", 0, kLength},
-            {at + "/detectedBpm", 30, 300},     {at + "/manualBpm", 30, 300},
-            {at + "/targetBpm", 30, 300},       {at + "/createdAt", 0, kEpoch}};
+    return {{at + "/sortOrder", -1e15, 1e15}, {at + "/durationMs", 0, kLength},
+            {at + "/detectedBpm", 30, 300},   {at + "/manualBpm", 30, 300},
+            {at + "/targetBpm", 30, 300},     {at + "/createdAt", 0, kEpoch}};
 }
 
 std::vector<NumberRange> folderRanges(const std::string& at) {
@@ -281,10 +281,12 @@ std::vector<Sample> userMessages() {
                                           {"/playlists/*/items/*/createdAt", 0, kEpoch}};
     for (const NumberRange& r : trackRanges("/playlists/*/items/*/track")) playlists.push_back(r);
     samples.push_back({"playlists_state",
-                       R"({"type":"playlists_state","playlists":[)" + playlistFrame().text() + "]}", playlists});
+                       R"({"type":"playlists_state","playlists":[)" + playlistFrame().text() + "]}",
+                       playlists});
     std::vector<NumberRange> library = folderRanges("/library/folders/*");
     for (const NumberRange& r : trackRanges("/library/tracks/*")) library.push_back(r);
-    samples.push_back({"library_state", R"({"type":"library_state","library":)" + libraryJson(4, 2) + "}", library});
+    samples.push_back(
+        {"library_state", R"({"type":"library_state","library":)" + libraryJson(4, 2) + "}", library});
     std::vector<NumberRange> delta = folderRanges("/folderUpserts/*");
     for (const NumberRange& r : trackRanges("/trackUpserts/*")) delta.push_back(r);
     samples.push_back({"library_delta",

@@ -182,7 +182,11 @@ TEST(WsClientNumbers, FramesArriveWithTheirNumbersChecked) {
                        if (const auto* list = std::get_if<protocol::RoomList>(&message.kind()))
                            counts.push_back(list->rooms.at(0).memberCount);
                    },
-                   {}, {}, {}, {}, {}});
+                   {},
+                   {},
+                   {},
+                   {},
+                   {}});
     ASSERT_TRUE(peer.waitForClient());
     QString frame = QStringLiteral(
         R"({"type":"room_list","rooms":[{"id":"r","name":"a","memberCount":-5,"createdAt":1}]})");

@@ -261,14 +261,16 @@ std::vector<RowFrames> buildRowFrames(const protocol::Room& room, const Collapse
     std::unordered_map<GroupKey, Folded, GroupKeyHash> folded;
     std::vector<char> innerFolded(n, 0);
     std::vector<char> heatFolded(n, 0);
-    const bool anyFolded = !collapsed.rounds.empty() || !collapsed.heats.empty() || !collapsed.socials.empty();
+    const bool anyFolded =
+        !collapsed.rounds.empty() || !collapsed.heats.empty() || !collapsed.socials.empty();
     for (std::size_t i = 0; anyFolded && i < n; ++i) {
         const auto fold = [&](const std::vector<GroupAt>& groups, std::vector<char>& flags) {
             const GroupAt& g = groups[i];
             if (!g) return;
             flags[i] = runStart(groups, i) ? collapsed.contains(g.kind, *g.id) : flags[i - 1];
             if (!flags[i]) return;
-            auto [it, fresh] = folded.try_emplace(GroupKey{g.kind, *g.id}, Folded{i, GroupSummaryBuilder(g.kind)});
+            auto [it, fresh] =
+                folded.try_emplace(GroupKey{g.kind, *g.id}, Folded{i, GroupSummaryBuilder(g.kind)});
             it->second.summary.add(queue[i]);
         };
         fold(inner, innerFolded);

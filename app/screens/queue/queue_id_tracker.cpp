@@ -30,7 +30,8 @@ bool QueueIdTracker::apply(const std::vector<std::string>& list) {
     // The known ids become the list's and the rows still leaving: the ones
     // that left go, the new ones come in.
     const auto remember = [&] {
-        std::erase_if(known_, [&](const std::string& id) { return !present.count(id) && !exiting_.count(id); });
+        std::erase_if(known_,
+                      [&](const std::string& id) { return !present.count(id) && !exiting_.count(id); });
         known_.insert(added.begin(), added.end());
     };
     if (added.empty() && gone.empty()) {

@@ -29,8 +29,8 @@ bool showsTheSame(const protocol::Room* before, const protocol::Room* after) {
     if (!before || !after) return before == after;
     if (before == after) return true;
     return before->activeItemId == after->activeItemId && before->activeSocial == after->activeSocial &&
-           sameMemberNames(before->members, after->members) && before->queueDefaults == after->queueDefaults &&
-           before->queue == after->queue;
+           sameMemberNames(before->members, after->members) &&
+           before->queueDefaults == after->queueDefaults && before->queue == after->queue;
 }
 
 }  // namespace
@@ -98,8 +98,9 @@ void QueueRowsController::onRoom() {
     const auto pendingBefore = tracker_.pendingDrop();
     // Compared in place: a long queue's ids are copied only when they changed.
     const bool idsChanged =
-        room_ && !std::equal(room_->queue.begin(), room_->queue.end(), lastIds_.begin(), lastIds_.end(),
-                             [](const protocol::QueueItem& item, const std::string& id) { return item.id == id; });
+        room_ &&
+        !std::equal(room_->queue.begin(), room_->queue.end(), lastIds_.begin(), lastIds_.end(),
+                    [](const protocol::QueueItem& item, const std::string& id) { return item.id == id; });
     if (idsChanged) {
         lastIds_.clear();
         lastIds_.reserve(room_->queue.size());

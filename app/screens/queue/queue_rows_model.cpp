@@ -499,7 +499,8 @@ bool QueueRowsModel::applyBetween(std::size_t from, std::size_t oldEnd, const st
         auto first = i;
         while (first > 0 && !target.count(current[static_cast<std::size_t>(first - 1)])) --first;
         beginRemoveRows({}, at(static_cast<std::size_t>(first)), at(static_cast<std::size_t>(i)));
-        rows_.erase(rows_.begin() + at(static_cast<std::size_t>(first)), rows_.begin() + at(static_cast<std::size_t>(i)) + 1);
+        rows_.erase(rows_.begin() + at(static_cast<std::size_t>(first)),
+                    rows_.begin() + at(static_cast<std::size_t>(i)) + 1);
         current.erase(current.begin() + first, current.begin() + i + 1);
         endRemoveRows();
         i = first;
@@ -531,9 +532,10 @@ bool QueueRowsModel::applyBetween(std::size_t from, std::size_t oldEnd, const st
             std::vector<QueueRowData> arriving;
             arriving.reserve(end - t);
             for (std::size_t u = t; u < end; ++u) arriving.push_back(all[next[u]]);
-            beginInsertRows({}, at(static_cast<std::size_t>(dest)), at(static_cast<std::size_t>(dest)) + static_cast<int>(end - t) - 1);
-            rows_.insert(rows_.begin() + at(static_cast<std::size_t>(dest)), std::make_move_iterator(arriving.begin()),
-                         std::make_move_iterator(arriving.end()));
+            beginInsertRows({}, at(static_cast<std::size_t>(dest)),
+                            at(static_cast<std::size_t>(dest)) + static_cast<int>(end - t) - 1);
+            rows_.insert(rows_.begin() + at(static_cast<std::size_t>(dest)),
+                         std::make_move_iterator(arriving.begin()), std::make_move_iterator(arriving.end()));
             current.insert(current.begin() + dest, wanted.begin() + static_cast<std::ptrdiff_t>(t),
                            wanted.begin() + static_cast<std::ptrdiff_t>(end));
             endInsertRows();
@@ -541,7 +543,8 @@ bool QueueRowsModel::applyBetween(std::size_t from, std::size_t oldEnd, const st
             continue;
         }
         if (src == dest || src + 1 == dest) continue;  // already right behind its predecessor
-        beginMoveRows({}, at(static_cast<std::size_t>(src)), at(static_cast<std::size_t>(src)), {}, at(static_cast<std::size_t>(dest)));
+        beginMoveRows({}, at(static_cast<std::size_t>(src)), at(static_cast<std::size_t>(src)), {},
+                      at(static_cast<std::size_t>(dest)));
         const int landing = dest > src ? dest - 1 : dest;
         auto row = std::move(rows_[static_cast<std::size_t>(at(static_cast<std::size_t>(src)))]);
         rows_.erase(rows_.begin() + at(static_cast<std::size_t>(src)));

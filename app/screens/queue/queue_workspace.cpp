@@ -167,20 +167,23 @@ std::vector<WorkspaceGroup> queueWorkspaceGroups(const std::vector<QueueItem>& q
         std::optional<GroupProgress> progress;
         if (isActive) {
             const std::string id = *g.id;
-            progress = summarizeGroupProgress(queue, activeItemId, positionMs, [&id, kind](const QueueItem& it) {
-                const auto* own = groupIdOf(it, kind);
-                return own && *own == id;
-            });
+            progress =
+                summarizeGroupProgress(queue, activeItemId, positionMs, [&id, kind](const QueueItem& it) {
+                    const auto* own = groupIdOf(it, kind);
+                    return own && *own == id;
+                });
         }
         if (g.heat)
-            out.push_back({true, summary.name.empty() ? "Heat" : summary.name,
-                           joinParts({countText(summary.rounds, "round", "rounds"),
-                                      countText(summary.tracks, "dance", "dances"), timePart(summary, progress)}),
-                           isActive});
+            out.push_back(
+                {true, summary.name.empty() ? "Heat" : summary.name,
+                 joinParts({countText(summary.rounds, "round", "rounds"),
+                            countText(summary.tracks, "dance", "dances"), timePart(summary, progress)}),
+                 isActive});
         else
-            out.push_back({false, summary.name.empty() ? "Round" : summary.name,
-                           joinParts({countText(summary.tracks, "dance", "dances"), timePart(summary, progress)}),
-                           isActive});
+            out.push_back(
+                {false, summary.name.empty() ? "Round" : summary.name,
+                 joinParts({countText(summary.tracks, "dance", "dances"), timePart(summary, progress)}),
+                 isActive});
     }
     return out;
 }

@@ -177,25 +177,28 @@ void serveLibraryAudio(TestServer& server, TestServerBlobs& blobs) {
         QByteArray bytes;
     };
     auto recent = std::make_shared<QList<Made>>();
-    blobs.addSource([&server, recent](const QString& sha) -> std::optional<QByteArray> {
-        for (const Made& made : *recent) {
-            if (made.sha == sha) return made.bytes;
-        }
-        for (const UserLibrary& library : server.world().libraries) {
-            for (const QCborMap& track : library.tracks) {
-                if (track.value(QStringLiteral("blobSha")).toString() != sha) continue;
-                const auto durationMs =
-                    static_cast<int>(track.value(QStringLiteral("durationMs")).toInteger());
-                if (durationMs <= 0) return std::nullopt;
-                // A note of its own for each track, so two in a row sound apart.
-                const double frequency = 220.0 * std::pow(2.0, static_cast<double>(qHash(sha) % 12) / 12.0);
-                recent->prepend({sha, makeWavTone(durationMs, frequency, 8000)});
-                if (recent->size() > 4) recent->removeLast();
-                return recent->first().bytes;
+    blobs.addSource(
+        [&server, recent](const QString& sha) -> std::optional<QByteArray> {
+            for (const Made& made : *recent) {
+                if (made.sha == sha) return made.bytes;
             }
-        }
-        return std::nullopt;
-    }, TestServerBlobs::Naming::standIn);
+            for (const UserLibrary& library : server.world().libraries) {
+                for (const QCborMap& track : library.tracks) {
+                    if (track.value(QStringLiteral("blobSha")).toString() != sha) continue;
+                    const auto durationMs =
+                        static_cast<int>(track.value(QStringLiteral("durationMs")).toInteger());
+                    if (durationMs <= 0) return std::nullopt;
+                    // A note of its own for each track, so two in a row sound apart.
+                    const double frequency =
+                        220.0 * std::pow(2.0, static_cast<double>(qHash(sha) % 12) / 12.0);
+                    recent->prepend({sha, makeWavTone(durationMs, frequency, 8000)});
+                    if (recent->size() > 4) recent->removeLast();
+                    return recent->first().bytes;
+                }
+            }
+            return std::nullopt;
+        },
+        TestServerBlobs::Naming::standIn);
 }
 
 void onDevSignIn(TestServer& server, QObject* context, std::function<void(const QString& user)> signedIn) {

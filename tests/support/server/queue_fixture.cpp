@@ -449,8 +449,8 @@ QCborMap memberFill(World& world, const QString& member, int i, qint64 now) {
     const int song = i % 8;
     const QByteArray id = "fill-" + QByteArray::number(song);
     const QByteArray title = "Filler " + QByteArray::number(song + 1);
-    const TrackEntry track{sources[song % 4], id.constData(), title.constData(), nullptr,
-                           150000 + song * 1000, nullptr};
+    const TrackEntry track{sources[song % 4], id.constData(),       title.constData(),
+                           nullptr,           150000 + song * 1000, nullptr};
     put(entry, "track", trackJson(track, member, song + 1, now));
     return entry;
 }
