@@ -293,7 +293,7 @@ void MpvAudioDeck::send(std::function<void(mpv_handle*)> call) {
     }
 }
 
-QCoro::Task<std::optional<std::int64_t>> MpvAudioDeck::open(QString source) {
+QCoro::Task<std::optional<std::int64_t>> MpvAudioDeck::open(QString source, std::int64_t startAtMs) {
     if (pendingOpen_) {
         std::exchange(pendingOpen_, {})->complete(QStringLiteral("Another source was opened."));
     }
@@ -302,9 +302,16 @@ QCoro::Task<std::optional<std::int64_t>> MpvAudioDeck::open(QString source) {
     if (!engineError_.isEmpty()) throw AudioDeckError(engineError_.toStdString());
     loaded_ = false;
     completed_ = false;
-    position_.note(0, clock_.nowMs(), false);
+    const std::int64_t start = std::max<std::int64_t>(0, startAtMs);
+    position_.note(start, clock_.nowMs(), false);
     positionSent_ = -1;
-    seekPending_ = false;
+    // The engine goes to the start as it opens the file, and may say where
+    // it stood before that once the open is done: as after a seek, such
+    // reports are dropped until it is there (or says it has restarted).
+    ++seekSerial_;
+    seekPending_ = start > 0;
+    seekReplied_ = true;
+    seekTargetMs_ = start;
     currentEntry_ = -1;
     startedEntry_ = -1;
     entryFromStart_ = false;
@@ -313,11 +320,29 @@ QCoro::Task<std::optional<std::int64_t>> MpvAudioDeck::open(QString source) {
     pendingOpen_ = completion;
     const std::uint64_t serial = ++openSerial_;
 
-    send([this, path = source.toUtf8(), serial](mpv_handle* handle) {
+    // The start is an option of this file alone (a later file starts at its
+    // own): the engine's first read of the file is at that place.
+    QByteArray options = "start=none";
+    if (start > 0) options = "start=" + QByteArray::number(static_cast<double>(start) / 1000.0, 'f', 3);
+    send([this, path = source.toUtf8(), options, serial](mpv_handle* handle) {
         int paused = 1;
         mpv_set_property_async(handle, 0, "pause", MPV_FORMAT_FLAG, &paused);
-        const char* args[] = {"loadfile", path.constData(), "replace", nullptr};
-        if (const int error = mpv_command_async(handle, tag(Reply::loadfile, serial), args); error < 0) {
+        // Named arguments: libmpv builds differ in the positional ones
+        // between the flags and the options.
+        char* keys[] = {const_cast<char*>("name"), const_cast<char*>("url"), const_cast<char*>("flags"),
+                        const_cast<char*>("options")};
+        mpv_node values[4];
+        const char* texts[] = {"loadfile", path.constData(), "replace", options.constData()};
+        for (int i = 0; i < 4; ++i) {
+            values[i].format = MPV_FORMAT_STRING;
+            values[i].u.string = const_cast<char*>(texts[i]);
+        }
+        mpv_node_list list{4, values, keys};
+        mpv_node command;
+        command.format = MPV_FORMAT_NODE_MAP;
+        command.u.list = &list;
+        if (const int error = mpv_command_node_async(handle, tag(Reply::loadfile, serial), &command);
+            error < 0) {
             if (serial == openSerial_) finishOpen(openFailureText(error));
         }
     });

@@ -49,7 +49,8 @@ public:
     // a stalled stream), so it happens on a thread of its own.
     ~MpvAudioDeck() override;
 
-    QCoro::Task<std::optional<std::int64_t>> open(QString source) override;
+    using AudioDeck::open;
+    QCoro::Task<std::optional<std::int64_t>> open(QString source, std::int64_t startAtMs) override;
     void play() override;
     void pause() override;
     void stop() override;

@@ -131,6 +131,11 @@ public:
 
     // How long the open of an upload may take, and a video start.
     static constexpr std::int64_t kLoadTimeoutMs = 15'000;
+    // An upload taking playing music over opens where the room's music is
+    // as the open starts; one whose open took longer than this left the
+    // music so far behind the room that it moves on to where the room is
+    // by then (a second read of the file, and a later first sound).
+    static constexpr std::int64_t kOpenBehindMs = 250;
     static constexpr std::int64_t kRemoteStartTimeoutMs = 15'000;
     static constexpr std::int64_t kPushIntervalMs = 1'000;
     static constexpr std::int64_t kMirrorTickMs = MirrorSync::kTickMs;

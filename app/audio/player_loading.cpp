@@ -54,9 +54,10 @@ std::string noVideoText(const std::string& title) {
 using OpenOutcome = std::variant<std::optional<std::int64_t>, std::string>;
 
 // Runs the deck's open into a completion that a time-out may also settle.
-QCoro::Task<> openInto(AudioDeck* deck, QString source, std::shared_ptr<Completion<OpenOutcome>> done) {
+QCoro::Task<> openInto(AudioDeck* deck, QString source, std::int64_t startAtMs,
+                       std::shared_ptr<Completion<OpenOutcome>> done) {
     try {
-        auto open = deck->open(std::move(source));
+        auto open = deck->open(std::move(source), startAtMs);
         auto duration = co_await open;
         done->complete(duration);
     } catch (const std::exception& e) {
@@ -447,6 +448,8 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
 
     std::optional<std::string> failure;
     std::optional<std::int64_t> duration;
+    // Where the file opens: the room's position as the open starts.
+    std::int64_t openedAtMs = 0;
     // A cached file that does not open is dropped and the blob streamed.
     for (bool fromCache = source != self->streamSource(upload);; fromCache = false) {
         if (!self->deck_) {
@@ -458,7 +461,8 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
             });
             self->deckOpening_ = true;
             AudioDeck* deck = self->deck_.get();
-            openInto(deck, source, done);
+            openedAtMs = self->caughtUpStart(gen, startAtMs, speed, ownLengthOf(item));
+            openInto(deck, source, openedAtMs, done);
             OpenOutcome outcome = co_await *done;
             if (!self) co_return;
             timeout.cancel();
@@ -478,15 +482,19 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
         failure.reset();
     }
     if (!failure) {
+        std::optional<std::int64_t> seekTo;
         if (auto moved = std::exchange(self->seekWhileOpening_, std::nullopt)) {
-            startAtMs = *moved;
+            seekTo = *moved;
         } else {
             const std::optional<std::int64_t> length = duration ? duration : self->deck_->durationMs();
-            startAtMs = self->caughtUpStart(gen, startAtMs, speed, length ? length : ownLengthOf(item));
+            const std::int64_t due =
+                self->caughtUpStart(gen, startAtMs, speed, length ? length : ownLengthOf(item));
+            if (due - openedAtMs > kOpenBehindMs || (length && openedAtMs > *length)) seekTo = due;
         }
+        startAtMs = seekTo.value_or(openedAtMs);
         self->deckItemId_ = item.id;
         self->deck_->setSpeed(speed);
-        if (startAtMs > 0) self->deck_->seek(startAtMs);
+        if (seekTo) self->deck_->seek(*seekTo);
         self->update([&](PlayerState& s) {
             s.loading = false;
             s.positionMs = startAtMs;

@@ -72,11 +72,15 @@ public:
     using QObject::QObject;
     ~AudioDeck() override;
 
-    // Replaces whatever was loaded and leaves the new source paused at its
-    // start. Completes with the duration (absent when the source has none,
-    // e.g. a live stream); throws AudioDeckError when the source cannot play.
-    // A later open() supersedes this one, which then fails.
-    virtual QCoro::Task<std::optional<std::int64_t>> open(QString source) = 0;
+    // Replaces whatever was loaded and leaves the new source paused at
+    // `startAtMs` (its start at 0). The engine reads the source from there
+    // at once: a source opened at its start and then moved would be read
+    // twice, and a stream asked for twice, before the first sound.
+    // Completes with the duration (absent when the source has none, e.g. a
+    // live stream); throws AudioDeckError when the source cannot play. A
+    // later open() supersedes this one, which then fails.
+    virtual QCoro::Task<std::optional<std::int64_t>> open(QString source, std::int64_t startAtMs) = 0;
+    QCoro::Task<std::optional<std::int64_t>> open(QString source) { return open(std::move(source), 0); }
 
     virtual void play() = 0;
     virtual void pause() = 0;

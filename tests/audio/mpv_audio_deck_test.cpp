@@ -41,9 +41,9 @@ struct OpenResult {
     QString error;
 };
 
-QCoro::Task<> runOpen(AudioDeck* deck, QString source, OpenResult* out) {
+QCoro::Task<> runOpen(AudioDeck* deck, QString source, std::int64_t startAtMs, OpenResult* out) {
     try {
-        auto open = deck->open(std::move(source));
+        auto open = deck->open(std::move(source), startAtMs);
         out->duration = co_await open;
     } catch (const AudioDeckError& e) {
         out->error = QString::fromStdString(e.what());
@@ -51,9 +51,9 @@ QCoro::Task<> runOpen(AudioDeck* deck, QString source, OpenResult* out) {
     out->done = true;
 }
 
-OpenResult openAndWait(AudioDeck& deck, const QString& source) {
+OpenResult openAndWait(AudioDeck& deck, const QString& source, std::int64_t startAtMs = 0) {
     OpenResult result;
-    runOpen(&deck, source, &result);
+    runOpen(&deck, source, startAtMs, &result);
     (void)waitUntil([&] { return result.done; }, 10000);
     return result;
 }
@@ -133,6 +133,36 @@ TEST_F(MpvAudioDeckTest, ThePositionMovesOnBetweenTheEnginesReportsByTheDecksClo
     const std::int64_t paused = deck.positionMs();
     virtualClock.advance(1'000);
     EXPECT_EQ(deck.positionMs(), paused);
+}
+
+// A file opened at a place is read from there: once the open is done the
+// engine stands there, its reports after play go on from there (none from
+// the file's start), and the next file opened starts at its own start.
+TEST_F(MpvAudioDeckTest, AFileOpenedAtAPlaceStandsThereAndPlaysOnFromThere) {
+    const QString longTone = dir.filePath(QStringLiteral("long.wav"));
+    {
+        QFile file(longTone);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(makeWavTone(20'000));
+    }
+    MpvAudioDeck deck(clock);
+    QSignalSpy positions(&deck, &AudioDeck::positionChanged);
+    const OpenResult opened = openAndWait(deck, longTone, 12'000);
+    ASSERT_TRUE(opened.error.isEmpty()) << opened.error.toStdString();
+    EXPECT_EQ(deck.positionMs(), 12'000);
+    const auto engineAt = [&] { return deck.engineProperty("time-pos").value_or(-1); };
+    EXPECT_TRUE(waitUntil([&] { return std::abs(engineAt() - 12.0) < 0.05; }, 5000)) << engineAt();
+
+    deck.play();
+    ASSERT_TRUE(waitUntil([&] { return positions.count() >= 3; }, 10000));
+    for (const QList<QVariant>& position : positions) {
+        EXPECT_GE(position.at(0).toLongLong(), 12'000);
+        EXPECT_LT(position.at(0).toLongLong(), 15'000);
+    }
+
+    ASSERT_TRUE(openAndWait(deck, path).error.isEmpty());
+    EXPECT_EQ(deck.positionMs(), 0);
+    EXPECT_LT(engineAt(), 0.05);
 }
 
 TEST_F(MpvAudioDeckTest, AReplacedOrStoppedFileNeverCompletes) {

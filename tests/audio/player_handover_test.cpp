@@ -27,6 +27,14 @@ int opens(const PlayerHarness& h) {
     return all;
 }
 
+// Where the player's deck was last asked to start a file, and its seeks.
+std::int64_t openedAt(const PlayerHarness& h) {
+    return h.deck().openedAtMs.empty() ? -1 : h.deck().openedAtMs.back();
+}
+QStringList seeks(const PlayerHarness& h) {
+    return h.deck().calls.filter(QStringLiteral("seek:"));
+}
+
 RemoteDriverState playingAt(std::int64_t positionMs, std::int64_t durationMs) {
     return pageReport(true, positionMs, durationMs);
 }
@@ -335,7 +343,8 @@ TEST(PlayerTakeOver, ADeviceGainingTheRoleMidTrackSoundsFromTheRoomsPosition) {
     promoteMe(h);
     ASSERT_TRUE(h.player->isMaster());
     EXPECT_EQ(h.deck().opened.size(), 1);
-    EXPECT_TRUE(h.deck().calls.contains(QStringLiteral("seek:32000")));
+    EXPECT_EQ(openedAt(h), 32'000);
+    EXPECT_EQ(seeks(h), QStringList{}) << "the file is read once, from there";
     EXPECT_TRUE(h.deck().isPlaying());
     h.clock.advance(1'000);
     EXPECT_GE(h.deck().positionMs(), 33'000);
@@ -462,31 +471,38 @@ TEST(PlayerTakeOver, AClapBreakKeepsWhatPassedOfItsLongestWait) {
 }
 
 // Opening the file or the page takes time, and the room's music goes on
-// meanwhile: the new master starts where the room is when it sounds, not
-// where it was when the role came.
-TEST(PlayerTakeOver, TheTimeTheOpenTookIsAddedToTheStart) {
-    {
+// meanwhile. The file opens where the room is as the open starts, so the
+// engine's first read is where the music sounds from; an open that took so
+// long that the music is further behind the room than it may be moves on
+// to where the room is by then. A page can only be moved once it plays.
+TEST(PlayerTakeOver, AFileOpensWhereTheRoomIsAndCatchesUpOnlyWhenTheOpenWasSlow) {
+    struct Case {
+        const char* name;
+        std::int64_t lengthMs;
+        bool playing;
+        std::int64_t openTakesMs;
+        QStringList seeks;
+    };
+    const std::vector<Case> cases = {
+        {"a quick open plays from where it opened", 120'000, true, 120, {}},
+        {"an open as long as may be", 120'000, true, PlayerController::kOpenBehindMs, {}},
+        {"a slow open moves on by the time it took", 120'000, true, 700, {QStringLiteral("seek:30700")}},
+        {"never past the item's end", 31'000, true, 2'000, {QStringLiteral("seek:31000")}},
+        {"a paused room waits where it is", 120'000, false, 700, {}},
+    };
+    for (const Case& c : cases) {
         PlayerHarness h;
-        mirrorAt(h, {uploadItem("a", "", 120'000), uploadItem("b")}, 30'000);
         h.decks.autoOpenDurationMs.reset();
+        mirrorAt(h, {uploadItem("a", "", c.lengthMs), uploadItem("b")}, 30'000, c.playing);
         promoteMe(h);
-        ASSERT_TRUE(h.deck().openPending());
-        h.clock.advance(700);
-        h.deck().finishOpen(120'000);
-        EXPECT_TRUE(h.deck().calls.contains(QStringLiteral("seek:30700")))
-            << h.deck().calls.join(u' ').toStdString();
-        EXPECT_TRUE(h.deck().isPlaying());
-    }
-    {
-        // Never past the item's end.
-        PlayerHarness h;
-        mirrorAt(h, {uploadItem("a", "", 31'000), uploadItem("b")}, 30'000);
-        h.decks.autoOpenDurationMs.reset();
-        promoteMe(h);
-        h.clock.advance(2'000);
-        h.deck().finishOpen(31'000);
-        EXPECT_TRUE(h.deck().calls.contains(QStringLiteral("seek:31000")))
-            << h.deck().calls.join(u' ').toStdString();
+        ASSERT_TRUE(h.deck().openPending()) << c.name;
+        EXPECT_EQ(openedAt(h), 30'000) << c.name;
+        h.clock.advance(c.openTakesMs);
+        h.deck().finishOpen(c.lengthMs);
+        EXPECT_EQ(seeks(h), c.seeks) << c.name << ": " << h.deck().calls.join(u' ').toStdString();
+        EXPECT_EQ(h.deck().isPlaying(), c.playing) << c.name;
+        EXPECT_EQ(h.state().positionMs, c.seeks.isEmpty() ? 30'000 : c.seeks.front().mid(5).toLongLong())
+            << c.name;
     }
     {
         PlayerHarness h;
@@ -498,17 +514,25 @@ TEST(PlayerTakeOver, TheTimeTheOpenTookIsAddedToTheStart) {
         h.video.pendingStarts.front()->complete(true);
         EXPECT_EQ(count(h.video.calls, "seek:30600"), 1);
     }
-    {
-        // A room that is paused waits where it is.
-        PlayerHarness h;
-        mirrorAt(h, {uploadItem("a", "", 120'000)}, 30'000, false);
-        h.decks.autoOpenDurationMs.reset();
-        promoteMe(h);
-        h.clock.advance(700);
-        h.deck().finishOpen(120'000);
-        EXPECT_TRUE(h.deck().calls.contains(QStringLiteral("seek:30000")))
-            << h.deck().calls.join(u' ').toStdString();
-    }
+}
+
+// A cached file that will not open is dropped and the blob streamed: the
+// stream opens where the room's music is by then.
+TEST(PlayerTakeOver, AStreamAfterACachedFileThatFailedOpensWhereTheRoomIsThen) {
+    PlayerHarness h;
+    h.cache.files[QStringLiteral("cachedsha0001")] = QStringLiteral("/cache/cachedsha0001");
+    mirrorAt(h, {uploadItem("a", "cachedsha0001", 120'000)}, 30'000);
+    h.decks.autoOpenDurationMs.reset();
+    promoteMe(h);
+    ASSERT_EQ(h.deck().opened, QStringList{QStringLiteral("/cache/cachedsha0001")});
+    h.clock.advance(100);
+    h.deck().failOpen(QStringLiteral("not an audio file"));
+    ASSERT_EQ(h.deck().opened.size(), 2);
+    EXPECT_EQ(h.deck().openedAtMs, (std::vector<std::int64_t>{30'000, 30'100}));
+    h.clock.advance(100);
+    h.deck().finishOpen(120'000);
+    EXPECT_EQ(seeks(h), QStringList{});
+    EXPECT_TRUE(h.deck().isPlaying());
 }
 
 // What every deck but the player's own has opened.
@@ -585,7 +609,7 @@ TEST(PlayerTakeOver, AReportMadeBeforeAnOutageIsAgedByItsStampNotItsArrival) {
         h.roomPlayback.set(report);
         EXPECT_EQ(h.state().positionMs, c.expectedAtMs) << c.name;
         promoteMe(h);
-        EXPECT_TRUE(h.deck().calls.contains(QStringLiteral("seek:%1").arg(c.expectedAtMs))) << c.name;
+        EXPECT_EQ(openedAt(h), c.expectedAtMs) << c.name;
     }
 }
 
@@ -601,8 +625,7 @@ TEST(PlayerTakeOver, AMirrorThatRejoinsAsTheMasterGoesOnWhereTheMusicIs) {
     auto room = PlayerHarness::makeRoom({uploadItem("a", "", 120'000), uploadItem("b")}, "a");
     h.rejoin(room);
     ASSERT_TRUE(h.player->isMaster());
-    EXPECT_TRUE(h.deck().calls.contains(QStringLiteral("seek:35000")))
-        << h.deck().calls.join(u' ').toStdString();
+    EXPECT_EQ(openedAt(h), 35'000) << h.deck().calls.join(u' ').toStdString();
     EXPECT_TRUE(h.deck().isPlaying());
 }
 

@@ -12,15 +12,17 @@ FakeAudioDeck::~FakeAudioDeck() {
     if (pending_) std::exchange(pending_, {})->complete(QStringLiteral("The player was closed."));
 }
 
-QCoro::Task<std::optional<std::int64_t>> FakeAudioDeck::open(QString source) {
+QCoro::Task<std::optional<std::int64_t>> FakeAudioDeck::open(QString source, std::int64_t startAtMs) {
     if (pending_) std::exchange(pending_, {})->complete(QStringLiteral("Another source was opened."));
     opened.append(source);
+    startAtMs = std::max<std::int64_t>(0, startAtMs);
+    openedAtMs.push_back(startAtMs);
     setPlaying(false);
     endHold();
     loaded_ = false;
     completed_ = false;
-    positionMs_ = 0;
-    if (clock_) report_.note(0, clock_->nowMs(), false);
+    positionMs_ = startAtMs;
+    if (clock_) report_.note(startAtMs, clock_->nowMs(), false);
     auto completion = Completion<Outcome>::create();
     pending_ = completion;
     if (autoOpenDurationMs) finishOpen(autoOpenDurationMs);

@@ -30,7 +30,8 @@ public:
     using AudioDeck::AudioDeck;
     ~FakeAudioDeck() override;
 
-    QCoro::Task<std::optional<std::int64_t>> open(QString source) override;
+    using AudioDeck::open;
+    QCoro::Task<std::optional<std::int64_t>> open(QString source, std::int64_t startAtMs) override;
     void play() override;
     void pause() override;
     void stop() override;
@@ -79,6 +80,8 @@ public:
 
     // --- record -----------------------------------------------------------
     QStringList opened;
+    // Where each open asked the source to start, beside `opened`.
+    std::vector<std::int64_t> openedAtMs;
     // "play", "pause", "stop", "seek:<ms>", "volume:<v>", "speed:<s>" in order.
     QStringList calls;
     std::vector<double> volumes;
