@@ -79,17 +79,41 @@ std::vector<Entry> listEntries(const QString& root) {
     return entries;
 }
 
-void evict(const QString& root, qint64 maxBytes) {
+// A file's name in the cache's index: its folder's name and its own.
+QString keyOf(const QString& path) {
+    const QFileInfo info(path);
+    return info.dir().dirName() + u'/' + info.fileName();
+}
+
+// Removes the least recently used files above `maxBytes`; says which went.
+QStringList evict(const QString& root, qint64 maxBytes) {
+    QStringList removed;
     std::vector<Entry> entries = listEntries(root);
     qint64 total = 0;
     for (const Entry& entry : entries) total += entry.size;
-    if (total <= maxBytes) return;
+    if (total <= maxBytes) return removed;
     std::stable_sort(entries.begin(), entries.end(),
                      [](const Entry& a, const Entry& b) { return a.modified < b.modified; });
     for (const Entry& entry : entries) {
         if (total <= maxBytes) break;
-        if (QFile::remove(entry.path)) total -= entry.size;
+        if (QFile::remove(entry.path)) {
+            total -= entry.size;
+            removed.append(keyOf(entry.path));
+        }
     }
+    return removed;
+}
+
+// The blobs of every server's folder, by their index names.
+QSet<QString> heldBlobs(const QString& root) {
+    QSet<QString> held;
+    for (const QFileInfo& folder :
+         QDir(root).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        for (const QString& name : QDir(folder.absoluteFilePath()).entryList(QDir::Files | QDir::Hidden)) {
+            if (AudioCache::isCacheableSha(name)) held.insert(folder.fileName() + u'/' + name);
+        }
+    }
+    return held;
 }
 
 // ".part" files are downloads of this process only; any found at start
@@ -267,7 +291,25 @@ AudioCache::AudioCache(QString directory, HttpTransport& http, Clock& clock, Lim
         log(QStringLiteral("cannot use %1; streaming only").arg(dir_));
         return;
     }
-    AudioCacheDisk::post(disk_, [root = dir_] { removeStaleParts(root); });
+    // First on the disk queue: every write, eviction and removal asked for
+    // later comes after this reading, and its news after the reading's.
+    AudioCacheDisk::post(disk_, [root = dir_, self = QPointer<AudioCache>(this)] {
+        removeStaleParts(root);
+        QSet<QString> found = heldBlobs(root);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [self, found = std::move(found)]() mutable {
+                if (self) self->adoptIndex(std::move(found));
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void AudioCache::adoptIndex(QSet<QString> found) {
+    for (const QString& key : std::as_const(droppedEarly_)) found.remove(key);
+    droppedEarly_.clear();
+    held_.unite(found);
+    indexed_ = true;
 }
 
 AudioCache::~AudioCache() = default;
@@ -305,9 +347,8 @@ QUrl AudioCache::blobUrl(const QString& httpBase, const QString& sha) {
 }
 
 std::optional<QString> AudioCache::cachedPath(const QString& sha, const QString& httpBase) {
-    if (!usable_ || !isCacheableSha(sha)) return std::nullopt;
+    if (!usable_ || !isCacheableSha(sha) || !held_.contains(heldKey(sha, httpBase))) return std::nullopt;
     const QString path = folderOf(httpBase) + u'/' + sha;
-    if (!QFileInfo::exists(path)) return std::nullopt;
     // The time stamp is the eviction order; failing to set it costs nothing
     // more than an early eviction. Setting it writes to the disk, which
     // under load can wait for the file system's journal: it goes to the
@@ -345,10 +386,14 @@ QCoro::Task<> AudioCache::fetchMissing(QPointer<AudioCache> self, QStringList sh
     });
     co_await check;
     if (!self) co_return;
+    // The disk's answer also sets the index right about these blobs: one
+    // removed behind the cache's back is no longer named, one put there is.
     for (const QString& sha : shas) {
         if (missing->contains(sha)) {
+            self->held_.remove(heldKey(sha, httpBase));
             downloadGated(self, sha, httpBase);
         } else {
+            self->held_.insert(heldKey(sha, httpBase));
             self->inFlight_.remove(flightKey(sha, httpBase));
         }
     }
@@ -357,6 +402,8 @@ QCoro::Task<> AudioCache::fetchMissing(QPointer<AudioCache> self, QStringList sh
 void AudioCache::discard(const QString& sha, const QString& httpBase) {
     if (!usable_ || !isCacheableSha(sha)) return;
     log(QStringLiteral("%1 could not be played; dropped").arg(sha));
+    held_.remove(heldKey(sha, httpBase));
+    if (!indexed_) droppedEarly_.insert(heldKey(sha, httpBase));
     AudioCacheDisk::post(disk_, [path = folderOf(httpBase) + u'/' + sha] { QFile::remove(path); });
 }
 
@@ -428,11 +475,16 @@ QCoro::Task<bool> AudioCache::download(QPointer<AudioCache> self, QString sha, Q
     const bool stored = co_await commit;
     if (!self) co_return stored;
     if (stored) {
-        auto eviction = AudioCacheDisk::run(disk, [root = self->dir_, maxBytes = self->limits_.maxBytes] {
-            evict(root, maxBytes);
-            return true;
-        });
+        self->held_.insert(heldKey(sha, httpBase));
+        auto evicted = std::make_shared<QStringList>();
+        auto eviction =
+            AudioCacheDisk::run(disk, [root = self->dir_, maxBytes = self->limits_.maxBytes, evicted] {
+                *evicted = evict(root, maxBytes);
+                return true;
+            });
         co_await eviction;
+        if (!self) co_return stored;
+        for (const QString& key : std::as_const(*evicted)) self->held_.remove(key);
     }
     co_return stored;
 }

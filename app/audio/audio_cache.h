@@ -29,6 +29,14 @@ struct AudioCacheDisk;
 // limit by last use (a file's modification time, refreshed on every
 // lookup). Writing, hashing, renaming, eviction and the removal of ".part"
 // files a crash left behind run on a worker, one after another.
+//
+// Which blobs are here is known in memory: the worker reads the folder once
+// at start, and the cache's own downloads, evictions and drops keep it, so a
+// lookup (asked on the interface thread as a file starts to load) never
+// waits for the disk. Until the folder has been read nothing counts as
+// here. A file removed behind the cache's back is still named until the
+// player fails to open it (it then drops it and streams) or the next check
+// of the disk for downloads misses it.
 class AudioCache final : public QObject, public BlobCache {
     Q_OBJECT
 public:
@@ -72,7 +80,7 @@ public:
     const QString& directory() const { return dir_; }
 
     // The cached file's path after marking it as just used; absent when the
-    // blob of this server is not (completely) here.
+    // blob of this server is not (completely) here. Never reads the disk.
     std::optional<QString> cachedPath(const QString& sha, const QString& httpBase) override;
     // Starts a download for each missing blob (each at most once at a time)
     // and returns; which are missing is found on the disk worker, and the
@@ -97,6 +105,11 @@ private:
     static QCoro::Task<> downloadGated(QPointer<AudioCache> self, QString sha, QString httpBase);
     static QCoro::Task<bool> download(QPointer<AudioCache> self, QString sha, QString httpBase);
     QString folderOf(const QString& httpBase) const { return dir_ + u'/' + serverFolderName(httpBase); }
+    // A blob's name in the index: its server's folder and its own.
+    static QString heldKey(const QString& sha, const QString& httpBase) {
+        return serverFolderName(httpBase) + u'/' + sha;
+    }
+    void adoptIndex(QSet<QString> found);
     // In-flight entries are per server: the same blob of two servers is two downloads.
     static QString flightKey(const QString& sha, const QString& httpBase) { return httpBase + u'|' + sha; }
 
@@ -107,6 +120,11 @@ private:
     Limits limits_;
     bool usable_ = false;
     QSet<QString> inFlight_;
+    // The blobs here, by heldKey(); read from the folder once, then kept.
+    QSet<QString> held_;
+    bool indexed_ = false;
+    // Dropped before the folder's reading came in, which may still name them.
+    QSet<QString> droppedEarly_;
     int active_ = 0;
 };
 

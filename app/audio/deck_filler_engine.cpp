@@ -94,7 +94,8 @@ std::optional<QString> DeckFillerEngine::cachedPath(const UploadTrack& track) co
 }
 
 std::vector<UploadTrack> DeckFillerEngine::cachedFirst(std::vector<UploadTrack> tracks) const {
-    // Each look asks the disk: a long folder is looked at only so far.
+    // Each look marks the file as just used (a write on the cache's disk
+    // queue): a long folder is looked at only so far.
     constexpr std::size_t kLooks = 64;
     const auto held = [this](const UploadTrack& track) { return cachedPath(track).has_value(); };
     const auto end = tracks.begin() + static_cast<std::ptrdiff_t>(std::min(tracks.size(), kLooks));

@@ -174,7 +174,6 @@ TEST_F(AudioCacheTest, NoMoreThanThreeDownloadsRunAtOnce) {
 TEST_F(AudioCacheTest, EvictionDropsTheLeastRecentlyUsedAboveTheLimitAndSparesPartsAndFolders) {
     AudioCache::Limits limits;
     limits.maxBytes = 2'500;
-    auto cache = makeCache(limits);
     const auto writeAged = [&](const QString& name, qint64 size, int ageSeconds) {
         QFile file(cacheFile(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -185,6 +184,7 @@ TEST_F(AudioCacheTest, EvictionDropsTheLeastRecentlyUsedAboveTheLimitAndSparesPa
         file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(-ageSeconds),
                          QFileDevice::FileModificationTime);
     };
+    auto cache = makeCache(limits);
     const QString oldest = sha256Of("oldest");
     const QString older = sha256Of("older");
     QSignalSpy ended(cache.get(), &AudioCache::downloadEnded);
@@ -195,6 +195,10 @@ TEST_F(AudioCacheTest, EvictionDropsTheLeastRecentlyUsedAboveTheLimitAndSparesPa
     ASSERT_TRUE(QDir().mkpath(cacheFile(QStringLiteral("subfolder"))));
     writeAged(oldest, 1'000, 300);
     writeAged(older, 1'000, 200);
+    // Put there behind the cache's back: its downloads' check of the disk
+    // finds them, and fetches nothing.
+    cache->ensureCached({oldest, older}, base);
+    ASSERT_TRUE(waitUntil([&] { return !cache->isInFlight(oldest, base) && !cache->isInFlight(older, base); }));
     writeAged(QStringLiteral("subfolder/inside"), 5'000, 500);
     // A download of this run, still on its way, is not the eviction's.
     writeAged(sha256Of("arriving") + QStringLiteral(".part"), 5'000, 400);
@@ -214,6 +218,11 @@ TEST_F(AudioCacheTest, EvictionDropsTheLeastRecentlyUsedAboveTheLimitAndSparesPa
     EXPECT_FALSE(QFileInfo::exists(cacheFile(older)));
     EXPECT_FALSE(QFileInfo::exists(cacheFile(first)));
     EXPECT_TRUE(QFileInfo::exists(cacheFile(sha)));
+    // What it holds in memory follows.
+    EXPECT_TRUE(cache->cachedPath(oldest, base));
+    EXPECT_FALSE(cache->cachedPath(older, base));
+    EXPECT_FALSE(cache->cachedPath(first, base));
+    EXPECT_TRUE(cache->cachedPath(sha, base));
     EXPECT_TRUE(QFileInfo::exists(cacheFile(sha256Of("arriving") + QStringLiteral(".part"))));
     EXPECT_TRUE(QFileInfo::exists(cacheFile(QStringLiteral("subfolder/inside"))));
 }
@@ -410,6 +419,56 @@ TEST_F(AudioCacheFetchTest, ABlobLargerThanTheCacheIsNotHeldOrKept) {
     EXPECT_EQ(http.last().maxReplyBytes, 1'000);
     EXPECT_FALSE(ended.first().at(1).toBool());
     EXPECT_FALSE(small.cachedPath(sha256Of(big), base));
+}
+
+// The player asks whether a blob is here on the interface thread, as a file
+// starts to load: the answer comes from memory, never from the disk (which
+// under load can keep a stat waiting for hundreds of milliseconds). The
+// folder is read once at start on the worker, and the disk is asked again
+// only where the downloads ask it, on the worker too.
+TEST(AudioCacheStart, ALookupAnswersFromWhatTheFolderHeldAtStartNeverFromTheDisk) {
+    QTemporaryDir dir;
+    FakeHttpTransport http;
+    FakeClock clock;
+    const QString base = QStringLiteral("http://music.example");
+    const QString root = dir.path() + QStringLiteral("/audio_cache");
+    const QString server = root + u'/' + AudioCache::serverFolderName(base);
+    ASSERT_TRUE(QDir().mkpath(server));
+    const auto put = [&](const QString& name) {
+        QFile file(server + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("RIFF");
+    };
+    const QString kept = sha256Of("kept");
+    const QString removed = sha256Of("removed behind its back");
+    const QString added = sha256Of("put there behind its back");
+    put(kept);
+    put(removed);
+    put(QStringLiteral("notablob"));
+
+    AudioCache cache(root, http, clock);
+    ASSERT_TRUE(waitUntil([&] { return cache.cachedPath(kept, base).has_value(); }));
+    EXPECT_EQ(*cache.cachedPath(kept, base), server + u'/' + kept);
+    EXPECT_FALSE(cache.cachedPath(QStringLiteral("notablob"), base));
+    EXPECT_FALSE(cache.cachedPath(kept, QStringLiteral("https://other.example")));
+
+    ASSERT_TRUE(QFile::remove(server + u'/' + removed));
+    put(added);
+    EXPECT_TRUE(cache.cachedPath(removed, base)) << "the disk was asked";
+    EXPECT_FALSE(cache.cachedPath(added, base)) << "the disk was asked";
+
+    // A file the player could not open is no longer named.
+    cache.discard(removed, base);
+    EXPECT_FALSE(cache.cachedPath(removed, base));
+
+    // The downloads' own check of the disk sets the index right: the file
+    // put there is taken as it is, and nothing of it is fetched.
+    QSignalSpy ended(&cache, &AudioCache::downloadEnded);
+    cache.ensureCached({added}, base);
+    ASSERT_TRUE(waitUntil([&] { return !cache.isInFlight(added, base); }));
+    EXPECT_TRUE(cache.cachedPath(added, base));
+    EXPECT_TRUE(http.requests().empty());
+    EXPECT_EQ(ended.count(), 0);
 }
 
 // Downloads a crash cut short leave ".part" files; the next start clears
