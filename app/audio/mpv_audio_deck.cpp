@@ -27,6 +27,13 @@ namespace {
 constexpr std::int64_t kPositionPollMs = 50;
 // As often as the video site's position is moved on between its reports.
 constexpr std::int64_t kFreshPositionMs = 100;
+// From play until the sound is heard moving, the deck asks the engine where
+// it is this often: the engine's own reports of a stream come only about
+// every 250 ms, and until one comes the sound counts as not started (its
+// position stands in the master's reports). An engine whose sound does not
+// start within the limit is left to its own reports.
+constexpr std::int64_t kSoundPollMs = 20;
+constexpr std::int64_t kSoundPollForMs = 3000;
 
 void setOption(mpv_handle* handle, const char* name, const char* value) {
     mpv_set_option_string(handle, name, value);
@@ -126,7 +133,7 @@ private:
 
 // What a deck waits for in the replies of its engine: the kind in the low
 // byte, the open (or seek) it belongs to above it.
-enum class Reply : std::uint64_t { none = 0, loadfile = 1, duration = 2, stop = 3, seek = 4 };
+enum class Reply : std::uint64_t { none = 0, loadfile = 1, duration = 2, stop = 3, seek = 4, position = 5 };
 
 std::uint64_t tag(Reply kind, std::uint64_t serial) {
     return (serial << 8) | static_cast<std::uint64_t>(kind);
@@ -232,6 +239,7 @@ MpvAudioDeck::MpvAudioDeck(Clock& clock, const QByteArray& audioOutput, QObject*
 MpvAudioDeck::~MpvAudioDeck() {
     positionTimer_.cancel();
     freshTimer_.cancel();
+    soundPoll_.cancel();
     quietWait_.cancel();
     if (pendingOpen_) std::exchange(pendingOpen_, {})->complete(QStringLiteral("The player was closed."));
     mpv_handle* unclaimed = nullptr;
@@ -376,6 +384,7 @@ void MpvAudioDeck::play() {
 void MpvAudioDeck::holdEnded() {
     quietWait_.cancel();
     if (playing_ && loaded_) sendPause(false);
+    syncSoundPoll();
 }
 
 void MpvAudioDeck::pause() {
@@ -514,6 +523,13 @@ void MpvAudioDeck::handleReply(const mpv_event& event) {
                 seekReplied_ = true;
             }
             break;
+        case Reply::position: {
+            if (serial != openSerial_ || event.error < 0) break;
+            const auto* property = static_cast<const mpv_event_property*>(event.data);
+            if (property && property->format == MPV_FORMAT_DOUBLE)
+                notePosition(*static_cast<const double*>(property->data));
+            break;
+        }
         case Reply::none:
             break;
     }
@@ -621,6 +637,7 @@ void MpvAudioDeck::notePosition(double seconds) {
     // one outside sign of it when the output is no sound card.
     if (moving && soundAwaited_ && position > soundFromMs_) {
         soundAwaited_ = false;
+        syncSoundPoll();
         qCDebug(lcAudio).noquote() << "[deck] sounding from" << position << "ms";
     }
     position_.note(position, clock_.nowMs(), moving);
@@ -635,6 +652,25 @@ std::int64_t MpvAudioDeck::positionMs() const {
 
 void MpvAudioDeck::rebasePosition(bool moving) {
     position_.rebase(clock_.nowMs(), speed_, moving);
+}
+
+void MpvAudioDeck::syncSoundPoll() {
+    if (!playing_ || !soundAwaited_ || heldBack()) {
+        soundPoll_.cancel();
+        return;
+    }
+    if (soundPoll_.active()) return;
+    const std::int64_t until = clock_.nowMs() + kSoundPollForMs;
+    soundPoll_ = clock_.periodic(kSoundPollMs, [this, until] {
+        if (clock_.nowMs() > until) {
+            soundPoll_.cancel();
+            return;
+        }
+        if (!loaded_ || pendingOpen_) return;
+        send([serial = openSerial_](mpv_handle* handle) {
+            mpv_get_property_async(handle, tag(Reply::position, serial), "time-pos", MPV_FORMAT_DOUBLE);
+        });
+    });
 }
 
 void MpvAudioDeck::syncFreshTimer() {
@@ -705,6 +741,7 @@ void MpvAudioDeck::setPlaying(bool playing) {
     soundFromMs_ = position_.at(clock_.nowMs(), speed_);
     if (!playing) positionTimer_.cancel();
     syncFreshTimer();
+    syncSoundPoll();
     Q_EMIT playingChanged(playing);
 }
 

@@ -98,6 +98,7 @@ private:
     // The sound stands, or plays on, from where it got to now.
     void rebasePosition(bool moving);
     void syncFreshTimer();
+    void syncSoundPoll();
     void noteLogMessage(const mpv_event& event);
     // The current source cannot sound: stop and report it once.
     void failOutput();
@@ -134,6 +135,7 @@ private:
     // every 100 ms (moved on between the engine's reports).
     TimerHandle positionTimer_;
     TimerHandle freshTimer_;
+    TimerHandle soundPoll_;
     std::optional<std::int64_t> positionSentAtMs_;
     std::int64_t positionSent_ = -1;
     TimerHandle quietWait_;

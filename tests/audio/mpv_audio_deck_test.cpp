@@ -165,6 +165,32 @@ TEST_F(MpvAudioDeckTest, AFileOpenedAtAPlaceStandsThereAndPlaysOnFromThere) {
     EXPECT_LT(engineAt(), 0.05);
 }
 
+// The engine's own reports of a stream come only about every 250 ms, and
+// until one says the sound has moved on, its start is not known: the deck's
+// position stands in the master's reports. From play until the sound is
+// heard moving, the deck asks the engine itself, at each step of its clock.
+// Here the engine's own reports are turned off and the clock is virtual, so
+// only the deck's asking can bring the news.
+TEST_F(MpvAudioDeckTest, FromPlayUntilTheSoundMovesTheDeckAsksTheEngineWhereItIs) {
+    const QString longTone = dir.filePath(QStringLiteral("long.wav"));
+    {
+        QFile file(longTone);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(makeWavTone(20'000));
+    }
+    testing::FakeClock virtualClock;
+    MpvAudioDeck deck(virtualClock);
+    ASSERT_TRUE(openAndWait(deck, longTone, 5'000).error.isEmpty());
+    ASSERT_TRUE(deck.engineReady());
+    mpv_unobserve_property(deck.engineHandle(), 0);
+    deck.play();
+    ASSERT_TRUE(waitUntil([&] { return deck.engineProperty("time-pos").value_or(0) > 5.05; }, 10000));
+    EXPECT_EQ(deck.positionMs(), 5'000) << "not asked yet";
+
+    virtualClock.advance(20);
+    EXPECT_TRUE(waitUntil([&] { return deck.positionMs() > 5'000; }, 5000));
+}
+
 TEST_F(MpvAudioDeckTest, AReplacedOrStoppedFileNeverCompletes) {
     MpvAudioDeck deck(clock);
     QSignalSpy completions(&deck, &AudioDeck::completed);
