@@ -150,6 +150,56 @@ struct Engine {
     QString error;
 };
 
+// An engine's first file costs it some 25 ms more to open than any later
+// one (what it sets up once), and the first file a successor opens is the
+// music the room waits for. So each engine opens a few milliseconds of
+// silence from memory as it is made, paused, and lets it go again before the
+// deck has it; none of its events reach the deck.
+void warmUp(mpv_handle* handle) {
+    static const QByteArray source = [] {
+        constexpr std::uint32_t rate = 8000;
+        const QByteArray samples(1600, '\0');
+        QByteArray wav;
+        const auto put32 = [&wav](std::uint32_t v) {
+            for (int i = 0; i < 4; ++i) wav.append(static_cast<char>((v >> (8 * i)) & 0xff));
+        };
+        const auto put16 = [&wav](std::uint16_t v) {
+            wav.append(static_cast<char>(v & 0xff));
+            wav.append(static_cast<char>(v >> 8));
+        };
+        wav.append("RIFF");
+        put32(36 + static_cast<std::uint32_t>(samples.size()));
+        wav.append("WAVEfmt ");
+        put32(16);
+        put16(1);
+        put16(1);
+        put32(rate);
+        put32(rate * 2);
+        put16(2);
+        put16(16);
+        wav.append("data");
+        put32(static_cast<std::uint32_t>(samples.size()));
+        wav.append(samples);
+        return "hex://" + wav.toHex();
+    }();
+    const char* load[] = {"loadfile", source.constData(), "replace", nullptr};
+    if (mpv_command(handle, load) < 0) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < deadline) {
+        const mpv_event* event = mpv_wait_event(handle, 0.1);
+        if (event->event_id == MPV_EVENT_FILE_LOADED || event->event_id == MPV_EVENT_END_FILE) break;
+    }
+    const char* stop[] = {"stop", nullptr};
+    mpv_command(handle, stop);
+    // The stop's own end of the file comes too; then the engine is idle.
+    while (std::chrono::steady_clock::now() < deadline) {
+        const mpv_event* event = mpv_wait_event(handle, 0.1);
+        if (event->event_id == MPV_EVENT_IDLE || event->event_id == MPV_EVENT_NONE) break;
+    }
+    while (mpv_wait_event(handle, 0)->event_id != MPV_EVENT_NONE) {
+    }
+}
+
 // Runs off the UI thread: starting libmpv takes tens of milliseconds.
 Engine makeEngine(const QByteArray& audioOutput) {
     Engine engine;
@@ -184,6 +234,7 @@ Engine makeEngine(const QByteArray& audioOutput) {
         engine.error = QStringLiteral("libmpv could not be started: ") + mpvErrorText(error);
         return engine;
     }
+    warmUp(handle);
     // Some sources learn their length only after they are ready.
     mpv_observe_property(handle, 0, "duration", MPV_FORMAT_DOUBLE);
     // The engine says where it is at each step of its output.
@@ -327,6 +378,7 @@ QCoro::Task<std::optional<std::int64_t>> MpvAudioDeck::open(QString source, std:
     auto completion = Completion<OpenOutcome>::create();
     pendingOpen_ = completion;
     const std::uint64_t serial = ++openSerial_;
+    openAskedAtMs_ = clock_.nowMs();
 
     // The start is an option of this file alone (a later file starts at its
     // own): the engine's first read of the file is at that place.
@@ -509,6 +561,7 @@ void MpvAudioDeck::handleReply(const mpv_event& event) {
             } else if (!duration) {
                 durationMs_.reset();
             }
+            qCDebug(lcAudio).noquote() << "[deck] opened in" << clock_.nowMs() - openAskedAtMs_ << "ms";
             finishOpen(duration);
             break;
         }

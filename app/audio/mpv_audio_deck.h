@@ -118,6 +118,8 @@ private:
     std::shared_ptr<Completion<OpenOutcome>> pendingOpen_;
     // Each open has its serial; replies to an older open are dropped.
     std::uint64_t openSerial_ = 0;
+    // When the last open was asked for, for the log.
+    std::int64_t openAskedAtMs_ = 0;
     // The playlist entry of the last open (from the loadfile's reply);
     // libmpv tags every start and end of a file with its entry, so those of
     // a replaced file are told apart.
