@@ -424,7 +424,8 @@ void MpvAudioDeck::sendPause(bool paused) {
 }
 
 void MpvAudioDeck::play() {
-    if (!loaded_) return;
+    // Told while the file opens, the engine starts it as soon as it has it.
+    if (!loaded_ && !pendingOpen_) return;
     setPlaying(true);
     if (!heldBack()) {
         sendPause(false);
@@ -435,7 +436,7 @@ void MpvAudioDeck::play() {
 
 void MpvAudioDeck::holdEnded() {
     quietWait_.cancel();
-    if (playing_ && loaded_) sendPause(false);
+    if (playing_ && (loaded_ || pendingOpen_)) sendPause(false);
     syncSoundPoll();
 }
 

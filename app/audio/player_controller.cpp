@@ -268,7 +268,10 @@ void PlayerController::onDeckDuration(qint64 durationMs) {
 }
 
 void PlayerController::onDeckPlaying(bool playing) {
-    if (disposed_) return;
+    // While a file opens the deck plays or stands as the load tells it (a
+    // successor's deck is told to play before its file is open, and the
+    // next open after a failed one sets it back): no news to the state.
+    if (disposed_ || deckOpening_) return;
     const bool shown = expectedPlaying_.resolve(playing, now());
     if (shown != state_.playing) update([&](PlayerState& s) { s.playing = shown; });
 }

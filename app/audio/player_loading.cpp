@@ -450,6 +450,12 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
     std::optional<std::int64_t> duration;
     // Where the file opens: the room's position as the open starts.
     std::int64_t openedAtMs = 0;
+    // Music taken over from another device: the room has been silent since
+    // that device went, so the deck is told to play as its open starts and
+    // sounds as soon as the engine has the file (the news of the open coming
+    // here and a play going back would hold the music that much longer).
+    const bool takesOver = self->catchUp_ && self->catchUp_->gen == gen;
+    bool toldToPlay = false;
     // A cached file that does not open is dropped and the blob streamed.
     for (bool fromCache = source != self->streamSource(upload);; fromCache = false) {
         if (!self->deck_) {
@@ -462,7 +468,13 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
             self->deckOpening_ = true;
             AudioDeck* deck = self->deck_.get();
             openedAtMs = self->caughtUpStart(gen, startAtMs, speed, ownLengthOf(item));
+            if (takesOver) deck->setSpeed(speed);
             openInto(deck, source, openedAtMs, done);
+            if (takesOver && self->state_.playing) {
+                self->expectedPlaying_.expect(true, self->now());
+                deck->play();
+                toldToPlay = true;
+            }
             OpenOutcome outcome = co_await *done;
             if (!self) co_return;
             timeout.cancel();
@@ -511,6 +523,8 @@ QCoro::Task<> PlayerController::loadUpload(QPointer<PlayerController> self, Queu
         co_return;
     }
     qCDebug(lcAudio).noquote() << "[player] load failed:" << QString::fromStdString(*failure);
+    // An open given up on (the time-out) may still finish in the engine.
+    if (toldToPlay && self->deck_) self->deck_->pause();
     self->prefetchPlayingQueue();
     self->loadedItemId_.reset();
     self->loadedTrackKey_.reset();

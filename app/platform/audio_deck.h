@@ -82,6 +82,7 @@ public:
     virtual QCoro::Task<std::optional<std::int64_t>> open(QString source, std::int64_t startAtMs) = 0;
     QCoro::Task<std::optional<std::int64_t>> open(QString source) { return open(std::move(source), 0); }
 
+    // Told while a source opens, the deck sounds as soon as it is open.
     virtual void play() = 0;
     virtual void pause() = 0;
     // Unloads the source; a stop never reports completion. The engine may

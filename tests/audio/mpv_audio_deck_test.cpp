@@ -191,6 +191,27 @@ TEST_F(MpvAudioDeckTest, FromPlayUntilTheSoundMovesTheDeckAsksTheEngineWhereItIs
     EXPECT_TRUE(waitUntil([&] { return deck.positionMs() > 5'000; }, 5000));
 }
 
+// Told to play while its file opens, the deck sounds as soon as the engine
+// has the file, from where it opened.
+TEST_F(MpvAudioDeckTest, APlayToldWhileTheFileOpensStartsItOnceOpen) {
+    const QString longTone = dir.filePath(QStringLiteral("long.wav"));
+    {
+        QFile file(longTone);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(makeWavTone(20'000));
+    }
+    MpvAudioDeck deck(clock);
+    OpenResult opened;
+    runOpen(&deck, longTone, 3'000, &opened);
+    ASSERT_FALSE(opened.done);
+    deck.play();
+    EXPECT_TRUE(deck.isPlaying());
+    ASSERT_TRUE(waitUntil([&] { return opened.done; }, 10000));
+    ASSERT_TRUE(opened.error.isEmpty()) << opened.error.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return deck.positionMs() > 3'100; }, 10000)) << deck.positionMs();
+    EXPECT_TRUE(deck.isPlaying());
+}
+
 TEST_F(MpvAudioDeckTest, AReplacedOrStoppedFileNeverCompletes) {
     MpvAudioDeck deck(clock);
     QSignalSpy completions(&deck, &AudioDeck::completed);

@@ -516,6 +516,45 @@ TEST(PlayerTakeOver, AFileOpensWhereTheRoomIsAndCatchesUpOnlyWhenTheOpenWasSlow)
     }
 }
 
+// The room has been silent since the last master went: the successor's deck
+// is told to play (at the item's speed) as its open starts, so the engine
+// starts the sound as soon as it has the file, without the news of the open
+// and a play going between it and the player first. A pause pressed
+// meanwhile stands, and an open given up on never sounds later.
+TEST(PlayerTakeOver, ASuccessorsDeckIsToldToPlayAsItsOpenStarts) {
+    {
+        PlayerHarness h;
+        h.decks.autoOpenDurationMs.reset();
+        mirrorAt(h, {uploadItem("a", "", 120'000), uploadItem("b")}, 30'000);
+        promoteMe(h);
+        ASSERT_TRUE(h.deck().openPending());
+        EXPECT_TRUE(h.deck().isPlaying());
+        EXPECT_FALSE(h.deck().sounding());
+        h.deck().finishOpen(120'000);
+        EXPECT_TRUE(h.deck().sounding());
+        EXPECT_TRUE(h.state().playing);
+    }
+    {
+        PlayerHarness h;
+        h.decks.autoOpenDurationMs.reset();
+        mirrorAt(h, {uploadItem("a", "", 120'000)}, 30'000);
+        promoteMe(h);
+        h.player->pause();
+        h.deck().finishOpen(120'000);
+        EXPECT_FALSE(h.deck().isPlaying()) << "the pause pressed while the file opened stands";
+    }
+    {
+        PlayerHarness h;
+        h.decks.autoOpenDurationMs.reset();
+        mirrorAt(h, {uploadItem("a", "", 120'000)}, 30'000);
+        promoteMe(h);
+        h.clock.advance(PlayerController::kLoadTimeoutMs);
+        ASSERT_TRUE(h.state().error.has_value());
+        h.deck().finishOpen(120'000);
+        EXPECT_FALSE(h.deck().sounding()) << "an open given up on sounds later";
+    }
+}
+
 // A cached file that will not open is dropped and the blob streamed: the
 // stream opens where the room's music is by then.
 TEST(PlayerTakeOver, AStreamAfterACachedFileThatFailedOpensWhereTheRoomIsThen) {

@@ -34,6 +34,7 @@ QCoro::Task<std::optional<std::int64_t>> FakeAudioDeck::open(QString source, std
 void FakeAudioDeck::finishOpen(std::optional<std::int64_t> durationMs) {
     if (!pending_) return;
     loaded_ = true;
+    syncTicker();
     if (durationMs && durationMs != durationMs_) {
         durationMs_ = durationMs;
         Q_EMIT durationChanged(*durationMs);
@@ -47,7 +48,7 @@ void FakeAudioDeck::failOpen(const QString& error) {
 
 void FakeAudioDeck::play() {
     calls.append(QStringLiteral("play"));
-    if (loaded_) setPlaying(true);
+    if (loaded_ || pending_) setPlaying(true);
 }
 
 void FakeAudioDeck::pause() {
@@ -128,7 +129,7 @@ void FakeAudioDeck::setPlaying(bool playing) {
 }
 
 void FakeAudioDeck::syncTicker() {
-    if (!clock_ || !playing_ || heldBack()) {
+    if (!clock_ || !playing_ || !loaded_ || heldBack()) {
         ticker_.cancel();
         return;
     }
@@ -140,7 +141,7 @@ void FakeAudioDeck::syncTicker() {
 }
 
 void FakeAudioDeck::tick() {
-    if (!playing_ || !clock_ || heldBack()) return;
+    if (!playing_ || !loaded_ || !clock_ || heldBack()) return;
     const std::int64_t at = clock_->nowMs();
     carryMs_ += static_cast<double>(at - tickedAtMs_) * speed_;
     tickedAtMs_ = at;

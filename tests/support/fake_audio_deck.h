@@ -47,8 +47,8 @@ public:
     bool isPlaying() const override { return playing_; }
     bool hasCompleted() const override { return completed_; }
     bool stopping() const override { return stopsHeld_ > 0; }
-    // Told to play and not waiting for another deck to go quiet.
-    bool sounding() const { return playing_ && !heldBack(); }
+    // Told to play, open, and not waiting for another deck to go quiet.
+    bool sounding() const { return playing_ && loaded_ && !heldBack(); }
 
     // --- script ---------------------------------------------------------
     // When set, an open completes at once with this duration.
