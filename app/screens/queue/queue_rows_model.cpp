@@ -222,8 +222,8 @@ std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& in, const DropHov
         row.heatFrame = std::move(f.heat);
         row.innerFrame = std::move(f.inner);
         if (in.tracker) {
-            row.entering = !in.tracker->entering().empty() && in.tracker->entering().count(item.id) > 0;
-            row.exiting = !in.tracker->exiting().empty() && in.tracker->exiting().count(item.id) > 0;
+            row.entering = in.tracker->isEntering(item.id);
+            row.exiting = in.tracker->isExiting(item.id);
         }
         const auto index = static_cast<std::int64_t>(i);
         row.gapAbove = dropGapAt(index, hover.index, hover.items, pending);
