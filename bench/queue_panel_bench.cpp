@@ -178,7 +178,8 @@ BENCHMARK(BM_PositionSecondToProgress)->Unit(benchmark::kMicrosecond);
 // as the panel takes it, after the list has read its first screen of rows:
 // the rows read keep their texts, and the renamed one, off screen, builds
 // none (`texts_built` per push). `arrival_ms` is the room arriving into an
-// empty model, `arrival_texts` the texts it built.
+// empty model, `arrival_texts` the texts it built, `arrival_onto_1000_ms`
+// the room arriving where the list had its first 1,000 rows.
 void BM_OneItemChangedInALongQueue(benchmark::State& state) {
     const auto items = static_cast<int>(state.range(0));
     const auto base = std::make_shared<const protocol::Room>(bigRoom(items));
@@ -195,6 +196,17 @@ void BM_OneItemChangedInALongQueue(benchmark::State& state) {
     model.update(rowsOf(base, collapsed, 1000));
     state.counters["arrival_ms"] = static_cast<double>(arrival.nsecsElapsed()) / 1e6;
     state.counters["arrival_texts"] = static_cast<double>(model.textsBuilt());
+    {
+        // The same room arriving where the list had its first 1,000 rows.
+        auto first = *base;
+        first.queue.resize(std::min<std::size_t>(first.queue.size(), 1000));
+        queue::QueueRowsModel grown;
+        grown.update(rowsOf(std::make_shared<const protocol::Room>(std::move(first)), collapsed, 1000));
+        QElapsedTimer onto;
+        onto.start();
+        grown.update(rowsOf(base, collapsed, 1000));
+        state.counters["arrival_onto_1000_ms"] = static_cast<double>(onto.nsecsElapsed()) / 1e6;
+    }
     readFirstRows(model, 20);
     Counting counting(model);
     const auto builtBefore = model.textsBuilt();

@@ -521,19 +521,29 @@ bool QueueRowsModel::applyBetween(std::size_t from, std::size_t oldEnd, const st
     // The keys of the rows between, as the list has them now.
     std::vector<RowKey> current;
     current.reserve(oldEnd - from);
+    std::unordered_set<QString> listed;
     {
         RowKeys keys;
-        for (std::size_t i = from; i < oldEnd; ++i) current.push_back(keys.next(rowAt(rows_[i]).itemId));
+        for (std::size_t i = from; i < oldEnd; ++i) {
+            const QString& id = rowAt(rows_[i]).itemId;
+            current.push_back(keys.next(id));
+            listed.insert(id);
+        }
     }
-    std::vector<RowKey> wanted;
-    wanted.reserve(next.size());
-    {
-        RowKeys keys;
-        for (const auto index : next) wanted.push_back(keys.next(all_[index].itemId));
-    }
+    // The new rows each list row goes to. Only an id the list has can match
+    // one: a push that fills the queue looks each new id up once, among the
+    // few rows there were, and keys none of them.
     std::unordered_map<RowKey, std::size_t, RowKeyHash> target;
-    target.reserve(wanted.size());
-    for (std::size_t t = 0; t < wanted.size(); ++t) target.emplace(wanted[t], t);
+    {
+        RowKeys keys;
+        for (std::size_t t = 0; t < next.size(); ++t) {
+            const QString& id = all_[next[t]].itemId;
+            if (listed.count(id)) target.emplace(keys.next(id), t);
+        }
+    }
+    std::vector<char> matched(next.size(), 0);
+    for (const auto& key : current)
+        if (const auto found = target.find(key); found != target.end()) matched[found->second] = 1;
 
     // Rows that left, from the bottom so the indices above stay valid.
     for (auto i = static_cast<std::ptrdiff_t>(current.size()) - 1; i >= 0; --i) {
@@ -551,39 +561,43 @@ bool QueueRowsModel::applyBetween(std::size_t from, std::size_t oldEnd, const st
     // The rows that keep their relative order stay put; every other row
     // moves once, straight behind the row that precedes it in the new order,
     // and new rows are inserted there. Placing them in the order of their new
-    // index keeps each placed row's predecessor already in place.
+    // index keeps each placed row's predecessor already in place. Each list
+    // row is known here by the index of the new row it becomes.
     std::vector<std::size_t> targets;
     targets.reserve(current.size());
     for (const auto& key : current) targets.push_back(target.at(key));
-    std::vector<char> stationary(wanted.size(), 0);
+    std::vector<char> stationary(next.size(), 0);
     for (const auto i : longestIncreasing(targets)) stationary[targets[i]] = 1;
-    const std::unordered_set<RowKey, RowKeyHash> existing(current.begin(), current.end());
-    const auto currentIndex = [&](const RowKey& key) {
-        const auto found = std::find(current.begin(), current.end(), key);
-        return found == current.end() ? -1 : static_cast<int>(found - current.begin());
+    const auto currentIndex = [&targets](std::size_t t) {
+        const auto found = std::find(targets.begin(), targets.end(), t);
+        return found == targets.end() ? -1 : static_cast<int>(found - targets.begin());
     };
-    for (std::size_t t = 0; t < wanted.size(); ++t) {
+    for (std::size_t t = 0; t < next.size(); ++t) {
         if (stationary[t]) continue;
-        const int dest = t == 0 ? 0 : currentIndex(wanted[t - 1]) + 1;
-        const int src = currentIndex(wanted[t]);
-        if (src < 0) {
+        const int dest = t == 0 ? 0 : currentIndex(t - 1) + 1;
+        if (!matched[t]) {
             // New rows side by side go in at once: a folded group opening
             // brings back hundreds, and the list lays out once for them.
             std::size_t end = t + 1;
-            while (end < wanted.size() && !existing.count(wanted[end])) ++end;
+            while (end < next.size() && !matched[end]) ++end;
             std::vector<ListRow> arriving;
             arriving.reserve(end - t);
-            for (std::size_t u = t; u < end; ++u) arriving.push_back(fresh(u));
+            std::vector<std::size_t> placed;
+            placed.reserve(end - t);
+            for (std::size_t u = t; u < end; ++u) {
+                arriving.push_back(fresh(u));
+                placed.push_back(u);
+            }
             beginInsertRows({}, at(static_cast<std::size_t>(dest)),
                             at(static_cast<std::size_t>(dest)) + static_cast<int>(end - t) - 1);
             rows_.insert(rows_.begin() + at(static_cast<std::size_t>(dest)), arriving.begin(),
                          arriving.end());
-            current.insert(current.begin() + dest, wanted.begin() + static_cast<std::ptrdiff_t>(t),
-                           wanted.begin() + static_cast<std::ptrdiff_t>(end));
+            targets.insert(targets.begin() + dest, placed.begin(), placed.end());
             endInsertRows();
             t = end - 1;
             continue;
         }
+        const int src = currentIndex(t);
         if (src == dest || src + 1 == dest) continue;  // already right behind its predecessor
         beginMoveRows({}, at(static_cast<std::size_t>(src)), at(static_cast<std::size_t>(src)), {},
                       at(static_cast<std::size_t>(dest)));
@@ -591,9 +605,8 @@ bool QueueRowsModel::applyBetween(std::size_t from, std::size_t oldEnd, const st
         const ListRow row = rows_[static_cast<std::size_t>(at(static_cast<std::size_t>(src)))];
         rows_.erase(rows_.begin() + at(static_cast<std::size_t>(src)));
         rows_.insert(rows_.begin() + at(static_cast<std::size_t>(landing)), row);
-        auto key = std::move(current[static_cast<std::size_t>(src)]);
-        current.erase(current.begin() + src);
-        current.insert(current.begin() + landing, std::move(key));
+        targets.erase(targets.begin() + src);
+        targets.insert(targets.begin() + landing, t);
         endMoveRows();
     }
 
