@@ -180,11 +180,19 @@ const QueueRowTexts& QueueRowData::texts() const {
     return *texts_;
 }
 
+namespace {
+
+bool sameFrame(const std::shared_ptr<const FrameSpec>& a, const std::shared_ptr<const FrameSpec>& b) {
+    return a == b || (a && b && *a == *b);
+}
+
+}  // namespace
+
 bool QueueRowData::sameState(const QueueRowData& o) const {
     return itemId == o.itemId && isBreak == o.isBreak && active == o.active && dimmed == o.dimmed &&
            hidden == o.hidden && showsRow == o.showsRow && entering == o.entering && exiting == o.exiting &&
-           heatFrame == o.heatFrame && innerFrame == o.innerFrame && gapAbove == o.gapAbove &&
-           gapBelow == o.gapBelow && queueIndex == o.queueIndex;
+           sameFrame(heatFrame, o.heatFrame) && sameFrame(innerFrame, o.innerFrame) &&
+           gapAbove == o.gapAbove && gapBelow == o.gapBelow && queueIndex == o.queueIndex;
 }
 
 bool QueueRowData::operator==(const QueueRowData& o) const {
@@ -206,6 +214,13 @@ std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& in, const DropHov
     static const std::optional<PendingDrop> kNoDrop;
     const auto& pending = in.tracker ? in.tracker->pendingDrop() : kNoDrop;
     const std::shared_ptr<const QueueTextSource> shared = std::move(source);
+    std::shared_ptr<const FrameSpec> lastHeat;
+    std::shared_ptr<const FrameSpec> lastInner;
+    const auto share = [](std::optional<FrameSpec>&& frame, std::shared_ptr<const FrameSpec>& last) {
+        if (!frame) return std::shared_ptr<const FrameSpec>();
+        if (!last || !(*last == *frame)) last = std::make_shared<const FrameSpec>(std::move(*frame));
+        return last;
+    };
     out.resize(room.queue.size());
     for (std::size_t i = 0; i < room.queue.size(); ++i) {
         const auto& item = room.queue[i];
@@ -219,8 +234,8 @@ std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& in, const DropHov
         row.dimmed = f.dimmed;
         row.hidden = f.hidden;
         row.showsRow = f.showsRow;
-        row.heatFrame = std::move(f.heat);
-        row.innerFrame = std::move(f.inner);
+        row.heatFrame = share(std::move(f.heat), lastHeat);
+        row.innerFrame = share(std::move(f.inner), lastInner);
         if (in.tracker) {
             row.entering = in.tracker->isEntering(item.id);
             row.exiting = in.tracker->isExiting(item.id);
@@ -359,11 +374,13 @@ int QueueRowsModel::queueIndexAt(int listRow) const {
 
 void QueueRowsModel::updateProgress(
     const std::function<std::optional<GroupProgress>(const FrameSpec&)>& progressOf) {
-    const auto refresh = [&](std::optional<FrameSpec>& frame) {
+    const auto refresh = [&](std::shared_ptr<const FrameSpec>& frame) {
         if (!frame || !frame->collapsed || !frame->progress) return false;
         auto next = progressOf(*frame);
         if (next == frame->progress) return false;
-        frame->progress = std::move(next);
+        auto moved = std::make_shared<FrameSpec>(*frame);
+        moved->progress = std::move(next);
+        frame = std::move(moved);
         return true;
     };
     for (std::size_t i = 0; i < rows_.size(); ++i) {
@@ -418,8 +435,8 @@ QList<int> QueueRowsModel::changedRoles(const QueueRowData& was, const QueueRowD
     check(was.showsRow == fresh.showsRow, ShowsRowRole);
     check(was.entering == fresh.entering, EnteringRole);
     check(was.exiting == fresh.exiting, ExitingRole);
-    check(was.heatFrame == fresh.heatFrame, HeatFrameRole);
-    check(was.innerFrame == fresh.innerFrame, InnerFrameRole);
+    check(sameFrame(was.heatFrame, fresh.heatFrame), HeatFrameRole);
+    check(sameFrame(was.innerFrame, fresh.innerFrame), InnerFrameRole);
     check(was.gapAbove == fresh.gapAbove, GapAboveRole);
     check(was.gapBelow == fresh.gapBelow, GapBelowRole);
     return roles;

@@ -88,9 +88,10 @@ struct QueueRowData {
     bool exiting = false;
     // Kept as specs and turned into maps only when the view reads them:
     // building two maps per row on every room state costs more than the
-    // whole rest of an update.
-    std::optional<FrameSpec> heatFrame;
-    std::optional<FrameSpec> innerFrame;
+    // whole rest of an update. Shared by the rows of a group whose frames
+    // are alike (all but its first and last): a long queue's rows stay small.
+    std::shared_ptr<const FrameSpec> heatFrame;
+    std::shared_ptr<const FrameSpec> innerFrame;
     // The drop gap above the row and, for the last row, below it.
     std::optional<DropGap> gapAbove;
     std::optional<DropGap> gapBelow;
