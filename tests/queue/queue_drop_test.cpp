@@ -96,6 +96,11 @@ TEST(QueueIdTracking, ArrivalsThatLeaveBeforeTheyAreShownStopEntering) {
     t.entered("n0");
     EXPECT_FALSE(t.isEntering("n0"));
     EXPECT_TRUE(t.isEntering("n1"));
+    // By the row's place in the list, and by id where the place is another's.
+    EXPECT_FALSE(t.isEntering("n0", 1));
+    EXPECT_TRUE(t.isEntering("n1", 2));
+    EXPECT_TRUE(t.isEntering("n1", 0));
+    EXPECT_FALSE(t.isEntering("a", 0));
     t.apply({"a", "n1"});
     EXPECT_EQ(t.entering(), (std::unordered_set<std::string>{"n1"}));
     t.apply({"a"});

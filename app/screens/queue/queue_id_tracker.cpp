@@ -9,7 +9,9 @@ void QueueIdTracker::snapshot(const std::vector<std::string>& ids) {
     entering_ = 0;
     ++list_;
     known_.reserve(ids.size());
-    for (const auto& id : ids) known_.try_emplace(id, Known{list_, false});
+    places_.clear();
+    places_.reserve(ids.size());
+    for (const auto& id : ids) places_.push_back(&*known_.try_emplace(id, Known{list_, false}).first);
     ready_ = true;
 }
 
@@ -21,8 +23,11 @@ bool QueueIdTracker::apply(const std::vector<std::string>& list) {
     // In order of the list, each once: an id met again is known by then.
     const auto now = ++list_;
     std::vector<Known*> added;
+    places_.clear();
+    places_.reserve(list.size());
     for (const auto& id : list) {
         const auto [it, fresh] = known_.try_emplace(id, Known{now, false});
+        places_.push_back(&*it);
         if (fresh)
             added.push_back(&it->second);
         else
@@ -79,6 +84,12 @@ bool QueueIdTracker::isEntering(const std::string& id) const {
     if (entering_ == 0) return false;
     const auto it = known_.find(id);
     return it != known_.end() && it->second.entering;
+}
+
+bool QueueIdTracker::isEntering(const std::string& id, std::size_t place) const {
+    if (entering_ == 0) return false;
+    if (place < places_.size() && places_[place]->first == id) return places_[place]->second.entering;
+    return isEntering(id);
 }
 
 std::unordered_set<std::string> QueueIdTracker::entering() const {

@@ -29,8 +29,9 @@ public:
     void entered(const std::string& id);
 
     // Asked for every row of every build: no lookup while none enters or
-    // leaves.
+    // leaves, and none by the row's place in the last list.
     bool isEntering(const std::string& id) const;
+    bool isEntering(const std::string& id, std::size_t place) const;
     bool isExiting(const std::string& id) const { return !exiting_.empty() && exiting_.count(id) > 0; }
     // The rows entering, gathered.
     std::unordered_set<std::string> entering() const;
@@ -53,6 +54,9 @@ private:
     // a hundred thousand items looks each up once, and every row of every
     // build asks whether it enters.
     std::unordered_map<std::string, Known> known_;
+    // The entry of each id of the last list, by its place there (a map's
+    // entries stay where they are while it grows).
+    std::vector<std::pair<const std::string, Known>*> places_;
     std::uint32_t list_ = 0;
     std::size_t entering_ = 0;
     bool ready_ = false;

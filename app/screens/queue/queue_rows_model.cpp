@@ -237,7 +237,7 @@ std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& in, const DropHov
         row.heatFrame = share(std::move(f.heat), lastHeat);
         row.innerFrame = share(std::move(f.inner), lastInner);
         if (in.tracker) {
-            row.entering = in.tracker->isEntering(item.id);
+            row.entering = in.tracker->isEntering(item.id, i);
             row.exiting = in.tracker->isExiting(item.id);
         }
         const auto index = static_cast<std::int64_t>(i);
