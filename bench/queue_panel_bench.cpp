@@ -179,7 +179,8 @@ BENCHMARK(BM_PositionSecondToProgress)->Unit(benchmark::kMicrosecond);
 // the rows read keep their texts, and the renamed one, off screen, builds
 // none (`texts_built` per push). `arrival_ms` is the room arriving into an
 // empty model, `arrival_texts` the texts it built, `arrival_onto_1000_ms`
-// the room arriving where the list had its first 1,000 rows.
+// the room arriving where the list had its first 1,000 rows, `row_bytes`
+// what each row takes besides its texts and frames.
 void BM_OneItemChangedInALongQueue(benchmark::State& state) {
     const auto items = static_cast<int>(state.range(0));
     const auto base = std::make_shared<const protocol::Room>(bigRoom(items));
@@ -196,6 +197,7 @@ void BM_OneItemChangedInALongQueue(benchmark::State& state) {
     model.update(rowsOf(base, collapsed, 1000));
     state.counters["arrival_ms"] = static_cast<double>(arrival.nsecsElapsed()) / 1e6;
     state.counters["arrival_texts"] = static_cast<double>(model.textsBuilt());
+    state.counters["row_bytes"] = static_cast<double>(sizeof(queue::QueueRowData));
     {
         // The same room arriving where the list had its first 1,000 rows.
         auto first = *base;
