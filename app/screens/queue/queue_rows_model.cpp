@@ -357,7 +357,7 @@ std::vector<QueueRowData> QueueRowsModel::listRows() const {
 }
 
 std::size_t QueueRowsModel::textsBuilt() const {
-    return textsBuiltBefore_ + (all_.empty() ? 0 : all_.front().source->textsBuilt);
+    return textsBuiltBefore_ + (all_.empty() || !all_.front().source ? 0 : all_.front().source->textsBuilt);
 }
 
 int QueueRowsModel::listIndexOf(int queueIndex) const {
