@@ -87,39 +87,55 @@ struct Counting {
     long signals = 0;
 };
 
+// A build of the rows over a room held as the panel holds it.
+std::vector<queue::QueueRowData> rowsOf(const std::shared_ptr<const protocol::Room>& room,
+                                        const queue::CollapsedGroups& collapsed, std::int64_t positionMs) {
+    return queue::buildQueueRows({room.get(), &collapsed, positionMs, nullptr, {}, room});
+}
+
+// What the list reads of the rows it makes: every role of its first screen.
+void readFirstRows(const queue::QueueRowsModel& model, int rows) {
+    for (int i = 0; i < rows && i < model.rowCount(); ++i)
+        for (int role = queue::QueueRowsModel::ItemIdRole; role <= queue::QueueRowsModel::GapBelowRole;
+             ++role)
+            benchmark::DoNotOptimize(model.data(model.index(i), role));
+}
+
 enum class Change { same, move, removal, positionTick };
 
 void BM_RoomStateToRows(benchmark::State& state) {
     const auto change = static_cast<Change>(state.range(0));
-    const auto base = bigRoom(1000);
-    auto other = base;
+    const auto base = std::make_shared<const protocol::Room>(bigRoom(1000));
+    auto changed = *base;
     std::int64_t otherPosition = 1000;
     switch (change) {
         case Change::same:
             break;
         case Change::move:
-            std::rotate(other.queue.begin() + 10, other.queue.begin() + 11, other.queue.begin() + 900);
+            std::rotate(changed.queue.begin() + 10, changed.queue.begin() + 11, changed.queue.begin() + 900);
             break;
         case Change::removal:
-            other.queue.erase(other.queue.begin() + 300);
+            changed.queue.erase(changed.queue.begin() + 300);
             break;
         case Change::positionTick:
             otherPosition = 2000;
             break;
     }
+    const auto other = std::make_shared<const protocol::Room>(std::move(changed));
     queue::CollapsedGroups collapsed;
     collapsed.toggle(queue::GroupKind::round, "r50");  // the playing round, so ticks reach its header
     queue::QueueRowsModel model;
-    model.update(queue::buildQueueRows({&base, &collapsed, 1000, nullptr, {}}));
+    model.update(rowsOf(base, collapsed, 1000));
+    readFirstRows(model, 20);
     Counting counting(model);
     // Each update goes back and forth between the two states, so every one
     // is the change measured (a removal's way back is an insertion).
     bool toOther = true;
     for (auto _ : state) {
         if (toOther)
-            model.update(queue::buildQueueRows({&other, &collapsed, otherPosition, nullptr, {}}));
+            model.update(rowsOf(other, collapsed, otherPosition));
         else
-            model.update(queue::buildQueueRows({&base, &collapsed, 1000, nullptr, {}}));
+            model.update(rowsOf(base, collapsed, 1000));
         toOther = !toOther;
         benchmark::DoNotOptimize(model.rowCount());
     }
@@ -138,11 +154,12 @@ BENCHMARK(BM_RoomStateToRows)
 // playing folded round's progress moves and nothing is built again (the
 // "positionTick" change above is what a whole build cost for it).
 void BM_PositionSecondToProgress(benchmark::State& state) {
-    const auto room = bigRoom(1000);
+    const auto shared = std::make_shared<const protocol::Room>(bigRoom(1000));
+    const auto& room = *shared;
     queue::CollapsedGroups collapsed;
     collapsed.toggle(queue::GroupKind::round, "r50");
     queue::QueueRowsModel model;
-    model.update(queue::buildQueueRows({&room, &collapsed, 1000, nullptr, {}}));
+    model.update(rowsOf(shared, collapsed, 1000));
     Counting counting(model);
     std::int64_t position = 1000;
     for (auto _ : state) {
@@ -158,39 +175,52 @@ void BM_PositionSecondToProgress(benchmark::State& state) {
 BENCHMARK(BM_PositionSecondToProgress)->Unit(benchmark::kMicrosecond);
 
 // A push that renames one item of a long queue (1,000 or 100,000 items),
-// as the panel takes it: the rows of the other items keep their texts from
-// the last build. `texts_built` is how many rows had theirs built per push
-// (the one renamed); `all_built_ms` is the same push built from nothing, as
-// every push was before.
+// as the panel takes it, after the list has read its first screen of rows:
+// the rows read keep their texts, and the renamed one, off screen, builds
+// none (`texts_built` per push). `arrival_ms` is the room arriving into an
+// empty model, `arrival_texts` the texts it built, `arrival_onto_1000_ms`
+// the room arriving where the list had its first 1,000 rows, `row_bytes`
+// what each row takes besides its texts and frames.
 void BM_OneItemChangedInALongQueue(benchmark::State& state) {
     const auto items = static_cast<int>(state.range(0));
-    const auto base = bigRoom(items);
-    auto other = base;
-    auto& renamed = other.queue[static_cast<std::size_t>(items / 2)];
+    const auto base = std::make_shared<const protocol::Room>(bigRoom(items));
+    auto changed = *base;
+    auto& renamed = changed.queue[static_cast<std::size_t>(items / 2)];
     auto track = *renamed.track->as<protocol::UploadTrack>();
     track.title = "Renamed";
     renamed.track = protocol::Track(track);
+    const auto other = std::make_shared<const protocol::Room>(std::move(changed));
     queue::CollapsedGroups collapsed;
     queue::QueueRowsModel model;
-    model.update(queue::buildQueueRows({&base, &collapsed, 1000, nullptr, {}}));
+    QElapsedTimer arrival;
+    arrival.start();
+    model.update(rowsOf(base, collapsed, 1000));
+    state.counters["arrival_ms"] = static_cast<double>(arrival.nsecsElapsed()) / 1e6;
+    state.counters["arrival_texts"] = static_cast<double>(model.textsBuilt());
+    state.counters["row_bytes"] = static_cast<double>(sizeof(queue::QueueRowData));
+    {
+        // The same room arriving where the list had its first 1,000 rows.
+        auto first = *base;
+        first.queue.resize(std::min<std::size_t>(first.queue.size(), 1000));
+        queue::QueueRowsModel grown;
+        grown.update(rowsOf(std::make_shared<const protocol::Room>(std::move(first)), collapsed, 1000));
+        QElapsedTimer onto;
+        onto.start();
+        grown.update(rowsOf(base, collapsed, 1000));
+        state.counters["arrival_onto_1000_ms"] = static_cast<double>(onto.nsecsElapsed()) / 1e6;
+    }
+    readFirstRows(model, 20);
     Counting counting(model);
-    queue::QueueRowsStats stats;
+    const auto builtBefore = model.textsBuilt();
     bool toOther = true;
     for (auto _ : state) {
-        const protocol::Room& from = toOther ? base : other;
-        const protocol::Room& to = toOther ? other : base;
-        model.update(
-            queue::buildQueueRows({&to, &collapsed, 1000, nullptr, {}}, {}, {&from, &model.rows()}, &stats));
+        model.update(rowsOf(toOther ? other : base, collapsed, 1000));
         toOther = !toOther;
     }
-    state.counters["texts_built"] =
-        benchmark::Counter(static_cast<double>(stats.textsBuilt), benchmark::Counter::kAvgIterations);
+    state.counters["texts_built"] = benchmark::Counter(static_cast<double>(model.textsBuilt() - builtBefore),
+                                                       benchmark::Counter::kAvgIterations);
     state.counters["row_signals"] =
         benchmark::Counter(static_cast<double>(counting.signals), benchmark::Counter::kAvgIterations);
-    QElapsedTimer whole;
-    whole.start();
-    benchmark::DoNotOptimize(queue::buildQueueRows({&other, &collapsed, 1000, nullptr, {}}));
-    state.counters["all_built_ms"] = static_cast<double>(whole.nsecsElapsed()) / 1e6;
 }
 BENCHMARK(BM_OneItemChangedInALongQueue)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 

@@ -84,6 +84,30 @@ TEST(QueueIdTracking, ExitingRowsLeaveOnlyWhenTheServerDropsThem) {
     EXPECT_EQ(t.entering().count("b"), 1u);
 }
 
+// Rows that arrived and left again before the list made them enter no more:
+// a room filled with thousands and cleared keeps none of their ids.
+TEST(QueueIdTracking, ArrivalsThatLeaveBeforeTheyAreShownStopEntering) {
+    QueueIdTracker t;
+    t.snapshot({"a"});
+    std::vector<std::string> filled{"a"};
+    for (int i = 0; i < 1000; ++i) filled.push_back("n" + std::to_string(i));
+    EXPECT_TRUE(t.apply(filled));
+    EXPECT_EQ(t.entering().size(), 1000u);
+    t.entered("n0");
+    EXPECT_FALSE(t.isEntering("n0"));
+    EXPECT_TRUE(t.isEntering("n1"));
+    // By the row's place in the list, and by id where the place is another's.
+    EXPECT_FALSE(t.isEntering("n0", 1));
+    EXPECT_TRUE(t.isEntering("n1", 2));
+    EXPECT_TRUE(t.isEntering("n1", 0));
+    EXPECT_FALSE(t.isEntering("a", 0));
+    t.apply({"a", "n1"});
+    EXPECT_EQ(t.entering(), (std::unordered_set<std::string>{"n1"}));
+    t.apply({"a"});
+    EXPECT_TRUE(t.entering().empty());
+    EXPECT_FALSE(t.isEntering("n1"));
+}
+
 TEST(QueueDropPlaceholders, AFailureTakesTheFirstAway) {
     EXPECT_EQ(withoutFirstPlaceholder({4, {"a", "b"}}), (PendingDrop{4, {"b"}}));
     EXPECT_FALSE(withoutFirstPlaceholder({4, {"a"}}));

@@ -251,9 +251,9 @@ TEST_F(QueuePanelControllerTest, ABreakRowNamesItsFillerOnceTheLibraryArrives) {
     auto r = room({pause("b")});
     r.queueDefaults.fillerFolderId = "rumba";
     open(r);
-    EXPECT_EQ(row("b").breakText, QString::fromUtf8("Break · 0:30"));
+    EXPECT_EQ(row("b").texts().breakText, QString::fromUtf8("Break · 0:30"));
     world.library.set(test::pickerLibrary());
-    EXPECT_EQ(row("b").breakText, QString::fromUtf8("Break · 0:30 · from Rumba"));
+    EXPECT_EQ(row("b").texts().breakText, QString::fromUtf8("Break · 0:30 · from Rumba"));
 }
 
 TEST_F(QueuePanelControllerTest, ToolbarAndGroupCommands) {

@@ -135,8 +135,72 @@ TEST(QueueRowsModel, OneMoveIsOneSignalAndUnchangedRowsStayQuiet) {
     EXPECT_EQ(remove.ids(), qids(idsOf(room(removed))));
 }
 
-// A push builds the texts of the items it changed, and takes the rest over
-// from the last build; what it shows is what a build from nothing shows.
+// The list reads every role of the rows it makes, as a view's delegates do.
+void readRows(const QueueRowsModel& model, int from, int to) {
+    for (int i = from; i < to && i < model.rowCount(); ++i)
+        for (int role = QueueRowsModel::ItemIdRole; role <= QueueRowsModel::GapBelowRole; ++role)
+            model.data(model.index(i), role);
+}
+
+// A room arriving builds no row's texts: the list builds those of the rows
+// it makes, as it makes them. A push then builds the texts of the rows read
+// before whose items it changed, and tells of those alone.
+TEST(QueueRowsModel, ARoomArrivingBuildsTextsOnlyForTheRowsTheListReads) {
+    std::vector<protocol::QueueItem> q;
+    for (int i = 0; i < 1000; ++i)
+        q.push_back(i % 4 == 3 ? pause(std::to_string(i)) : track(std::to_string(i)));
+    const protocol::Room arrived = room(q);
+    QueueRowsModel model;
+    model.update(rowsOf(room({})));
+    model.update(rowsOf(arrived));
+    ASSERT_EQ(model.rowCount(), 1000);
+    EXPECT_EQ(model.textsBuilt(), 0u);
+
+    readRows(model, 0, 12);
+    EXPECT_EQ(model.textsBuilt(), 12u);
+    const auto fresh = rowsOf(arrived);
+    for (int i = 0; i < 12; ++i) {
+        const auto& texts = fresh[static_cast<std::size_t>(i)].texts();
+        EXPECT_EQ(model.data(model.index(i), QueueRowsModel::TitleRole).toString(), texts.title) << i;
+        EXPECT_EQ(model.data(model.index(i), QueueRowsModel::BreakTextRole).toString(), texts.breakText) << i;
+    }
+    EXPECT_EQ(model.textsBuilt(), 12u) << "a row read again is not built again";
+
+    struct Case {
+        const char* name;
+        std::size_t renamed;
+        std::size_t built;
+        bool told;
+    };
+    const std::vector<Case> cases{
+        {"a row the list has read", 4, 1, true},
+        {"a row it never read", 600, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto next = q;
+        next[c.renamed] = titled(next[c.renamed], "Tango", "Band", 120);
+        std::vector<QList<int>> told;
+        QObject context;
+        QObject::connect(
+            &model, &QAbstractItemModel::dataChanged, &context,
+            [&](const QModelIndex&, const QModelIndex&, const QList<int>& roles) { told.push_back(roles); });
+        const auto builtBefore = model.textsBuilt();
+        model.update(rowsOf(room(next)));
+        EXPECT_EQ(model.textsBuilt() - builtBefore, c.built);
+        ASSERT_EQ(told.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_TRUE(told[0].contains(QueueRowsModel::TitleRole));
+        }
+        EXPECT_EQ(model.data(model.index(static_cast<int>(c.renamed)), QueueRowsModel::TitleRole).toString(),
+                  QStringLiteral("Tango"));
+        model.update(rowsOf(arrived));
+    }
+}
+
+// A push builds the texts of the rows the list has read whose items it
+// changed, takes the rest over from the last build, and shows what a build
+// from nothing shows.
 TEST(QueueRowsModel, APushBuildsTextsOnlyForTheItemsItChanged) {
     std::vector<protocol::QueueItem> q;
     for (int i = 0; i < 200; ++i)
@@ -158,13 +222,14 @@ TEST(QueueRowsModel, APushBuildsTextsOnlyForTheItemsItChanged) {
         {"one title", [](protocol::Room& r) { r.queue[40] = titled(r.queue[40], "Tango", "Band", 120); }, 1},
         {"one moved to the end",
          [](protocol::Room& r) { std::rotate(r.queue.begin() + 5, r.queue.begin() + 6, r.queue.end()); }, 0},
+        // New rows build theirs when the list reads them.
         {"two added, one removed",
          [](protocol::Room& r) {
              r.queue.erase(r.queue.begin() + 7);
              r.queue.insert(r.queue.begin() + 100, track("new-a"));
              r.queue.push_back(pause("new-b"));
          },
-         2},
+         0},
         {"a break's length", [](protocol::Room& r) { r.queue[19].spacer->durationMs = 45000; }, 1},
         // Every row names who added it, and a break its filler from the defaults.
         {"a member renamed", [](protocol::Room& r) { r.members[0].displayName = "Ana B."; }, 200},
@@ -182,12 +247,15 @@ TEST(QueueRowsModel, APushBuildsTextsOnlyForTheItemsItChanged) {
         SCOPED_TRACE(c.name);
         QueueRowsModel model;
         model.update(rowsOf(base));
+        readRows(model, 0, model.rowCount());
+        const auto builtBefore = model.textsBuilt();
         protocol::Room next = base;
         c.change(next);
-        QueueRowsStats stats;
-        auto rows = buildQueueRows({&next, nullptr, 0, nullptr, {}}, {}, {&base, &model.rows()}, &stats);
-        EXPECT_EQ(stats.textsBuilt, c.built);
-        EXPECT_EQ(rows, rowsOf(next));
+        model.update(rowsOf(next));
+        EXPECT_EQ(model.textsBuilt() - builtBefore, c.built);
+        auto fresh = rowsOf(next);
+        for (std::size_t i = 0; i < fresh.size(); ++i) fresh[i].queueIndex = static_cast<int>(i);
+        EXPECT_EQ(model.rows(), fresh);
     }
 }
 
@@ -259,12 +327,13 @@ TEST(QueueRowsModel, BreakRowsNameTheirFiller) {
         r.queueDefaults.fillerFolderId = "chacha";
         const auto rows = buildQueueRows({&r, nullptr, 0, nullptr, {&library, &playlists}});
         ASSERT_EQ(rows.size(), 1u);
-        EXPECT_EQ(rows[0].breakText, QString::fromUtf8(c.expected)) << c.name;
+        EXPECT_EQ(rows[0].texts().breakText, QString::fromUtf8(c.expected)) << c.name;
     }
     // Before the library has loaded, nothing is named.
     auto r = room({pause("b")});
     r.queueDefaults.fillerFolderId = "chacha";
-    EXPECT_EQ(buildQueueRows({&r, nullptr, 0, nullptr, {}})[0].breakText, QString::fromUtf8("Break · 0:30"));
+    EXPECT_EQ(buildQueueRows({&r, nullptr, 0, nullptr, {}})[0].texts().breakText,
+              QString::fromUtf8("Break · 0:30"));
 }
 
 // Where a gap opens and what it shows: the hover's items where the drag is,
@@ -435,11 +504,12 @@ TEST(QueueRowsModel, EachPushEndsOnAFreshBuildWithTheSignalsOfItsChangeAlone) {
         SCOPED_TRACE(c.name);
         CollapsedGroups collapsed;
         if (c.collapsed) collapsed.toggle(GroupKind::round, *c.collapsed);
-        const auto build = [&](const protocol::Room& r, const QueueRowsBefore& before = {}) {
-            return buildQueueRows({&r, &collapsed, 0, nullptr, {}}, {}, before);
+        const auto build = [&](const protocol::Room& r) {
+            return buildQueueRows({&r, &collapsed, 0, nullptr, {}});
         };
         QueueRowsModel model;
         model.update(build(base));
+        readRows(model, 0, model.rowCount());
         std::map<QString, QueueRowData> before;
         for (const auto& row : model.listRows()) before.emplace(row.itemId, row);
 
@@ -453,7 +523,7 @@ TEST(QueueRowsModel, EachPushEndsOnAFreshBuildWithTheSignalsOfItsChangeAlone) {
                 for (int i = from.row(); i <= to.row(); ++i)
                     changedRows.insert(model.data(model.index(i), QueueRowsModel::ItemIdRole).toString());
             });
-        model.update(build(next, {&base, &model.rows()}));
+        model.update(build(next));
 
         auto fresh = build(next);
         for (std::size_t i = 0; i < fresh.size(); ++i) fresh[i].queueIndex = static_cast<int>(i);

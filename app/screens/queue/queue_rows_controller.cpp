@@ -141,20 +141,23 @@ void QueueRowsController::onPosition() {
 }
 
 void QueueRowsController::rebuild() {
-    // Held for the build: the rows' filler names point into them.
+    // Held by the rows: a break's filler is named from them when its row is
+    // first shown. Rows of items unchanged since the last build keep the
+    // texts they built, unless what names a break's filler changed.
     const auto library = in_.library();
     const auto playlists = in_.playlists();
-    // Rows of items unchanged since the last build keep their texts, unless
-    // what names a break's filler changed.
-    const bool fillersKept = library == builtLibrary_ && playlists == builtPlaylists_;
-    const QueueRowsBefore before =
-        fillersKept ? QueueRowsBefore{builtRoom_.get(), &model_.rows()} : QueueRowsBefore{};
-    auto rows =
-        buildQueueRows({room(), &collapsed_, positionMs_, &tracker_, {library.get(), playlists.get()}},
-                       {hoverIndex_, hoverItems_}, before);
+    auto fillersHeld = std::make_shared<std::pair<std::shared_ptr<const protocol::Library>,
+                                                  std::shared_ptr<const std::vector<protocol::Playlist>>>>(
+        library, playlists);
+    auto rows = buildQueueRows({room(),
+                                &collapsed_,
+                                positionMs_,
+                                &tracker_,
+                                {library.get(), playlists.get()},
+                                room_,
+                                std::move(fillersHeld)},
+                               {hoverIndex_, hoverItems_});
     builtRoom_ = room_;
-    builtLibrary_ = library;
-    builtPlaylists_ = playlists;
     // A row arriving into a folded group is never seen to arrive: opened,
     // the group shows it as it is. Growing in then would be every row of a
     // long round at once, each starting zero high.
@@ -256,8 +259,7 @@ void QueueRowsController::moveItem(int from, int to) {
 }
 
 void QueueRowsController::moveListRow(int from, int to) {
-    const auto& shown = model_.listRows();
-    const int n = static_cast<int>(shown.size());
+    const int n = model_.rowCount();
     if (from < 0 || from >= n || to < 0 || to >= n || from == to) return;
     const int queueFrom = model_.queueIndexAt(from);
     // Down: behind the row `to` and the rows its folded group hides.

@@ -137,8 +137,6 @@ private:
     std::shared_ptr<const protocol::Room> room_;
     // What the model's rows were last built from.
     std::shared_ptr<const protocol::Room> builtRoom_;
-    std::shared_ptr<const protocol::Library> builtLibrary_;
-    std::shared_ptr<const std::vector<protocol::Playlist>> builtPlaylists_;
     QueueIdTracker tracker_;
     CollapsedGroups collapsed_;
     std::int64_t positionMs_ = 0;

@@ -125,19 +125,18 @@ std::string breakFillerText(const protocol::QueueItem& item, const protocol::Roo
 }
 
 // What a row shows of its item alone (and of the people and the room's
-// defaults): the texts, built once per item as it is.
-void fillItemTexts(QueueRowData& row, const protocol::QueueItem& item, const protocol::Room& room,
-                   const std::unordered_map<std::string, std::string>& names, const FillerLibrary& fillers) {
-    row.itemId = q(item.id);
-    row.isBreak = item.kind == protocol::QueueItemKind::spacer;
+// defaults).
+QueueRowTexts buildItemTexts(const protocol::QueueItem& item, const QueueTextSource& source) {
+    QueueRowTexts row;
+    const auto& names = source.names;
     const auto name = names.find(item.addedByUserId);
     row.addedByText =
         QStringLiteral("Added by ") + embeddedName(name != names.end() ? name->second : item.addedByUserId);
-    if (row.isBreak) {
+    if (item.kind == protocol::QueueItemKind::spacer) {
         row.breakText = q(breakMainText(item));
         row.clapBreak = item.spacer && item.spacer->mode == protocol::SpacerMode::clap;
         if (const auto beeps = breakBeepsText(item); !beeps.empty()) row.breakText += q(" · " + beeps);
-        if (const auto filler = breakFillerText(item, room, fillers); !filler.empty())
+        if (const auto filler = breakFillerText(item, *source.room, source.fillers); !filler.empty())
             row.breakText += q(" · " + filler);
     } else if (item.track) {
         const auto& t = item.track->common();
@@ -151,100 +150,100 @@ void fillItemTexts(QueueRowData& row, const protocol::QueueItem& item, const pro
     row.isRandom = item.randomSource.has_value();
     if (row.isRandom) row.rerollTooltip = q(rerollTooltip(item));
     row.customized = itemHasOverrides(item);
+    return row;
 }
 
-void takeItemTexts(QueueRowData& row, const QueueRowData& from) {
-    row.itemId = from.itemId;
-    row.isBreak = from.isBreak;
-    row.title = from.title;
-    row.metaText = from.metaText;
-    row.bpmText = from.bpmText;
-    row.durationText = from.durationText;
-    row.addedByText = from.addedByText;
-    row.coverUrl = from.coverUrl;
-    row.sourceDotColor = from.sourceDotColor;
-    row.isRandom = from.isRandom;
-    row.rerollTooltip = from.rerollTooltip;
-    row.customized = from.customized;
-    row.breakText = from.breakText;
-    row.clapBreak = from.clapBreak;
+// Whether rows of two builds name an unchanged item alike: the same
+// people's names, defaults and fillers.
+bool sameNaming(const QueueTextSource& a, const QueueTextSource& b) {
+    if (&a == &b) return true;
+    return a.fillers.library == b.fillers.library && a.fillers.playlists == b.fillers.playlists &&
+           sameMemberNames(a.room->members, b.room->members) &&
+           a.room->queueDefaults == b.room->queueDefaults;
 }
-
-// Finds each item's row of the last build: at the same place while the
-// queue keeps its order, else by id (indexed once, when first needed).
-class RowsBefore {
-public:
-    RowsBefore(const protocol::Room& room, const QueueRowsBefore& before) : before_(before) {
-        usable_ = before.room && before.rows && before.rows->size() == before.room->queue.size() &&
-                  sameMemberNames(before.room->members, room.members) &&
-                  before.room->queueDefaults == room.queueDefaults;
-    }
-
-    const QueueRowData* rowFor(const protocol::QueueItem& item, std::size_t index) {
-        if (!usable_) return nullptr;
-        const auto& queue = before_.room->queue;
-        std::size_t at = index;
-        if (at >= queue.size() || queue[at].id != item.id) {
-            if (!indexed_) {
-                byId_.reserve(queue.size());
-                for (std::size_t i = 0; i < queue.size(); ++i) byId_.emplace(queue[i].id, i);
-                indexed_ = true;
-            }
-            const auto found = byId_.find(item.id);
-            if (found == byId_.end()) return nullptr;
-            at = found->second;
-        }
-        if (!(queue[at] == item)) return nullptr;
-        return &(*before_.rows)[at];
-    }
-
-private:
-    const QueueRowsBefore& before_;
-    bool usable_ = false;
-    bool indexed_ = false;
-    std::unordered_map<std::string_view, std::size_t> byId_;
-};
 
 }  // namespace
 
-std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& in, const DropHover& hover,
-                                         const QueueRowsBefore& before, QueueRowsStats* stats) {
+const protocol::QueueItem* QueueRowData::item() const {
+    if (!source || !source->room || itemIndex >= source->room->queue.size()) return nullptr;
+    return &source->room->queue[itemIndex];
+}
+
+const QueueRowTexts& QueueRowData::texts() const {
+    if (!texts_) {
+        static const QueueRowTexts kNone;
+        const protocol::QueueItem* from = item();
+        if (!from) return kNone;
+        texts_ = std::make_shared<const QueueRowTexts>(buildItemTexts(*from, *source));
+        ++source->textsBuilt;
+    }
+    return *texts_;
+}
+
+namespace {
+
+bool sameFrame(const std::shared_ptr<const FrameSpec>& a, const std::shared_ptr<const FrameSpec>& b) {
+    return a == b || (a && b && *a == *b);
+}
+
+}  // namespace
+
+bool QueueRowData::sameState(const QueueRowData& o) const {
+    return itemId == o.itemId && isBreak == o.isBreak && active == o.active && dimmed == o.dimmed &&
+           hidden == o.hidden && showsRow == o.showsRow && entering == o.entering && exiting == o.exiting &&
+           sameFrame(heatFrame, o.heatFrame) && sameFrame(innerFrame, o.innerFrame) &&
+           gapAbove == o.gapAbove && gapBelow == o.gapBelow && queueIndex == o.queueIndex;
+}
+
+bool QueueRowData::operator==(const QueueRowData& o) const {
+    return sameState(o) && texts() == o.texts();
+}
+
+std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& in, const DropHover& hover) {
     std::vector<QueueRowData> out;
     if (!in.room) return out;
     static const CollapsedGroups kNone;
-    const auto& room = *in.room;
+    auto source = std::make_shared<QueueTextSource>();
+    source->room =
+        in.sharedRoom.get() == in.room ? in.sharedRoom : std::make_shared<const protocol::Room>(*in.room);
+    source->fillers = in.fillers;
+    source->fillersHeld = in.fillersHeld;
+    const auto& room = *source->room;
+    for (const auto& m : room.members) source->names.emplace(m.userId, m.displayName);
     auto frames = buildRowFrames(room, in.collapsed ? *in.collapsed : kNone, in.positionMs);
-    std::unordered_map<std::string, std::string> names;
-    for (const auto& m : room.members) names.emplace(m.userId, m.displayName);
-    RowsBefore rowsBefore(room, before);
     static const std::optional<PendingDrop> kNoDrop;
     const auto& pending = in.tracker ? in.tracker->pendingDrop() : kNoDrop;
-    out.reserve(room.queue.size());
+    const std::shared_ptr<const QueueTextSource> shared = std::move(source);
+    std::shared_ptr<const FrameSpec> lastHeat;
+    std::shared_ptr<const FrameSpec> lastInner;
+    const auto share = [](std::optional<FrameSpec>&& frame, std::shared_ptr<const FrameSpec>& last) {
+        if (!frame) return std::shared_ptr<const FrameSpec>();
+        if (!last || !(*last == *frame)) last = std::make_shared<const FrameSpec>(std::move(*frame));
+        return last;
+    };
+    out.resize(room.queue.size());
     for (std::size_t i = 0; i < room.queue.size(); ++i) {
         const auto& item = room.queue[i];
-        QueueRowData row;
-        if (const QueueRowData* kept = rowsBefore.rowFor(item, i)) {
-            takeItemTexts(row, *kept);
-        } else {
-            fillItemTexts(row, item, room, names, in.fillers);
-            if (stats) ++stats->textsBuilt;
-        }
+        QueueRowData& row = out[i];
+        row.itemId = q(item.id);
+        row.isBreak = item.kind == protocol::QueueItemKind::spacer;
+        row.source = shared;
+        row.itemIndex = i;
         row.active = room.activeItemId && *room.activeItemId == item.id;
         auto& f = frames[i];
         row.dimmed = f.dimmed;
         row.hidden = f.hidden;
         row.showsRow = f.showsRow;
-        row.heatFrame = std::move(f.heat);
-        row.innerFrame = std::move(f.inner);
+        row.heatFrame = share(std::move(f.heat), lastHeat);
+        row.innerFrame = share(std::move(f.inner), lastInner);
         if (in.tracker) {
-            row.entering = !in.tracker->entering().empty() && in.tracker->entering().count(item.id) > 0;
-            row.exiting = !in.tracker->exiting().empty() && in.tracker->exiting().count(item.id) > 0;
+            row.entering = in.tracker->isEntering(item.id, i);
+            row.exiting = in.tracker->isExiting(item.id);
         }
         const auto index = static_cast<std::int64_t>(i);
         row.gapAbove = dropGapAt(index, hover.index, hover.items, pending);
         if (i + 1 == room.queue.size())
             row.gapBelow = dropGapAt(index + 1, hover.index, hover.items, pending);
-        out.push_back(std::move(row));
     }
     return out;
 }
@@ -257,7 +256,7 @@ int QueueRowsModel::rowCount(const QModelIndex& parent) const {
 
 QVariant QueueRowsModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() < 0 || index.row() >= static_cast<int>(rows_.size())) return {};
-    return roleValue(rows_[static_cast<std::size_t>(index.row())], role);
+    return roleValue(rowAt(rows_[static_cast<std::size_t>(index.row())]), role);
 }
 
 QVariant QueueRowsModel::roleValue(const QueueRowData& r, int role) {
@@ -267,29 +266,29 @@ QVariant QueueRowsModel::roleValue(const QueueRowData& r, int role) {
         case IsBreakRole:
             return r.isBreak;
         case TitleRole:
-            return r.title;
+            return r.texts().title;
         case MetaTextRole:
-            return r.metaText;
+            return r.texts().metaText;
         case BpmTextRole:
-            return r.bpmText;
+            return r.texts().bpmText;
         case DurationTextRole:
-            return r.durationText;
+            return r.texts().durationText;
         case AddedByTextRole:
-            return r.addedByText;
+            return r.texts().addedByText;
         case CoverUrlRole:
-            return r.coverUrl;
+            return r.texts().coverUrl;
         case SourceDotColorRole:
-            return r.sourceDotColor;
+            return r.texts().sourceDotColor;
         case IsRandomRole:
-            return r.isRandom;
+            return r.texts().isRandom;
         case RerollTooltipRole:
-            return r.rerollTooltip;
+            return r.texts().rerollTooltip;
         case CustomizedRole:
-            return r.customized;
+            return r.texts().customized;
         case BreakTextRole:
-            return r.breakText;
+            return r.texts().breakText;
         case ClapBreakRole:
-            return r.clapBreak;
+            return r.texts().clapBreak;
         case ActiveRole:
             return r.active;
         case DimmedRole:
@@ -350,53 +349,100 @@ int QueueRowsModel::indexOfId(const QString& id) const {
     return -1;
 }
 
+std::vector<QueueRowData> QueueRowsModel::listRows() const {
+    std::vector<QueueRowData> out;
+    out.reserve(rows_.size());
+    for (const ListRow& row : rows_) out.push_back(rowAt(row));
+    return out;
+}
+
+std::size_t QueueRowsModel::textsBuilt() const {
+    return textsBuiltBefore_ + (all_.empty() || !all_.front().source ? 0 : all_.front().source->textsBuilt);
+}
+
 int QueueRowsModel::listIndexOf(int queueIndex) const {
     if (queueIndex < 0) return -1;
     const auto after = std::upper_bound(rows_.begin(), rows_.end(), queueIndex,
-                                        [](int q, const QueueRowData& r) { return q < r.queueIndex; });
+                                        [this](int q, const ListRow& r) { return q < rowAt(r).queueIndex; });
     return static_cast<int>(after - rows_.begin()) - 1;
 }
 
 int QueueRowsModel::queueIndexAt(int listRow) const {
     if (listRow < 0 || listRow >= static_cast<int>(rows_.size())) return -1;
-    return rows_[static_cast<std::size_t>(listRow)].queueIndex;
+    return rowAt(rows_[static_cast<std::size_t>(listRow)]).queueIndex;
 }
 
 void QueueRowsModel::updateProgress(
     const std::function<std::optional<GroupProgress>(const FrameSpec&)>& progressOf) {
-    const auto refresh = [&](std::optional<FrameSpec>& frame) {
+    const auto refresh = [&](std::shared_ptr<const FrameSpec>& frame) {
         if (!frame || !frame->collapsed || !frame->progress) return false;
         auto next = progressOf(*frame);
         if (next == frame->progress) return false;
-        frame->progress = std::move(next);
+        auto moved = std::make_shared<FrameSpec>(*frame);
+        moved->progress = std::move(next);
+        frame = std::move(moved);
         return true;
     };
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        QueueRowData& row = rows_[i];
+        if (rows_[i].previous) continue;  // an update runs; it ends on fresh frames
+        QueueRowData& row = all_[static_cast<std::size_t>(rows_[i].index)];
         QList<int> roles;
         if (refresh(row.heatFrame)) roles.append(HeatFrameRole);
         if (refresh(row.innerFrame)) roles.append(InnerFrameRole);
         if (roles.isEmpty()) continue;
-        if (row.queueIndex >= 0 && static_cast<std::size_t>(row.queueIndex) < all_.size()) {
-            QueueRowData& kept = all_[static_cast<std::size_t>(row.queueIndex)];
-            kept.heatFrame = row.heatFrame;
-            kept.innerFrame = row.innerFrame;
-        }
         const auto idx = index(static_cast<int>(i));
         Q_EMIT dataChanged(idx, idx, roles);
     }
 }
 
-namespace {
-
-// Whether two rows show the same, wherever each stands in the queue.
-bool sameShown(const QueueRowData& a, QueueRowData& b) {
-    const int keep = b.queueIndex;
-    b.queueIndex = a.queueIndex;
-    const bool same = a == b;
-    b.queueIndex = keep;
-    return same;
+QList<int> QueueRowsModel::changedRoles(const QueueRowData& was, const QueueRowData& fresh,
+                                        bool textsKept) const {
+    QList<int> roles;
+    const auto check = [&roles](bool same, int role) {
+        if (!same) roles.append(role);
+    };
+    // Another item: everything may differ, and nothing is built to compare.
+    if (was.itemId != fresh.itemId) {
+        for (int role = ItemIdRole; role <= GapBelowRole; ++role) roles.append(role);
+        return roles;
+    }
+    check(was.isBreak == fresh.isBreak, IsBreakRole);
+    // Texts never read were never shown: nothing to tell, nothing to build.
+    if (was.textsBuilt() && !fresh.textsBuilt()) {
+        const bool sameItem = was.source == fresh.source && was.itemIndex == fresh.itemIndex;
+        if (textsKept && (sameItem || (was.item() && fresh.item() && *was.item() == *fresh.item())))
+            fresh.texts_ = was.texts_;
+    }
+    if (was.textsBuilt() && was.texts_ != fresh.texts_) {
+        const QueueRowTexts& a = was.texts();
+        const QueueRowTexts& b = fresh.texts();
+        check(a.title == b.title, TitleRole);
+        check(a.metaText == b.metaText, MetaTextRole);
+        check(a.bpmText == b.bpmText, BpmTextRole);
+        check(a.durationText == b.durationText, DurationTextRole);
+        check(a.addedByText == b.addedByText, AddedByTextRole);
+        check(a.coverUrl == b.coverUrl, CoverUrlRole);
+        check(a.sourceDotColor == b.sourceDotColor, SourceDotColorRole);
+        check(a.isRandom == b.isRandom, IsRandomRole);
+        check(a.rerollTooltip == b.rerollTooltip, RerollTooltipRole);
+        check(a.customized == b.customized, CustomizedRole);
+        check(a.breakText == b.breakText, BreakTextRole);
+        check(a.clapBreak == b.clapBreak, ClapBreakRole);
+    }
+    check(was.active == fresh.active, ActiveRole);
+    check(was.dimmed == fresh.dimmed, DimmedRole);
+    check(was.hidden == fresh.hidden, HiddenRole);
+    check(was.showsRow == fresh.showsRow, ShowsRowRole);
+    check(was.entering == fresh.entering, EnteringRole);
+    check(was.exiting == fresh.exiting, ExitingRole);
+    check(sameFrame(was.heatFrame, fresh.heatFrame), HeatFrameRole);
+    check(sameFrame(was.innerFrame, fresh.innerFrame), InnerFrameRole);
+    check(was.gapAbove == fresh.gapAbove, GapAboveRole);
+    check(was.gapBelow == fresh.gapBelow, GapBelowRole);
+    return roles;
 }
+
+namespace {
 
 // A list row's identity: its item's id and which of the rows with that id
 // it is, so that a queue naming one item twice keeps both rows apart.
@@ -429,26 +475,39 @@ void QueueRowsModel::update(std::vector<QueueRowData> all) {
         all[i].queueIndex = static_cast<int>(i);
         if (!all[i].hidden) shown.push_back(i);
     }
+    const QueueTextSource* was = all_.empty() ? nullptr : all_.front().source.get();
+    const QueueTextSource* now = all.empty() ? nullptr : all.front().source.get();
+    const bool textsKept = was && now && sameNaming(*was, *now);
+    // The list's rows stand for the last build's until the update reaches
+    // them: the view may read any of them while it hears of the others.
+    previous_ = std::move(all_);
+    all_ = std::move(all);
+    for (ListRow& row : rows_) row.previous = true;
     // A push changes a few rows of a long queue: the rows that show the same
     // at both ends are left as they are, and only what lies between them is
     // matched by id, moved and compared.
+    const auto same = [&](std::size_t listRow, std::size_t index) {
+        return changedRoles(rowAt(rows_[listRow]), all_[index], textsKept).isEmpty();
+    };
     const std::size_t before = rows_.size();
     std::size_t head = 0;
-    while (head < before && head < shown.size() && sameShown(rows_[head], all[shown[head]])) ++head;
+    while (head < before && head < shown.size() && same(head, shown[head])) ++head;
     std::size_t tail = 0;
     while (tail < before - head && tail < shown.size() - head &&
-           sameShown(rows_[before - 1 - tail], all[shown[shown.size() - 1 - tail]]))
+           same(before - 1 - tail, shown[shown.size() - 1 - tail]))
         ++tail;
     const std::vector<std::size_t> between(shown.begin() + static_cast<std::ptrdiff_t>(head),
                                            shown.end() - static_cast<std::ptrdiff_t>(tail));
-    bool indicesMoved = applyBetween(head, before - tail, between, all);
+    bool indicesMoved = applyBetween(head, before - tail, between, textsKept);
+    // Every list row now stands for its row of this build.
     for (std::size_t i = 0; i < shown.size(); ++i) {
+        ListRow& row = rows_[i];
         const int index = static_cast<int>(shown[i]);
-        if (rows_[i].queueIndex == index) continue;
-        rows_[i].queueIndex = index;
-        indicesMoved = true;
+        if (rowAt(row).queueIndex != index) indicesMoved = true;
+        row = ListRow{index, false};
     }
-    all_ = std::move(all);
+    if (was && was != now) textsBuiltBefore_ += was->textsBuilt;
+    std::vector<QueueRowData>().swap(previous_);
     if (indicesMoved) {
         ++indexRevision_;
         Q_EMIT indexRevisionChanged();
@@ -456,8 +515,9 @@ void QueueRowsModel::update(std::vector<QueueRowData> all) {
 }
 
 bool QueueRowsModel::applyBetween(std::size_t from, std::size_t oldEnd, const std::vector<std::size_t>& next,
-                                  const std::vector<QueueRowData>& all) {
+                                  bool textsKept) {
     const auto at = [from](std::size_t i) { return static_cast<int>(from + i); };
+    const auto fresh = [&next](std::size_t t) { return ListRow{static_cast<int>(next[t]), false}; };
     // All new or all gone (a room arriving or left): one signal, no matching.
     if (from == oldEnd || next.empty()) {
         if (from < oldEnd) {
@@ -466,12 +526,11 @@ bool QueueRowsModel::applyBetween(std::size_t from, std::size_t oldEnd, const st
             endRemoveRows();
         }
         if (!next.empty()) {
-            std::vector<QueueRowData> arriving;
+            std::vector<ListRow> arriving;
             arriving.reserve(next.size());
-            for (const auto index : next) arriving.push_back(all[index]);
+            for (std::size_t t = 0; t < next.size(); ++t) arriving.push_back(fresh(t));
             beginInsertRows({}, at(0), at(next.size()) - 1);
-            rows_.insert(rows_.begin() + at(0), std::make_move_iterator(arriving.begin()),
-                         std::make_move_iterator(arriving.end()));
+            rows_.insert(rows_.begin() + at(0), arriving.begin(), arriving.end());
             endInsertRows();
         }
         return false;
@@ -479,19 +538,29 @@ bool QueueRowsModel::applyBetween(std::size_t from, std::size_t oldEnd, const st
     // The keys of the rows between, as the list has them now.
     std::vector<RowKey> current;
     current.reserve(oldEnd - from);
+    std::unordered_set<QString> listed;
     {
         RowKeys keys;
-        for (std::size_t i = from; i < oldEnd; ++i) current.push_back(keys.next(rows_[i].itemId));
+        for (std::size_t i = from; i < oldEnd; ++i) {
+            const QString& id = rowAt(rows_[i]).itemId;
+            current.push_back(keys.next(id));
+            listed.insert(id);
+        }
     }
-    std::vector<RowKey> wanted;
-    wanted.reserve(next.size());
-    {
-        RowKeys keys;
-        for (const auto index : next) wanted.push_back(keys.next(all[index].itemId));
-    }
+    // The new rows each list row goes to. Only an id the list has can match
+    // one: a push that fills the queue looks each new id up once, among the
+    // few rows there were, and keys none of them.
     std::unordered_map<RowKey, std::size_t, RowKeyHash> target;
-    target.reserve(wanted.size());
-    for (std::size_t t = 0; t < wanted.size(); ++t) target.emplace(wanted[t], t);
+    {
+        RowKeys keys;
+        for (std::size_t t = 0; t < next.size(); ++t) {
+            const QString& id = all_[next[t]].itemId;
+            if (listed.count(id)) target.emplace(keys.next(id), t);
+        }
+    }
+    std::vector<char> matched(next.size(), 0);
+    for (const auto& key : current)
+        if (const auto found = target.find(key); found != target.end()) matched[found->second] = 1;
 
     // Rows that left, from the bottom so the indices above stay valid.
     for (auto i = static_cast<std::ptrdiff_t>(current.size()) - 1; i >= 0; --i) {
@@ -509,66 +578,66 @@ bool QueueRowsModel::applyBetween(std::size_t from, std::size_t oldEnd, const st
     // The rows that keep their relative order stay put; every other row
     // moves once, straight behind the row that precedes it in the new order,
     // and new rows are inserted there. Placing them in the order of their new
-    // index keeps each placed row's predecessor already in place.
+    // index keeps each placed row's predecessor already in place. Each list
+    // row is known here by the index of the new row it becomes.
     std::vector<std::size_t> targets;
     targets.reserve(current.size());
     for (const auto& key : current) targets.push_back(target.at(key));
-    std::vector<char> stationary(wanted.size(), 0);
+    std::vector<char> stationary(next.size(), 0);
     for (const auto i : longestIncreasing(targets)) stationary[targets[i]] = 1;
-    const std::unordered_set<RowKey, RowKeyHash> existing(current.begin(), current.end());
-    const auto currentIndex = [&](const RowKey& key) {
-        const auto found = std::find(current.begin(), current.end(), key);
-        return found == current.end() ? -1 : static_cast<int>(found - current.begin());
+    const auto currentIndex = [&targets](std::size_t t) {
+        const auto found = std::find(targets.begin(), targets.end(), t);
+        return found == targets.end() ? -1 : static_cast<int>(found - targets.begin());
     };
-    for (std::size_t t = 0; t < wanted.size(); ++t) {
+    for (std::size_t t = 0; t < next.size(); ++t) {
         if (stationary[t]) continue;
-        const int dest = t == 0 ? 0 : currentIndex(wanted[t - 1]) + 1;
-        const int src = currentIndex(wanted[t]);
-        if (src < 0) {
+        const int dest = t == 0 ? 0 : currentIndex(t - 1) + 1;
+        if (!matched[t]) {
             // New rows side by side go in at once: a folded group opening
             // brings back hundreds, and the list lays out once for them.
             std::size_t end = t + 1;
-            while (end < wanted.size() && !existing.count(wanted[end])) ++end;
-            std::vector<QueueRowData> arriving;
+            while (end < next.size() && !matched[end]) ++end;
+            std::vector<ListRow> arriving;
             arriving.reserve(end - t);
-            for (std::size_t u = t; u < end; ++u) arriving.push_back(all[next[u]]);
+            std::vector<std::size_t> placed;
+            placed.reserve(end - t);
+            for (std::size_t u = t; u < end; ++u) {
+                arriving.push_back(fresh(u));
+                placed.push_back(u);
+            }
             beginInsertRows({}, at(static_cast<std::size_t>(dest)),
                             at(static_cast<std::size_t>(dest)) + static_cast<int>(end - t) - 1);
-            rows_.insert(rows_.begin() + at(static_cast<std::size_t>(dest)),
-                         std::make_move_iterator(arriving.begin()), std::make_move_iterator(arriving.end()));
-            current.insert(current.begin() + dest, wanted.begin() + static_cast<std::ptrdiff_t>(t),
-                           wanted.begin() + static_cast<std::ptrdiff_t>(end));
+            rows_.insert(rows_.begin() + at(static_cast<std::size_t>(dest)), arriving.begin(),
+                         arriving.end());
+            targets.insert(targets.begin() + dest, placed.begin(), placed.end());
             endInsertRows();
             t = end - 1;
             continue;
         }
+        const int src = currentIndex(t);
         if (src == dest || src + 1 == dest) continue;  // already right behind its predecessor
         beginMoveRows({}, at(static_cast<std::size_t>(src)), at(static_cast<std::size_t>(src)), {},
                       at(static_cast<std::size_t>(dest)));
         const int landing = dest > src ? dest - 1 : dest;
-        auto row = std::move(rows_[static_cast<std::size_t>(at(static_cast<std::size_t>(src)))]);
+        const ListRow row = rows_[static_cast<std::size_t>(at(static_cast<std::size_t>(src)))];
         rows_.erase(rows_.begin() + at(static_cast<std::size_t>(src)));
-        rows_.insert(rows_.begin() + at(static_cast<std::size_t>(landing)), std::move(row));
-        auto key = std::move(current[static_cast<std::size_t>(src)]);
-        current.erase(current.begin() + src);
-        current.insert(current.begin() + landing, std::move(key));
+        rows_.insert(rows_.begin() + at(static_cast<std::size_t>(landing)), row);
+        targets.erase(targets.begin() + src);
+        targets.insert(targets.begin() + landing, t);
         endMoveRows();
     }
 
     // Same rows in the same order now; report what changed inside them.
     bool indicesMoved = false;
     for (std::size_t t = 0; t < next.size(); ++t) {
-        QueueRowData& row = rows_[from + t];
-        const QueueRowData& fresh = all[next[t]];
-        if (row.queueIndex != fresh.queueIndex) {
-            row.queueIndex = fresh.queueIndex;
-            indicesMoved = true;
-        }
-        if (row == fresh) continue;
-        QList<int> roles;
-        for (int role = ItemIdRole; role <= GapBelowRole; ++role)
-            if (roleValue(row, role) != roleValue(fresh, role)) roles.append(role);
-        row = fresh;
+        ListRow& row = rows_[from + t];
+        if (!row.previous) continue;  // arrived with this update
+        const QueueRowData& was = rowAt(row);
+        const QueueRowData& now = all_[next[t]];
+        if (was.queueIndex != now.queueIndex) indicesMoved = true;
+        const QList<int> roles = changedRoles(was, now, textsKept);
+        row = fresh(t);
+        if (roles.isEmpty()) continue;
         const auto idx = index(at(t));
         Q_EMIT dataChanged(idx, idx, roles);
     }

@@ -17,8 +17,10 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace korvanta::queue {
@@ -39,10 +41,9 @@ std::optional<DropGap> dropGapAt(std::int64_t index, std::optional<std::int64_t>
                                  const std::vector<DropHoverItem>& hoverItems,
                                  const std::optional<PendingDrop>& pending);
 
-// What one row shows, as plain values the view binds to.
-struct QueueRowData {
-    QString itemId;
-    bool isBreak = false;
+// What a row shows of its item alone, with the people's names, the room's
+// defaults and the fillers: the texts of a row.
+struct QueueRowTexts {
     QString title;
     QString metaText;
     QString bpmText;
@@ -56,6 +57,29 @@ struct QueueRowData {
     bool customized = false;
     QString breakText;
     bool clapBreak = false;
+
+    bool operator==(const QueueRowTexts&) const = default;
+};
+
+// What the texts of one build's rows are made from, shared by those rows:
+// the room (held, as a row reads its item only when first shown), the
+// people's names and what names a break's filler.
+struct QueueTextSource {
+    std::shared_ptr<const protocol::Room> room;
+    std::unordered_map<std::string, std::string> names;
+    FillerLibrary fillers;
+    // Holds what `fillers` points into, when the builder shares it.
+    std::shared_ptr<const void> fillersHeld;
+    // How many rows had their texts built from here.
+    mutable std::size_t textsBuilt = 0;
+};
+
+// What one row shows, as plain values the view binds to. Its texts are
+// built when first read (the list asks only for the rows it makes): a room
+// of a hundred thousand items builds a screenful of them, not all.
+struct QueueRowData {
+    QString itemId;
+    bool isBreak = false;
     bool active = false;
     bool dimmed = false;
     bool hidden = false;
@@ -64,16 +88,32 @@ struct QueueRowData {
     bool exiting = false;
     // Kept as specs and turned into maps only when the view reads them:
     // building two maps per row on every room state costs more than the
-    // whole rest of an update.
-    std::optional<FrameSpec> heatFrame;
-    std::optional<FrameSpec> innerFrame;
+    // whole rest of an update. Shared by the rows of a group whose frames
+    // are alike (all but its first and last): a long queue's rows stay small.
+    std::shared_ptr<const FrameSpec> heatFrame;
+    std::shared_ptr<const FrameSpec> innerFrame;
     // The drop gap above the row and, for the last row, below it.
     std::optional<DropGap> gapAbove;
     std::optional<DropGap> gapBelow;
     // The row's place in the queue; the list holds only the rows shown.
     int queueIndex = -1;
 
-    bool operator==(const QueueRowData&) const = default;
+    // Its item's texts, built on the first call.
+    const QueueRowTexts& texts() const;
+    bool textsBuilt() const { return texts_ != nullptr; }
+    // The item the row was built from.
+    const protocol::QueueItem* item() const;
+    // Whether both show the same, texts included (built for the compare).
+    bool operator==(const QueueRowData& other) const;
+    // The same without the texts.
+    bool sameState(const QueueRowData& other) const;
+
+    std::shared_ptr<const QueueTextSource> source;
+    // The item's index in the source's room.
+    std::size_t itemIndex = 0;
+    // Null until read; shared with the next build's row while its item and
+    // what names it stay the same.
+    mutable std::shared_ptr<const QueueRowTexts> texts_;
 };
 
 struct QueueRowsInput {
@@ -83,6 +123,11 @@ struct QueueRowsInput {
     const QueueIdTracker* tracker = nullptr;
     // What break rows name their filler from; nothing loaded names none.
     FillerLibrary fillers;
+    // The room `room` points at, shared, and what `fillers` points into:
+    // the rows read them later, when shown. A room given by pointer alone
+    // is copied for that.
+    std::shared_ptr<const protocol::Room> sharedRoom = {};
+    std::shared_ptr<const void> fillersHeld = {};
 };
 
 // A drag from the file manager over the list: the index it would insert at
@@ -92,26 +137,12 @@ struct DropHover {
     std::vector<DropHoverItem> items;
 };
 
-// The last build and the room it was made from. A row whose item is the
-// same as then, under the same people and defaults, takes its texts over
-// from it: a push builds texts only for the items it changed.
-struct QueueRowsBefore {
-    const protocol::Room* room = nullptr;
-    // By queue index of that room, as the rows model keeps them.
-    const std::vector<QueueRowData>* rows = nullptr;
-};
-
-// How many rows had their texts built rather than taken over.
-struct QueueRowsStats {
-    std::size_t textsBuilt = 0;
-};
-
 // The rows name people by display name alone: a member's device, role or
 // presence changing leaves every row as it was.
 bool sameMemberNames(const std::vector<protocol::Member>& a, const std::vector<protocol::Member>& b);
 
-std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& input, const DropHover& hover = {},
-                                         const QueueRowsBefore& before = {}, QueueRowsStats* stats = nullptr);
+// Every row of the room, with no texts built yet.
+std::vector<QueueRowData> buildQueueRows(const QueueRowsInput& input, const DropHover& hover = {});
 QVariantMap frameToMap(const FrameSpec& frame);
 // {shown, items: [{isDir, name}], dimmed}; a closed gap is not shown.
 QVariantMap gapToMap(const std::optional<DropGap>& gap);
@@ -169,7 +200,12 @@ public:
     // a new position: only their frames change, nothing is built again.
     void updateProgress(const std::function<std::optional<GroupProgress>(const FrameSpec&)>& progressOf);
     const std::vector<QueueRowData>& rows() const { return all_; }
-    const std::vector<QueueRowData>& listRows() const { return rows_; }
+    // The list's rows, copied (they are kept once, among all the rows).
+    std::vector<QueueRowData> listRows() const;
+    // How many rows had their texts built, since the model was made: the
+    // list reads those of the rows it makes, a push builds those of the
+    // rows read before whose items it changed.
+    std::size_t textsBuilt() const;
     // The queue index of an item, -1 for none.
     int indexOfId(const QString& id) const;
     // The list row of an item by its queue index: a hidden item's is the
@@ -183,16 +219,32 @@ Q_SIGNALS:
     void indexRevisionChanged();
 
 private:
+    // A row of the list: the index of its row in `all_`, or in `previous_`
+    // while an update has not reached it yet.
+    struct ListRow {
+        int index = 0;
+        bool previous = false;
+    };
+    const QueueRowData& rowAt(const ListRow& row) const {
+        return (row.previous ? previous_ : all_)[static_cast<std::size_t>(row.index)];
+    }
     static QVariant roleValue(const QueueRowData& row, int role);
+    // The roles in which `fresh` shows other than `was`; takes over the
+    // texts `was` built when they are the same.
+    QList<int> changedRoles(const QueueRowData& was, const QueueRowData& fresh, bool textsKept) const;
     // Makes the list rows from `from` up to `oldEnd` those of `next` (indices
-    // into `all`), by as few insertions, removals and moves as it can; true
+    // into `all_`), by as few insertions, removals and moves as it can; true
     // when one of them now stands for another queue index.
     bool applyBetween(std::size_t from, std::size_t oldEnd, const std::vector<std::size_t>& next,
-                      const std::vector<QueueRowData>& all);
+                      bool textsKept);
 
     std::vector<QueueRowData> all_;
-    std::vector<QueueRowData> rows_;
+    // The rows before an update, while it runs.
+    std::vector<QueueRowData> previous_;
+    std::vector<ListRow> rows_;
     int indexRevision_ = 0;
+    // Texts built from sources the rows no longer hold.
+    std::size_t textsBuiltBefore_ = 0;
 };
 
 }  // namespace korvanta::queue
