@@ -71,6 +71,14 @@ protected:
         return found && found->isVisible();
     }
     // Until the view shows (or hides) it; timers due now run too.
+    // The room's view, made in turns after the room came, stands whole.
+    bool roomBuilt() {
+        return waitUntil([&] {
+            anna->clock->advance(0);
+            QQuickItem* wide = item("roomWide");
+            return wide && wide->parentItem() && wide->parentItem()->property("built").toBool();
+        });
+    }
     bool becomes(const char* name, bool shown = true) {
         return waitUntil([&] {
             anna->clock->advance(0);
@@ -292,6 +300,7 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
         anna->clock->advance(0);
         return anna->app->room().value()->queue.size() > 20 && shows("nowPlayingBar");
     }));
+    ASSERT_TRUE(roomBuilt());
     const auto columnName = [&] { return shows("narrowColumn") ? "narrowColumn" : "consoleColumn"; };
     // The bar and its play button lie whole inside the column and the window.
     const auto transportInSight = [&](const std::string& where) {
@@ -473,6 +482,7 @@ TEST_F(RoomViewsTest, AShortWindowsConsoleScrollsToItsQueue) {
         anna->clock->advance(0);
         return shows("nowPlayingCover") && shows("trackRow");
     }));
+    ASSERT_TRUE(roomBuilt());
 
     // Short enough that the bar, in its default form with the speed beside
     // the transport, leaves the queue's toolbar below the fold.
