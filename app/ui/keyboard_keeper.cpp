@@ -11,6 +11,14 @@
 namespace korvanta {
 
 namespace {
+// A view made anew at once (a layout change, a room made in turns) shows
+// its controls within its first frames; one made again later (a reconnect's
+// rejoin) is looked for now and then only, as each look walks the whole
+// scene and a window with an animation running draws every frame. A key
+// looks at once, so a key typed on meanwhile goes to the copy.
+constexpr int kEagerFrames = 8;
+constexpr int kPatientFrames = 16;
+
 bool pressesTheHolder(int key) {
     return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
@@ -34,8 +42,7 @@ KeyboardKeeper::KeyboardKeeper(QQuickWindow* window, QObject* parent) : QObject(
     if (!window_) return;
     window_->installEventFilter(this);
     connect(window_, &QQuickWindow::activeFocusItemChanged, this, &KeyboardKeeper::watchFocus);
-    // A view made anew shows its controls in its first frame.
-    connect(window_, &QQuickWindow::afterAnimating, this, &KeyboardKeeper::findPlaceAgain);
+    connect(window_, &QQuickWindow::afterAnimating, this, &KeyboardKeeper::onFrame);
     watchFocus();
 }
 
@@ -164,8 +171,18 @@ bool KeyboardKeeper::placeLost() const {
     return !placeName_.isEmpty() && (!place_ || place_->window() != window_);
 }
 
+void KeyboardKeeper::onFrame() {
+    if (!window_ || !placeLost()) {
+        framesAway_ = 0;
+        return;
+    }
+    ++framesAway_;
+    if (framesAway_ <= kEagerFrames || framesAway_ % kPatientFrames == 0) findPlaceAgain();
+}
+
 void KeyboardKeeper::findPlaceAgain() {
     if (!window_ || !placeLost()) return;
+    ++placeSearches_;
     QList<QQuickItem*> found;
     collectNamed(window_->contentItem(), placeName_, place_, found);
     // Two of that name: which one was the user's is not known.
@@ -210,6 +227,8 @@ bool KeyboardKeeper::eventFilter(QObject* watched, QEvent* event) {
             // control: it presses nothing else, not even a shortcut.
             if (handOn() && !release && pressesTheHolder(key)) swallowed_ = key;
             if (!release) byKeys_ = true;
+            // The place's copy, made since the last look, takes the key.
+            if (!release && placeLost()) findPlaceAgain();
             // A key on a control in sight goes on from there: the place
             // that went is no longer the user's.
             if (!release && placeLost()) {

@@ -52,6 +52,10 @@ public:
     // Shown (with every ancestor) and enabled: what the keyboard may be on.
     static bool inReach(const QQuickItem* item);
 
+    // How many times the keeper has looked through the window for a place
+    // that went: each look walks the whole scene.
+    int placeSearches() const { return placeSearches_; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -64,6 +68,7 @@ private:
     // until the user goes on from where it went.
     void notePlace(QQuickItem* item);
     bool placeLost() const;
+    void onFrame();
     void findPlaceAgain();
 
     QPointer<QQuickWindow> window_;
@@ -88,6 +93,9 @@ private:
     bool placeRing_ = false;
     // The keeper itself is moving the keyboard.
     bool handingOn_ = false;
+    // Frames drawn since the place went, and the looks for it.
+    int framesAway_ = 0;
+    int placeSearches_ = 0;
 };
 
 }  // namespace korvanta

@@ -769,6 +769,45 @@ TEST_F(HomeViewsTest, TheRoomIsMadeInTurnsItsFrameFirst) {
     }
 }
 
+// Each part of the room comes in a turn of its own after the frame that
+// drew the last: work queued as that frame was swapped (a list scrolling to
+// its current row) runs first, rather than sharing the part's turn and then
+// the frame that draws both.
+TEST_F(HomeViewsTest, WorkQueuedWithAFrameRunsBeforeTheRoomsNextPart) {
+    ASSERT_TRUE(anna->signIn(QStringLiteral("Anna")));
+    load(1400, 860);
+    ASSERT_TRUE(showsSoon("lobby"));
+    const auto stage = [&]() -> int {
+        QQuickItem* wide = item("roomWide");
+        return wide && wide->parentItem() ? wide->parentItem()->property("builtStage").toInt() : -1;
+    };
+    // The part that stood as each frame was swapped, and the one that stood
+    // when work queued then ran.
+    std::vector<std::pair<int, int>> seen;
+    int watched = -1;
+    // Connected as a frame begins, after the view's own hold on the frame's
+    // swap, so the work is queued after whatever the view queues then.
+    QObject::connect(window, &QQuickWindow::afterAnimating, window, [&] {
+        const int now = stage();
+        if (now < 1 || now == watched) return;
+        watched = now;
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, window,
+            [&] {
+                const int atSwap = stage();
+                QMetaObject::invokeMethod(
+                    window, [&, atSwap] { seen.emplace_back(atSwap, stage()); }, Qt::QueuedConnection);
+            },
+            Qt::SingleShotConnection);
+    });
+    ASSERT_TRUE(anna->createRoom("Tango"));
+    ASSERT_TRUE(waitUntil([&] { return stage() >= 6; }));
+    ASSERT_TRUE(test::waitForFrame(*window));
+    ASSERT_GE(seen.size(), 3u);
+    for (const auto& [atSwap, whenRun] : seen)
+        EXPECT_EQ(whenRun, atSwap) << "a part came before the work queued with the frame after part " << atSwap;
+}
+
 // In a room: the app bar's members action counts the members as they join,
 // the room view lays out wide or narrow by the window, and narrow the
 // room's tabs are the page's bottom bar.

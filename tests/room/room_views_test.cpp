@@ -71,6 +71,14 @@ protected:
         return found && found->isVisible();
     }
     // Until the view shows (or hides) it; timers due now run too.
+    // The room's view, made in turns after the room came, stands whole.
+    bool roomBuilt() {
+        return waitUntil([&] {
+            anna->clock->advance(0);
+            QQuickItem* wide = item("roomWide");
+            return wide && wide->parentItem() && wide->parentItem()->property("built").toBool();
+        });
+    }
     bool becomes(const char* name, bool shown = true) {
         return waitUntil([&] {
             anna->clock->advance(0);
@@ -292,6 +300,7 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
         anna->clock->advance(0);
         return anna->app->room().value()->queue.size() > 20 && shows("nowPlayingBar");
     }));
+    ASSERT_TRUE(roomBuilt());
     const auto columnName = [&] { return shows("narrowColumn") ? "narrowColumn" : "consoleColumn"; };
     // The bar and its play button lie whole inside the column and the window.
     const auto transportInSight = [&](const std::string& where) {
@@ -462,6 +471,46 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
     fitsAt("-songs", {Size{1280, 800, 5, 5, 0, 0}, Size{800, 800, 0, 0, 3, 3}});
 }
 
+// A room made anew (a reconnect) with a long queue whose song playing lies
+// far down opens its queue on that song, though the queue's rows come in a
+// turn of their own after its panel: the opening jump waits for them.
+TEST_F(RoomViewsTest, TheQueueOpensOnTheSongPlaying) {
+    ASSERT_TRUE(annaInARoom());
+    addQueueFixtureAudio(blobs, QueueFixture::evening);
+    ASSERT_TRUE(installQueueFixture(server, QString::fromStdString(anna->app->room().value()->id),
+                                    QueueFixture::evening));
+    ASSERT_TRUE(waitUntil([&] {
+        anna->clock->advance(0);
+        return anna->app->room().value()->queue.size() > 20;
+    }));
+    server.dropAll();
+    ASSERT_TRUE(becomes("roomWide", false));
+    anna->clock->advance(1'000);
+    ASSERT_TRUE(anna->waitForStatus(Status::ready));
+    ASSERT_TRUE(becomes("roomWide"));
+    ASSERT_TRUE(roomBuilt());
+    // The playing song's row, whole inside the queue's list.
+    const auto playingInView = [&] {
+        QQuickItem* list = item("queueList");
+        if (!list) return false;
+        const QRectF box = sceneBox(list).adjusted(-0.5, -0.5, 0.5, 0.5);
+        bool found = false;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* at) {
+            if (!at->isVisible() || found) return;
+            if (at->objectName().startsWith(QLatin1String("queueRow-")) && at->property("active").toBool() &&
+                box.contains(sceneBox(at)))
+                found = true;
+            for (QQuickItem* child : at->childItems()) walk(child);
+        };
+        walk(list);
+        return found;
+    };
+    EXPECT_TRUE(waitUntil([&] {
+        anna->clock->advance(0);
+        return playingInView();
+    })) << "the list stands at " << item("queueList")->property("contentY").toDouble();
+}
+
 // A short wide window leaves the console's queue no height under the bar:
 // the console's column scrolls then, and the queue keeps a height its
 // toolbar and a few rows fit in; Tab onto its toolbar brings it into view.
@@ -473,6 +522,7 @@ TEST_F(RoomViewsTest, AShortWindowsConsoleScrollsToItsQueue) {
         anna->clock->advance(0);
         return shows("nowPlayingCover") && shows("trackRow");
     }));
+    ASSERT_TRUE(roomBuilt());
 
     // Short enough that the bar, in its default form with the speed beside
     // the transport, leaves the queue's toolbar below the fold.

@@ -306,6 +306,7 @@ public:
     DialogHost& dialogs() { return dialogs_; }
 
     QQuickItem* find(const QString& name) { return findVisual(*window_, name); }
+    KeyboardKeeper& keeper() { return *keeper_; }
     QQuickItem* find(const char* name) { return find(QString::fromLatin1(name)); }
 
     // The one click of the view tests: the middle of `target`, as the mouse

@@ -181,23 +181,24 @@ TEST_F(KeyboardKeeperTest, TheKeyboardLeavesAHiddenControlAtOnce) {
     EXPECT_EQ(pressed(), 100);
 }
 
+constexpr const char* kRebuilt = R"(
+    import QtQuick
+    import QtQuick.Controls
+    import Korvanta.Ui
+    Row {
+        id: fixture
+        property bool shown: true
+        property bool twin: false
+        Loader { active: fixture.shown; sourceComponent: TextField { objectName: "search"; width: 100 } }
+        AppButton { objectName: "beside"; kind: "text"; text: "Beside" }
+        Loader { active: fixture.twin; sourceComponent: TextField { objectName: "search"; width: 100 } }
+    })";
+
 // A control whose view is made anew gets the keyboard back in its new copy,
 // unless the user went on meanwhile (a press of the pointer, a key on a
 // control in sight) or two copies come back and which was the user's is
 // not known.
 TEST(KeyboardKeeperRebuild, TheKeyboardComesBackToTheNewCopyOfItsControl) {
-    constexpr const char* kRebuilt = R"(
-        import QtQuick
-        import QtQuick.Controls
-        import Korvanta.Ui
-        Row {
-            id: fixture
-            property bool shown: true
-            property bool twin: false
-            Loader { active: fixture.shown; sourceComponent: TextField { objectName: "search"; width: 100 } }
-            AppButton { objectName: "beside"; kind: "text"; text: "Beside" }
-            Loader { active: fixture.twin; sourceComponent: TextField { objectName: "search"; width: 100 } }
-        })";
     struct Case {
         const char* name;
         std::function<void(test::ScreenHarness&)> meanwhile;
@@ -233,6 +234,53 @@ TEST(KeyboardKeeperRebuild, TheKeyboardComesBackToTheNewCopyOfItsControl) {
         QQuickItem* now = view.window().activeFocusItem();
         const bool back = now && now != old && now->objectName() == QLatin1String("search");
         EXPECT_EQ(back, c.comesBack) << (now ? now->objectName().toStdString() : "nothing");
+    }
+}
+
+// A place that went stays away a while (the room's search, while the
+// connection is down and an animation draws every frame): the keeper walks
+// the scene for it on a few of those frames, not on each. Its copy made long
+// after still gets the keyboard back within a few frames, and a key typed
+// before that goes to the copy.
+TEST(KeyboardKeeperRebuild, APlaceAwayIsLookedForOnAFewFramesOnly) {
+    struct Case {
+        const char* name;
+        bool keyBeforeAFrame;
+    };
+    const Case cases[] = {{"found by its frames", false}, {"found by a key typed at once", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScreenHarness view(400, 120);
+        QQuickItem* root = view.load(QString::fromUtf8(kRebuilt), {});
+        ASSERT_NE(root, nullptr);
+        view.click("search");
+        view.key(Qt::Key_A);
+        const QPointer<QQuickItem> old = view.find("search");
+        ASSERT_TRUE(old && old->hasActiveFocus());
+        root->setProperty("shown", false);
+        ASSERT_TRUE(waitUntil([&] { return old.isNull() || !old->hasActiveFocus(); }));
+        const int before = view.keeper().placeSearches();
+        constexpr int kFramesAway = 64;
+        for (int frame = 0; frame < kFramesAway; ++frame) ASSERT_TRUE(test::waitForFrame(view.window()));
+        EXPECT_LE(view.keeper().placeSearches() - before, kFramesAway / 4);
+
+        root->setProperty("shown", true);
+        const auto back = [&] {
+            QQuickItem* now = view.window().activeFocusItem();
+            return now && now != old && now->objectName() == QLatin1String("search");
+        };
+        if (c.keyBeforeAFrame) {
+            view.key(Qt::Key_B);
+            ASSERT_TRUE(back());
+            EXPECT_EQ(view.window().activeFocusItem()->property("text").toString(), QStringLiteral("b"));
+            continue;
+        }
+        int frames = 0;
+        while (!back() && frames < 20) {
+            ASSERT_TRUE(test::waitForFrame(view.window()));
+            ++frames;
+        }
+        EXPECT_TRUE(back()) << "not back after " << frames << " frames";
     }
 }
 

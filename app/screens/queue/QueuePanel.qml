@@ -546,6 +546,10 @@ Item {
         followAnimation.start()
     }
     function scrollToActive(animate) {
+        // A list still standing empty while its room is made has nowhere to
+        // go: the opening jump waits for its rows.
+        if (!panel.rowsMade)
+            return
         // Rows that just arrived count towards the list's height only once
         // it has laid them out.
         list.forceLayout()

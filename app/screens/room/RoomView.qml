@@ -47,7 +47,7 @@ Item {
         model.width = width
         model.height = height
         model.windowHeight = windowHeight
-        Qt.callLater(root.buildLater)
+        root.buildAfterFrame()
     }
 
     // The room is made in turns of the event loop, each short, so the
@@ -61,11 +61,12 @@ Item {
     readonly property int stages: 6
     property int builtStage: 1
     readonly property bool built: builtStage >= stages
-    // Each part waits for the window to have drawn the last one, so a part
-    // and a frame over the grown scene never fall in one turn. A call put
-    // off from inside a put-off call runs only after the event loop has
-    // waited for events once more; without a window to draw (hidden) the
-    // parts come one such turn after the other. A window out of sight
+    // Each part, the main pane too, waits for the window to have drawn the
+    // last one, and comes in a turn of its own after that frame, so a part
+    // and a frame over the grown scene never fall in one turn. Without a
+    // window to draw (hidden) the parts come one turn after the other: a
+    // call put off from inside a put-off call runs only after the event
+    // loop has waited for events once more. A window out of sight
     // (minimized) goes on once it is drawn again.
     property bool buildWaitsForFrame: false
     function buildOn() {
@@ -74,6 +75,9 @@ Item {
         builtStage += 1
         if (builtStage >= stages)
             return
+        buildAfterFrame()
+    }
+    function buildAfterFrame() {
         const window = root.Window.window
         if (window && window.visible) {
             buildWaitsForFrame = true
@@ -87,8 +91,13 @@ Item {
         target: root.buildWaitsForFrame ? root.Window.window : null
         function onFrameSwapped() {
             root.buildWaitsForFrame = false
-            Qt.callLater(root.buildOn)
+            afterFrame.ask()
         }
+    }
+    PartAfterFrame {
+        id: afterFrame
+        onDue: root.buildOn()
+        onWaitsForFrame: root.buildAfterFrame()
     }
 
     // --- wide ---------------------------------------------------------
