@@ -66,10 +66,16 @@ protected:
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(makeWavTone(1500));
+        longTone = dir.filePath(QStringLiteral("long.wav"));
+        QFile longFile(longTone);
+        ASSERT_TRUE(longFile.open(QIODevice::WriteOnly));
+        longFile.write(makeWavTone(20'000));
     }
 
     QTemporaryDir dir;
     QString path;
+    // Long enough to open well inside it and play on from there.
+    QString longTone;
     QtClock clock;
 };
 
@@ -106,12 +112,6 @@ TEST_F(MpvAudioDeckTest, OpensPausedWithItsDurationThenPlaysToOneCompletion) {
 // standing once paused. The clock here is virtual and the event loop does
 // not run, so no report comes in between the reads.
 TEST_F(MpvAudioDeckTest, ThePositionMovesOnBetweenTheEnginesReportsByTheDecksClock) {
-    const QString longTone = dir.filePath(QStringLiteral("long.wav"));
-    {
-        QFile file(longTone);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(makeWavTone(20'000));
-    }
     testing::FakeClock virtualClock;
     MpvAudioDeck deck(virtualClock);
     ASSERT_TRUE(openAndWait(deck, longTone).error.isEmpty());
@@ -139,12 +139,6 @@ TEST_F(MpvAudioDeckTest, ThePositionMovesOnBetweenTheEnginesReportsByTheDecksClo
 // engine stands there, its reports after play go on from there (none from
 // the file's start), and the next file opened starts at its own start.
 TEST_F(MpvAudioDeckTest, AFileOpenedAtAPlaceStandsThereAndPlaysOnFromThere) {
-    const QString longTone = dir.filePath(QStringLiteral("long.wav"));
-    {
-        QFile file(longTone);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(makeWavTone(20'000));
-    }
     MpvAudioDeck deck(clock);
     QSignalSpy positions(&deck, &AudioDeck::positionChanged);
     const OpenResult opened = openAndWait(deck, longTone, 12'000);
@@ -172,12 +166,6 @@ TEST_F(MpvAudioDeckTest, AFileOpenedAtAPlaceStandsThereAndPlaysOnFromThere) {
 // Here the engine's own reports are turned off and the clock is virtual, so
 // only the deck's asking can bring the news.
 TEST_F(MpvAudioDeckTest, FromPlayUntilTheSoundMovesTheDeckAsksTheEngineWhereItIs) {
-    const QString longTone = dir.filePath(QStringLiteral("long.wav"));
-    {
-        QFile file(longTone);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(makeWavTone(20'000));
-    }
     testing::FakeClock virtualClock;
     MpvAudioDeck deck(virtualClock);
     ASSERT_TRUE(openAndWait(deck, longTone, 5'000).error.isEmpty());
@@ -194,12 +182,6 @@ TEST_F(MpvAudioDeckTest, FromPlayUntilTheSoundMovesTheDeckAsksTheEngineWhereItIs
 // Told to play while its file opens, the deck sounds as soon as the engine
 // has the file, from where it opened.
 TEST_F(MpvAudioDeckTest, APlayToldWhileTheFileOpensStartsItOnceOpen) {
-    const QString longTone = dir.filePath(QStringLiteral("long.wav"));
-    {
-        QFile file(longTone);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(makeWavTone(20'000));
-    }
     MpvAudioDeck deck(clock);
     OpenResult opened;
     runOpen(&deck, longTone, 3'000, &opened);

@@ -113,6 +113,18 @@ protected:
         anna->roomCommands().createRoom("Tango");
         return anna->waitForRoom();
     }
+    // Anna in a room of her own holding the practice evening's queue.
+    bool annaInARoomWithTheEvening() {
+        if (!annaInARoom()) return false;
+        addQueueFixtureAudio(blobs, QueueFixture::evening);
+        if (!installQueueFixture(server, QString::fromStdString(anna->app->room().value()->id),
+                                 QueueFixture::evening))
+            return false;
+        return waitUntil([&] {
+            anna->clock->advance(0);
+            return anna->app->room().value()->queue.size() > 20;
+        });
+    }
     // Anna in a room of her own, her library shown in the Music pane: the
     // pane's controller, or null.
     QObject* ownLibraryInARoom() {
@@ -291,15 +303,9 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
     // scroll after its playing song: the rows are counted once both have
     // ended, however slowly the machine draws.
     AnimationTime animations;
-    ASSERT_TRUE(annaInARoom());
     // A practice evening: heats, rounds and a social, each heading its rows.
-    addQueueFixtureAudio(blobs, QueueFixture::evening);
-    ASSERT_TRUE(installQueueFixture(server, QString::fromStdString(anna->app->room().value()->id),
-                                    QueueFixture::evening));
-    ASSERT_TRUE(waitUntil([&] {
-        anna->clock->advance(0);
-        return anna->app->room().value()->queue.size() > 20 && shows("nowPlayingBar");
-    }));
+    ASSERT_TRUE(annaInARoomWithTheEvening());
+    ASSERT_TRUE(becomes("nowPlayingBar"));
     ASSERT_TRUE(roomBuilt());
     const auto columnName = [&] { return shows("narrowColumn") ? "narrowColumn" : "consoleColumn"; };
     // The bar and its play button lie whole inside the column and the window.
@@ -475,14 +481,7 @@ TEST_F(RoomViewsTest, TheTransportStaysInSightAndTheQueueKeepsItsRows) {
 // far down opens its queue on that song, though the queue's rows come in a
 // turn of their own after its panel: the opening jump waits for them.
 TEST_F(RoomViewsTest, TheQueueOpensOnTheSongPlaying) {
-    ASSERT_TRUE(annaInARoom());
-    addQueueFixtureAudio(blobs, QueueFixture::evening);
-    ASSERT_TRUE(installQueueFixture(server, QString::fromStdString(anna->app->room().value()->id),
-                                    QueueFixture::evening));
-    ASSERT_TRUE(waitUntil([&] {
-        anna->clock->advance(0);
-        return anna->app->room().value()->queue.size() > 20;
-    }));
+    ASSERT_TRUE(annaInARoomWithTheEvening());
     server.dropAll();
     ASSERT_TRUE(becomes("roomWide", false));
     anna->clock->advance(1'000);

@@ -194,6 +194,19 @@ constexpr const char* kRebuilt = R"(
         Loader { active: fixture.twin; sourceComponent: TextField { objectName: "search"; width: 100 } }
     })";
 
+// The search typed in, then its view hidden: the place the keyboard was on
+// is gone and the keeper waits for a copy of it.
+void typeInTheSearchThenHideIt(test::ScreenHarness& view, QQuickItem*& root, QPointer<QQuickItem>& old) {
+    root = view.load(QString::fromUtf8(kRebuilt), {});
+    ASSERT_NE(root, nullptr);
+    view.click("search");
+    view.key(Qt::Key_A);
+    old = view.find("search");
+    ASSERT_TRUE(old && old->hasActiveFocus());
+    root->setProperty("shown", false);
+    ASSERT_TRUE(waitUntil([&] { return old.isNull() || !old->hasActiveFocus(); }));
+}
+
 // A control whose view is made anew gets the keyboard back in its new copy,
 // unless the user went on meanwhile (a press of the pointer, a key on a
 // control in sight) or two copies come back and which was the user's is
@@ -219,14 +232,9 @@ TEST(KeyboardKeeperRebuild, TheKeyboardComesBackToTheNewCopyOfItsControl) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::ScreenHarness view(400, 120);
-        QQuickItem* root = view.load(QString::fromUtf8(kRebuilt), {});
-        ASSERT_NE(root, nullptr);
-        view.click("search");
-        view.key(Qt::Key_A);
-        const QPointer<QQuickItem> old = view.find("search");
-        ASSERT_TRUE(old && old->hasActiveFocus());
-        root->setProperty("shown", false);
-        ASSERT_TRUE(waitUntil([&] { return old.isNull() || !old->hasActiveFocus(); }));
+        QQuickItem* root = nullptr;
+        QPointer<QQuickItem> old;
+        ASSERT_NO_FATAL_FAILURE(typeInTheSearchThenHideIt(view, root, old));
         c.meanwhile(view);
         root->setProperty("twin", c.twin);
         root->setProperty("shown", true);
@@ -251,14 +259,9 @@ TEST(KeyboardKeeperRebuild, APlaceAwayIsLookedForOnAFewFramesOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         test::ScreenHarness view(400, 120);
-        QQuickItem* root = view.load(QString::fromUtf8(kRebuilt), {});
-        ASSERT_NE(root, nullptr);
-        view.click("search");
-        view.key(Qt::Key_A);
-        const QPointer<QQuickItem> old = view.find("search");
-        ASSERT_TRUE(old && old->hasActiveFocus());
-        root->setProperty("shown", false);
-        ASSERT_TRUE(waitUntil([&] { return old.isNull() || !old->hasActiveFocus(); }));
+        QQuickItem* root = nullptr;
+        QPointer<QQuickItem> old;
+        ASSERT_NO_FATAL_FAILURE(typeInTheSearchThenHideIt(view, root, old));
         const int before = view.keeper().placeSearches();
         constexpr int kFramesAway = 64;
         for (int frame = 0; frame < kFramesAway; ++frame) ASSERT_TRUE(test::waitForFrame(view.window()));
