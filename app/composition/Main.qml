@@ -125,8 +125,8 @@ ApplicationWindow {
         }
     }
 
-    // The player page host, then the watch page host: in the overlay above
-    // pages and popups. Each is loaded by address when its web view is
+    // The blank pages that warm the web engine up, the player page host,
+    // then the watch page host: in the overlay above pages and popups. Each is loaded by address when its web view is
     // first wanted, so the web engine's QML is not compiled at start.
     // A host joins the overlay only while its page is wanted: any item
     // there, shown or not, has Qt match every turn of the wheel against
@@ -151,6 +151,18 @@ ApplicationWindow {
         z: 1000
         active: wanted && parent !== null
         Component.onCompleted: setSource(Qt.resolvedUrl("WebHosts/YouTubePlayerHost.qml"),
+                                         { hosts: window.appRoot.youtubeHosts })
+    }
+    Loader {
+        objectName: "webWarmUpHost"
+        readonly property bool wanted: window.appRoot.youtubeHosts.warmUpViewsActive
+        parent: wanted ? window.overlayLayer : null
+        anchors.fill: parent
+        containmentMask: holdsNoPoint
+        onLoaded: item.containmentMask = holdsNoPoint
+        z: 999
+        active: wanted && parent !== null
+        Component.onCompleted: setSource(Qt.resolvedUrl("WebHosts/WebWarmUpHost.qml"),
                                          { hosts: window.appRoot.youtubeHosts })
     }
     Loader {

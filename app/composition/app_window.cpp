@@ -10,6 +10,7 @@
 #include "state/room_notifier.h"
 #include "ui/keyboard_keeper.h"
 #include "ui/webhosts/web_view_profiles.h"
+#include "ui/webhosts/youtube_hosts_model.h"
 #include "ws/connection_controller.h"
 
 #include <QGuiApplication>
@@ -63,15 +64,17 @@ constexpr std::int64_t kHeapReleaseDelayMs = 3000;
 // What a room and its first video would otherwise make at that moment, made
 // once the user is signed in and before anyone is in a room: the web
 // engine's profiles (a second or more of the GUI thread, and the web
-// engine's processes, about 100 MB) and the QML of the room and of the web
-// views, compiled on the type loader's thread. The sign-in form has no use
-// for either.
+// engine's processes, about 100 MB), the QML of the room and of the web
+// views, compiled on the type loader's thread, and then, once the blank
+// pages' QML is compiled, a blank page in each profile, dropped once
+// loaded. The sign-in form has no use for any of it.
 constexpr std::int64_t kWarmUpDelayMs = 1500;
 const char* const kWarmQml[] = {
     "qrc:/qt/qml/Korvanta/Home/RoomBody.qml",
     "qrc:/qt/qml/Korvanta/WebHosts/YouTubePlayerHost.qml",
     "qrc:/qt/qml/Korvanta/WebHosts/YouTubeWatchHost.qml",
 };
+const char* const kWarmUpPagesQml = "qrc:/qt/qml/Korvanta/WebHosts/WebWarmUpHost.qml";
 
 }  // namespace
 
@@ -133,6 +136,18 @@ void AppWindow::warmUp() {
     // Kept, so the compiled types stay in the loader's cache.
     for (const char* url : kWarmQml)
         new QQmlComponent(&engine_, QUrl(QString::fromLatin1(url)), QQmlComponent::Asynchronous, &engine_);
+    auto* pages =
+        new QQmlComponent(&engine_, QUrl(QString::fromLatin1(kWarmUpPagesQml)), QQmlComponent::Asynchronous, &engine_);
+    YouTubeHostsModel* hosts = root_.youtubeHosts();
+    // In a turn of their own, apart from the profiles' long one; a component
+    // that failed to compile leaves the engine as it was.
+    const auto makePages = [hosts, pages] {
+        if (pages->isReady()) hosts->warmUp();
+    };
+    if (pages->isLoading())
+        QObject::connect(pages, &QQmlComponent::statusChanged, hosts, makePages, Qt::QueuedConnection);
+    else
+        QMetaObject::invokeMethod(hosts, makePages, Qt::QueuedConnection);
 }
 
 }  // namespace korvanta

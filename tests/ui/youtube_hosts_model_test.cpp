@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace korvanta {
@@ -303,6 +304,73 @@ TEST_F(HostsFixture, TheWindowsSizeMovesTheViewsWithoutTouchingWhetherTheyExist)
     signIn.show();
     EXPECT_EQ(changes, 1) << "the sign-in overlay shows";
     EXPECT_EQ(moves, 3) << "and its view takes its place";
+}
+
+// The blank pages that warm the web engine up: asked once, they stay until
+// both profiles' pages have loaded, and never come while a real view is
+// there or once one was made (the engine is warm then).
+TEST(YouTubeHostsWarmUp, BlankPagesWarmTheEngineOnceAheadOfTheFirstView) {
+    // A fresh model for each case.
+    struct Fresh final : HostsFixture {
+        void TestBody() override {}
+    };
+    struct Step {
+        const char* what;
+        std::function<void(HostsFixture&)> act;
+        bool active;
+    };
+    const auto warmUp = [](HostsFixture& f) { f.model->warmUp(); };
+    const auto playerLoaded = [](HostsFixture& f) { f.model->warmUpPageLoaded(false); };
+    const auto watchLoaded = [](HostsFixture& f) { f.model->warmUpPageLoaded(true); };
+    const auto master = [](HostsFixture& f) { f.masterFlag.set(true); };
+    const auto notMaster = [](HostsFixture& f) { f.masterFlag.set(false); };
+    const auto environment = [](bool ready) {
+        return [ready](HostsFixture& f) { f.model->setEnvironmentReady(ready); };
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"both pages load",
+         {{"asked", warmUp, true},
+          {"the player's page loaded", playerLoaded, true},
+          {"the watch page loaded too", watchLoaded, false},
+          {"asked again", warmUp, false}}},
+        {"the first video comes meanwhile",
+         {{"asked", warmUp, true},
+          {"a video is about to play", master, false},
+          {"it has gone", notMaster, false},
+          {"asked again", warmUp, false}}},
+        {"a view was made first",
+         {{"a video is about to play", master, false}, {"it has gone", notMaster, false}, {"asked", warmUp, false}}},
+        {"a sign-in's view meanwhile",
+         {{"asked", warmUp, true},
+          {"signing in", [](HostsFixture& f) { f.signIn.show(); }, false},
+          {"done", [](HostsFixture& f) { f.signIn.hide(); }, false}}},
+        {"no web environment yet",
+         {{"no environment", environment(false), false},
+          {"asked", warmUp, false},
+          {"ready", environment(true), true},
+          {"the watch page loaded", watchLoaded, true},
+          {"the player's page loaded", playerLoaded, false}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh fresh;
+        int changes = 0;
+        QObject::connect(fresh.model.get(), &YouTubeHostsModel::changed, [&changes] { ++changes; });
+        bool was = false;
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.what);
+            const int before = changes;
+            step.act(fresh);
+            EXPECT_EQ(fresh.model->warmUpViewsActive(), step.active);
+            if (step.active != was) {
+                EXPECT_GT(changes, before) << "the views are told";
+            }
+            was = step.active;
+        }
+    }
 }
 
 // The player view opens the page of the moment it was made: a user who

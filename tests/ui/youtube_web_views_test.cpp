@@ -191,6 +191,30 @@ TEST_F(YouTubeWebViewsTest, AMasterBuildsTheWebViewsOnlyForAVideo) {
         << "no view made a profile of its own";
 }
 
+// Ahead of the first video, a blank page in each profile, in the window as
+// the player page is but taking nothing from the user; both go once loaded.
+TEST_F(YouTubeWebViewsTest, BlankPagesWarmEachProfileAndGoOnceLoaded) {
+    loadRootView();
+    YouTubeHostsModel& hosts = *root->youtubeHosts();
+    hosts.profiles()->make();
+    hosts.warmUp();
+    ASSERT_TRUE(waitUntil([&] { return webViews() == 2; }));
+    const std::pair<const char*, QQuickWebEngineProfile*> pages[] = {
+        {"web-warm-up-player", hosts.profiles()->player()}, {"web-warm-up-watch", hosts.profiles()->watch()}};
+    for (const auto& [name, profile] : pages) {
+        SCOPED_TRACE(name);
+        QQuickItem* view = item(name);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(view->property("profile").value<QQuickWebEngineProfile*>(), profile);
+        EXPECT_EQ(view->size(), QSizeF(1, 1));
+        EXPECT_TRUE(view->isVisible());
+        EXPECT_FALSE(view->isEnabled());
+        EXPECT_FALSE(view->hasActiveFocus());
+    }
+    EXPECT_TRUE(waitUntil([&] { return webViews() == 0; }, 20000));
+    EXPECT_FALSE(hosts.warmUpViewsActive());
+}
+
 // A video that refuses embedding plays on the watch page: the late <video>
 // is found, a start of one second is not sought, the page's reports reach
 // the driver, and a page script cannot call the channel.

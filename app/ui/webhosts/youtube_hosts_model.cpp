@@ -104,14 +104,35 @@ void YouTubeHostsModel::refresh() {
     playerWanted_ = wanted;
     watchModeHeld_ = watchHeld;
     readPlayerPageIfMade(wasActive);
+    viewsChanged();
+}
+
+void YouTubeHostsModel::viewsChanged() {
+    if (playerViewActive() || watchViewActive()) {
+        viewsMade_ = true;
+        warmUpWanted_ = false;
+    }
     Q_EMIT changed();
+}
+
+void YouTubeHostsModel::warmUp() {
+    if (viewsMade_ || warmUpWanted_ || (playerWarmUpLoaded_ && watchWarmUpLoaded_)) return;
+    warmUpWanted_ = true;
+    viewsChanged();
+}
+
+void YouTubeHostsModel::warmUpPageLoaded(bool watchProfile) {
+    (watchProfile ? watchWarmUpLoaded_ : playerWarmUpLoaded_) = true;
+    if (!warmUpWanted_ || !playerWarmUpLoaded_ || !watchWarmUpLoaded_) return;
+    warmUpWanted_ = false;
+    viewsChanged();
 }
 
 void YouTubeHostsModel::onSignInChanged() {
     const bool asked = in_.signIn.value();
     const bool turnedOn = asked && !signInAsked_;
     signInAsked_ = asked;
-    Q_EMIT changed();
+    viewsChanged();
     Q_EMIT geometryChanged();
     if (turnedOn) enterSignIn();
 }
@@ -191,7 +212,7 @@ void YouTubeHostsModel::setEnvironmentReady(bool ready) {
     const bool wasActive = playerViewActive();
     environmentReady_ = ready;
     readPlayerPageIfMade(wasActive);
-    Q_EMIT changed();
+    viewsChanged();
 }
 
 }  // namespace korvanta

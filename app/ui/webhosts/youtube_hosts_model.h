@@ -39,6 +39,7 @@ class YouTubeHostsModel final : public QObject {
     Q_PROPERTY(QUrl playerPageUrl READ playerPageUrl NOTIFY changed)
     Q_PROPERTY(bool watchViewActive READ watchViewActive NOTIFY changed)
     Q_PROPERTY(bool overlayShown READ overlayShown NOTIFY changed)
+    Q_PROPERTY(bool warmUpViewsActive READ warmUpViewsActive NOTIFY changed)
     Q_PROPERTY(QRectF watchViewRect READ watchViewRect NOTIFY geometryChanged)
     Q_PROPERTY(QRectF headerRect READ headerRect NOTIFY geometryChanged)
     Q_PROPERTY(QString playerDataFolder READ playerDataFolder CONSTANT)
@@ -97,6 +98,16 @@ public:
         return (playerWanted_ || watchModeHeld_ || signInAsked_) && environmentReady_;
     }
     bool overlayShown() const { return signInAsked_; }
+    // A blank page in each profile, made once ahead of the first real view
+    // and dropped once both have loaded. The web engine's first page in the
+    // window starts what every later page then finds ready (its renderer
+    // host, its compositor's frames drawn in the scene); made at the skip
+    // that brings the first video, it held the window up to 0.4 s.
+    bool warmUpViewsActive() const {
+        return warmUpWanted_ && environmentReady_ && !playerViewActive() && !watchViewActive();
+    }
+    // Asked once at idle after sign-in; nothing once a real view was made.
+    void warmUp();
     QRectF watchViewRect() const;
     QRectF headerRect() const;
     QString playerDataFolder() const { return in_.playerDataFolder; }
@@ -122,6 +133,9 @@ public:
     void watchState(const QVariantMap& message);
     // A page of the watch view finished loading.
     Q_INVOKABLE void watchPageLoaded(const QUrl& url);
+    // One blank page finished loading, or its renderer ended: the player
+    // profile's or the watch profile's.
+    Q_INVOKABLE void warmUpPageLoaded(bool watchProfile);
     // "Done" on the sign-in overlay.
     Q_INVOKABLE void closeSignIn();
     // The player page's console, into the debug log.
@@ -141,6 +155,8 @@ private:
     void readPlayerPageIfMade(bool wasActive);
     void onSignInChanged();
     void enterSignIn();
+    // Whether the views exist may have changed.
+    void viewsChanged();
 
     Inputs in_;
     // The master needs the player page: a video-site item is about to play,
@@ -149,6 +165,11 @@ private:
     // The driver plays on the watch page; its view stays until it leaves.
     bool watchModeHeld_ = false;
     bool signInAsked_ = false;
+    bool warmUpWanted_ = false;
+    // The real views were made once: the engine is warm.
+    bool viewsMade_ = false;
+    bool playerWarmUpLoaded_ = false;
+    bool watchWarmUpLoaded_ = false;
     bool environmentReady_ = true;
     bool signingIn_ = false;
     QUrl playerPageUrl_;
