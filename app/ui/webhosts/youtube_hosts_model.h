@@ -99,10 +99,10 @@ public:
     }
     bool overlayShown() const { return signInAsked_; }
     // A blank page in each profile, made once ahead of the first real view
-    // and dropped once both have loaded. The web engine's first page in the
-    // window starts what every later page then finds ready (its renderer
-    // host, its compositor's frames drawn in the scene); made at the skip
-    // that brings the first video, it held the window up to 0.4 s.
+    // and dropped once both have loaded. The web engine's first page sets
+    // up on the GUI thread much that every later page finds made; made at
+    // the skip that brings the first video, its turn at times held the
+    // window 0.1–0.4 s.
     bool warmUpViewsActive() const {
         return warmUpWanted_ && environmentReady_ && !playerViewActive() && !watchViewActive();
     }
