@@ -126,8 +126,9 @@ ApplicationWindow {
     }
 
     // The blank pages that warm the web engine up, the player page host,
-    // then the watch page host: in the overlay above pages and popups. Each is loaded by address when its web view is
-    // first wanted, so the web engine's QML is not compiled at start.
+    // then the watch page host: in the overlay above pages and popups. Each
+    // is loaded by address when its web view is first wanted, so the web
+    // engine's QML is not compiled at start.
     // A host joins the overlay only while its page is wanted: any item
     // there, shown or not, has Qt match every turn of the wheel against
     // every item of the window. Its page is made once it is in the window.
