@@ -196,16 +196,27 @@ constexpr const char* kRebuilt = R"(
 
 // The search typed in, then its view hidden: the place the keyboard was on
 // is gone and the keeper waits for a copy of it.
-void typeInTheSearchThenHideIt(test::ScreenHarness& view, QQuickItem*& root, QPointer<QQuickItem>& old) {
-    root = view.load(QString::fromUtf8(kRebuilt), {});
-    ASSERT_NE(root, nullptr);
-    view.click("search");
-    view.key(Qt::Key_A);
-    old = view.find("search");
-    ASSERT_TRUE(old && old->hasActiveFocus());
-    root->setProperty("shown", false);
-    ASSERT_TRUE(waitUntil([&] { return old.isNull() || !old->hasActiveFocus(); }));
-}
+struct HiddenSearch {
+    void typeInThenHide() {
+        root = view.load(QString::fromUtf8(kRebuilt), {});
+        ASSERT_NE(root, nullptr);
+        view.click("search");
+        view.key(Qt::Key_A);
+        old = view.find("search");
+        ASSERT_TRUE(old && old->hasActiveFocus());
+        root->setProperty("shown", false);
+        ASSERT_TRUE(waitUntil([&] { return old.isNull() || !old->hasActiveFocus(); }));
+    }
+    // The keyboard is on a copy of the search, not on the one hidden.
+    bool back() {
+        QQuickItem* now = view.window().activeFocusItem();
+        return now && now != old && now->objectName() == QLatin1String("search");
+    }
+
+    test::ScreenHarness view{400, 120};
+    QQuickItem* root = nullptr;
+    QPointer<QQuickItem> old;
+};
 
 // A control whose view is made anew gets the keyboard back in its new copy,
 // unless the user went on meanwhile (a press of the pointer, a key on a
@@ -231,17 +242,15 @@ TEST(KeyboardKeeperRebuild, TheKeyboardComesBackToTheNewCopyOfItsControl) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::ScreenHarness view(400, 120);
-        QQuickItem* root = nullptr;
-        QPointer<QQuickItem> old;
-        ASSERT_NO_FATAL_FAILURE(typeInTheSearchThenHideIt(view, root, old));
+        HiddenSearch search;
+        ASSERT_NO_FATAL_FAILURE(search.typeInThenHide());
+        test::ScreenHarness& view = search.view;
         c.meanwhile(view);
-        root->setProperty("twin", c.twin);
-        root->setProperty("shown", true);
+        search.root->setProperty("twin", c.twin);
+        search.root->setProperty("shown", true);
         ASSERT_TRUE(test::waitForFrame(view.window()));
         QQuickItem* now = view.window().activeFocusItem();
-        const bool back = now && now != old && now->objectName() == QLatin1String("search");
-        EXPECT_EQ(back, c.comesBack) << (now ? now->objectName().toStdString() : "nothing");
+        EXPECT_EQ(search.back(), c.comesBack) << (now ? now->objectName().toStdString() : "nothing");
     }
 }
 
@@ -258,32 +267,27 @@ TEST(KeyboardKeeperRebuild, APlaceAwayIsLookedForOnAFewFramesOnly) {
     const Case cases[] = {{"found by its frames", false}, {"found by a key typed at once", true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        test::ScreenHarness view(400, 120);
-        QQuickItem* root = nullptr;
-        QPointer<QQuickItem> old;
-        ASSERT_NO_FATAL_FAILURE(typeInTheSearchThenHideIt(view, root, old));
+        HiddenSearch search;
+        ASSERT_NO_FATAL_FAILURE(search.typeInThenHide());
+        test::ScreenHarness& view = search.view;
         const int before = view.keeper().placeSearches();
         constexpr int kFramesAway = 64;
         for (int frame = 0; frame < kFramesAway; ++frame) ASSERT_TRUE(test::waitForFrame(view.window()));
         EXPECT_LE(view.keeper().placeSearches() - before, kFramesAway / 4);
 
-        root->setProperty("shown", true);
-        const auto back = [&] {
-            QQuickItem* now = view.window().activeFocusItem();
-            return now && now != old && now->objectName() == QLatin1String("search");
-        };
+        search.root->setProperty("shown", true);
         if (c.keyBeforeAFrame) {
             view.key(Qt::Key_B);
-            ASSERT_TRUE(back());
+            ASSERT_TRUE(search.back());
             EXPECT_EQ(view.window().activeFocusItem()->property("text").toString(), QStringLiteral("b"));
             continue;
         }
         int frames = 0;
-        while (!back() && frames < 20) {
+        while (!search.back() && frames < 20) {
             ASSERT_TRUE(test::waitForFrame(view.window()));
             ++frames;
         }
-        EXPECT_TRUE(back()) << "not back after " << frames << " frames";
+        EXPECT_TRUE(search.back()) << "not back after " << frames << " frames";
     }
 }
 
