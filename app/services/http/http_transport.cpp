@@ -123,10 +123,10 @@ void abortWhenAnnouncedOver(QNetworkReply* reply, qint64 maxBytes, std::shared_p
     });
 }
 
-namespace {
-// How far ahead of a sink Qt reads a body.
-constexpr qint64 kSinkReadAheadBytes = 1024 * 1024;
-}  // namespace
+OwnedReply ownReply(QNetworkReply* reply, qint64 maxBytes, bool streamed) {
+    if (reply && (maxBytes > 0 || streamed)) reply->setReadBufferSize(kReplyReadAheadBytes);
+    return OwnedReply(reply);
+}
 
 QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
     const std::shared_ptr<NetAbort> abort = request.abort;
@@ -146,8 +146,7 @@ QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
     } else {
         raw = manager_->sendCustomRequest(qreq, request.method);
     }
-    std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
-        raw, [](QNetworkReply* r) { r->deleteLater(); });
+    const OwnedReply reply = ownReply(raw, request.maxReplyBytes, request.sink != nullptr);
     // The body is taken as it arrives, so a reply past the limit is cut off
     // then, not after it filled the memory.
     struct Reading {
@@ -157,14 +156,13 @@ QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
         std::shared_ptr<bool> announcedTooLarge = std::make_shared<bool>(false);
     };
     auto reading = std::make_shared<Reading>();
-    const std::shared_ptr<NetBodySink> sink = request.sink;
     // With a sink, the body waits in the socket, not here, while the sink
-    // is behind: Qt reads no more than this ahead of what is taken.
-    if (sink) raw->setReadBufferSize(kSinkReadAheadBytes);
+    // is behind: Qt reads no more than the read-ahead of what is taken.
+    const std::shared_ptr<NetBodySink> sink = request.sink;
     const auto drain = [raw, reading, cap = request.maxReplyBytes, sink](bool all) {
         while (!reading->tooLarge && !*reading->announcedTooLarge && raw->bytesAvailable() > 0) {
             if (sink && !all && !sink->ready()) return;
-            QByteArray chunk = raw->read(sink ? kSinkReadAheadBytes : raw->bytesAvailable());
+            QByteArray chunk = raw->read(sink ? kReplyReadAheadBytes : raw->bytesAvailable());
             if (chunk.isEmpty()) return;
             reading->received += chunk.size();
             if (cap > 0 && reading->received > cap) {

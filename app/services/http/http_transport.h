@@ -115,6 +115,26 @@ std::string describeNetworkError(QNetworkReply::NetworkError error, const QStrin
 // itself is counted by whoever reads it.
 void abortWhenAnnouncedOver(QNetworkReply* reply, qint64 maxBytes, std::shared_ptr<bool> cutOff);
 
+// The one way the app holds a QNetworkReply. Qt's abort() emits finished()
+// on the spot, so a coroutine awaiting the reply resumes, and may end,
+// inside one of the reply's own signals: the reply must outlive that
+// signal, hence deleted later, never on the spot.
+struct ReplyDeleter {
+    void operator()(QNetworkReply* reply) const {
+        if (reply) reply->deleteLater();
+    }
+};
+using OwnedReply = std::unique_ptr<QNetworkReply, ReplyDeleter>;
+
+// How far ahead of its reader Qt reads a reply's body. Without a bound Qt
+// reads the socket as fast as it fills and queues every piece for the
+// reader, so a fast sender outruns any limit the reader counts against.
+inline constexpr qint64 kReplyReadAheadBytes = 1024 * 1024;
+
+// Holds `reply` the one way (above) and bounds its read-ahead when its body
+// has a limit (`maxBytes` > 0) or is streamed elsewhere.
+OwnedReply ownReply(QNetworkReply* reply, qint64 maxBytes, bool streamed = false);
+
 // The file of a multipart form. With a path the content is streamed from disk
 // when the request is sent; otherwise `bytes` are sent.
 struct NetFilePart {

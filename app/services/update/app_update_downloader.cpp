@@ -53,33 +53,39 @@ QtUpdateDownloader::QtUpdateDownloader(Limits limits)
 
 QtUpdateDownloader::~QtUpdateDownloader() = default;
 
+// Both requests below may end inside one of the reply's own signals: an
+// abort() from its readyRead finishes it on the spot and resumes the frame
+// right there. The reply is therefore held the one way (OwnedReply: deleted
+// later), and a handler touches nothing of the frame after its abort().
+
 QCoro::Task<UpdateDownloader::Reply> QtUpdateDownloader::get(QUrl url, int timeoutMs) {
     QNetworkRequest request = makeRequest(url);
     request.setTransferTimeout(timeoutMs);
-    std::unique_ptr<QNetworkReply> reply(manager_->get(request));
     // Taken as it arrives, so an answer past the limit is cut off then, not
     // after it filled the memory.
     const qint64 cap = limits_.releaseBytes;
+    const OwnedReply reply = ownReply(manager_->get(request), cap);
+    QNetworkReply* raw = reply.get();
     const auto cutOff = std::make_shared<bool>(false);
-    abortWhenAnnouncedOver(reply.get(), cap, cutOff);
-    QByteArray body;
-    const auto take = [&] {
+    abortWhenAnnouncedOver(raw, cap, cutOff);
+    auto body = std::make_shared<QByteArray>();
+    const auto take = [raw, cap, cutOff, body] {
         if (*cutOff) return;
-        body += reply->readAll();
-        if (cap > 0 && body.size() > cap) {
+        *body += raw->readAll();
+        if (cap > 0 && body->size() > cap) {
             *cutOff = true;
-            body.clear();
-            reply->abort();
+            body->clear();
+            raw->abort();
         }
     };
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), take);
-    co_await reply.get();
-    QObject::disconnect(reply.get(), nullptr, nullptr, nullptr);
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, take);
+    co_await raw;
+    QObject::disconnect(raw, nullptr, nullptr, nullptr);
     take();
     if (*cutOff) throw ReplyTooLarge();
     Reply result;
-    result.status = statusOf(reply.get());
-    result.body = std::move(body);
+    result.status = statusOf(raw);
+    result.body = std::move(*body);
     co_return result;
 }
 
@@ -89,47 +95,55 @@ QCoro::Task<> QtUpdateDownloader::download(QUrl url, QString targetPath, Progres
         throw std::runtime_error(("cannot write " + targetPath + ": " + file.errorString()).toStdString());
     }
     PartialFileGuard partial(file);
-    std::unique_ptr<QNetworkReply> reply(manager_->get(makeRequest(url)));
     const qint64 cap = limits_.installerBytes;
-    const auto cutOff = std::make_shared<bool>(false);
-    abortWhenAnnouncedOver(reply.get(), cap, cutOff);
-    qint64 received = 0;
-    bool writeFailed = false;
-    bool statusChecked = false;
-    int status = 0;
-    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&] {
-        if (!statusChecked) {
-            statusChecked = true;
-            status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    // The body goes to disk as it comes; Qt reads no further ahead of the
+    // disk than the read-ahead, so a sender faster than the disk waits
+    // instead of the memory filling.
+    const OwnedReply reply = ownReply(manager_->get(makeRequest(url)), cap, true);
+    QNetworkReply* raw = reply.get();
+    struct Writing {
+        qint64 received = 0;
+        bool writeFailed = false;
+        bool statusChecked = false;
+        int status = 0;
+        std::shared_ptr<bool> cutOff = std::make_shared<bool>(false);
+    };
+    const auto writing = std::make_shared<Writing>();
+    abortWhenAnnouncedOver(raw, cap, writing->cutOff);
+    // The file lives in this frame: the handler reaches it only while the
+    // frame waits for the reply (it is disconnected before the frame goes on).
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, [raw, cap, writing, &file, &progress] {
+        if (!writing->statusChecked) {
+            writing->statusChecked = true;
+            writing->status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
         }
-        if (status != 200 || writeFailed || *cutOff) {
-            reply->readAll();
+        if (writing->status != 200 || writing->writeFailed || *writing->cutOff) {
+            raw->readAll();
             return;
         }
-        const QByteArray chunk = reply->readAll();
-        if (cap > 0 && received + chunk.size() > cap) {
-            *cutOff = true;
-            reply->abort();
+        const QByteArray chunk = raw->readAll();
+        if (cap > 0 && writing->received + chunk.size() > cap) {
+            *writing->cutOff = true;
+            raw->abort();
             return;
         }
         if (file.write(chunk) != chunk.size()) {
-            writeFailed = true;
-            reply->abort();
+            writing->writeFailed = true;
+            raw->abort();
             return;
         }
-        received += chunk.size();
-        const qint64 total = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-        if (progress) progress(received, total >= 1 ? total : -1);
+        writing->received += chunk.size();
+        const qint64 total = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+        if (progress) progress(writing->received, total >= 1 ? total : -1);
     });
-    co_await reply.get();
-    QObject::disconnect(reply.get(), nullptr, nullptr, nullptr);
+    co_await raw;
+    QObject::disconnect(raw, nullptr, nullptr, nullptr);
     file.close();
-    if (writeFailed) throw std::runtime_error(("cannot write " + targetPath).toStdString());
-    if (*cutOff) throw ReplyTooLarge();
-    const int finalStatus = statusOf(reply.get());
+    if (writing->writeFailed) throw std::runtime_error(("cannot write " + targetPath).toStdString());
+    if (*writing->cutOff) throw ReplyTooLarge();
+    const int finalStatus = statusOf(raw);
     if (finalStatus != 200) throw std::runtime_error("download returned " + std::to_string(finalStatus));
-    if (reply->error() != QNetworkReply::NoError)
-        throw std::runtime_error(reply->errorString().toStdString());
+    if (raw->error() != QNetworkReply::NoError) throw std::runtime_error(raw->errorString().toStdString());
     partial.keep();
 }
 
