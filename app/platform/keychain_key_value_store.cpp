@@ -212,6 +212,11 @@ void KeychainKeyValueStore::markEnded(const QString& key, const QString& value) 
     settings_->sync();
 }
 
+void KeychainKeyValueStore::endMark(const QString& key) {
+    settings_->remove(endedKey(key));
+    settings_->sync();
+}
+
 bool KeychainKeyValueStore::wasEnded(const QString& key, const QString& value) const {
     const QString mark = settings_->value(endedKey(key)).toString();
     return !mark.isEmpty() && mark == fingerprint(value);
@@ -277,9 +282,14 @@ QCoro::Task<> KeychainKeyValueStore::write(QString key, QString value) {
         const CredentialStore::Result result = co_await credentials_->write(key, value);
         if (alive.expired()) co_return;
         if (result.outcome == CredentialStore::Outcome::done) {
-            // The new value replaced whatever was left to remove.
+            // The new value replaced whatever was left to remove. A sign-in
+            // that writes again the very value a refused sign-out marked
+            // (the same user, the same server) is a new sign-in, not the old
+            // one coming back: its mark ends. Any other mark goes on refusing
+            // only the value it was made for.
             memory_.erase(key);
             track(key, kHeld);
+            if (wasEnded(key, value)) endMark(key);
             lastKnown_.insert(key, value);
             co_return;
         }
@@ -302,7 +312,12 @@ QCoro::Task<> KeychainKeyValueStore::remove(QString key) {
     QString failure;
     const bool removed = co_await deleteFromKeychain(key, &failure);
     if (removed || alive.expired()) co_return;
-    fallBackToMemory(failure);
+    // Refused, the key is marked and never handed out; the store itself
+    // stays in use. A locked keyring refuses a removal yet takes the next
+    // sign-in once it is unlocked, and that sign-in must reach it, not
+    // this run's memory (which the next start would not find).
+    qCDebug(lcStore).noquote() << "[store] a secret could not be removed from the credential store:"
+                               << failure;
     throw UserFacingError(
         "The sign-in saved on this computer could not be removed from the system's credential store. "
         "The app will not use it again and removes it at the next start.");

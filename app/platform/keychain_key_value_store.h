@@ -27,7 +27,9 @@ namespace korvanta {
 // can no longer be read: a store that says "removed" and keeps it (a locked
 // Secret Service collection) has not removed it, and the value it kept is
 // fingerprinted so that it is never taken as a sign-in again. The settings
-// hold the marks, the key's name and a fingerprint, never a value.
+// hold the marks, the key's name and a fingerprint, never a value. A mark
+// refuses only that one value: a later sign-in that writes the same value
+// again (the same user on the same server) ends it.
 class KeychainKeyValueStore final : public KeyValueStore {
 public:
     // `settings` defaults to the application's QSettings and `credentials`
@@ -54,6 +56,7 @@ private:
     void fallBackToMemory(const QString& reason);
     QString tracked(const QString& key) const;
     void markEnded(const QString& key, const QString& value);
+    void endMark(const QString& key);
     bool wasEnded(const QString& key, const QString& value) const;
     void track(const QString& key, const QString& state);
     // Asks the credential store to delete `key`; true when it is gone.

@@ -390,6 +390,104 @@ TEST_P(ClaimedRemovalTest, ARemovalTheStoreOnlyClaimsEndsTheSignInAllTheSame) {
 INSTANTIATE_TEST_SUITE_P(Keyrings, ClaimedRemovalTest, ::testing::Bool(),
                          [](const auto& info) { return info.param ? "hiddenByLock" : "readBack"; });
 
+// A sign-out the keyring refused does not block the next sign-in of the same
+// user: signed in again (the same user and server, a new token) once the
+// keyring is unlocked, the next start is signed in, while the token the
+// sign-out could not remove is still never taken.
+TEST_F(KeychainStoreTest, ASignInAfterARefusedSignOutIsKeptAcrossAStart) {
+    struct Case {
+        const char* name;
+        bool keepsWhatItRemoves;  // says "removed" and keeps it (marked by fingerprint)
+        bool hidesWhileLocked;
+    };
+    const Case cases[] = {
+        {"removal claimed, entry kept", true, false},
+        {"removal claimed, entry hidden by the lock", true, true},
+        {"entry not found while locked", false, false},
+    };
+    const QString tokenKey = QStringLiteral("session_token");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(iniPath());
+        auto keyring = std::make_shared<LockableEntries>();
+        const auto startApp = [&] { return storeOver(iniPath(), keyring); };
+        Session session;
+        session.user.id = "u1";
+        session.user.displayName = "Ada";
+        session.server = QStringLiteral("ws://music.example:8080/ws");
+        session.sessionToken = QStringLiteral("old-token");
+        auto app = startApp();
+        {
+            SessionStore sessions(*app, nullptr);
+            awaitTask(sessions.saveBrowserSession(session));
+
+            keyring->locked = true;
+            keyring->keepsWhatItRemoves = c.keepsWhatItRemoves;
+            keyring->hidesWhileLocked = c.hidesWhileLocked;
+            bool told = false;
+            try {
+                awaitTask(sessions.forget());
+            } catch (const UserFacingError&) {
+                told = true;
+            }
+            ASSERT_TRUE(told) << "the sign-out says the sign-in is still on this computer";
+
+            // Unlocked, the user signs in again in the same run.
+            keyring->locked = false;
+            session.sessionToken = QStringLiteral("new-token");
+            awaitTask(sessions.saveBrowserSession(session));
+        }
+        app.reset();
+
+        app = startApp();
+        const auto loaded = awaitTask(SessionStore(*app, nullptr).load());
+        ASSERT_TRUE(loaded.has_value()) << "the new sign-in is kept across the start";
+        EXPECT_EQ(loaded->user.id, QStringLiteral("u1"));
+        EXPECT_EQ(loaded->sessionToken, QStringLiteral("new-token"));
+        for (const char* key : {"session_token", "session_user_json", "session_server_url"})
+            EXPECT_TRUE(keyring->entries.contains(QString::fromLatin1(key))) << key << " was deleted";
+        app.reset();
+
+        if (!c.keepsWhatItRemoves) continue;
+        // The keyring hands back what it kept: that token is still refused.
+        keyring->entries.insert(tokenKey, QStringLiteral("old-token"));
+        app = startApp();
+        EXPECT_EQ(awaitTask(app->read(tokenKey)), std::nullopt);
+        app.reset();
+    }
+}
+
+// A developer sign-in while the keyring stays locked and keeps the earlier
+// browser sign-in: it signs in (no sign-out's words), and so does the next
+// start, never with the browser sign-in's token.
+TEST_F(KeychainStoreTest, ADeveloperSignInOverALockedKeyringSignsInAsItSays) {
+    auto keyring = std::make_shared<LockableEntries>();
+    const auto startApp = [&] { return storeOver(iniPath(), keyring); };
+    auto app = startApp();
+    Session browser;
+    browser.user.id = "u1";
+    browser.user.displayName = "Ada";
+    browser.sessionToken = QStringLiteral("old-token");
+    awaitTask(SessionStore(*app, nullptr).saveBrowserSession(browser));
+
+    keyring->locked = true;
+    keyring->keepsWhatItRemoves = true;
+    std::optional<std::string> refusal;
+    try {
+        awaitTask(SessionStore(*app, nullptr).saveDevSession(QStringLiteral("max")));
+    } catch (const std::exception& error) {
+        refusal = error.what();
+    }
+    EXPECT_FALSE(refusal.has_value()) << *refusal;
+    app.reset();
+
+    app = startApp();
+    const auto loaded = awaitTask(SessionStore(*app, nullptr).load());
+    ASSERT_TRUE(loaded.has_value());
+    EXPECT_EQ(loaded->user.displayName, QStringLiteral("max"));
+    EXPECT_EQ(loaded->sessionToken, std::nullopt);
+}
+
 TEST(DeviceId, StoredIdIsKeptAndBlankOneReplaced) {
     MemoryKeyValueStore store;
     store.set(QStringLiteral("device_id"), QString());

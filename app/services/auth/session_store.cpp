@@ -24,6 +24,20 @@ QCoro::Task<> writeServer(KeyValueStore& store, QString server) {
     }
 }
 
+// What an earlier browser sign-in left. One the credential store will not
+// let go of (a locked keyring) is marked by the store, never handed out
+// again and removed at a later start: a developer sign-in stands all the
+// same, as the next start will find it, and says no sign-out's words, as it
+// is no sign-out.
+QCoro::Task<> removeLeftover(KeyValueStore& store, QString name) {
+    try {
+        co_await store.remove(name);
+    } catch (const std::exception& error) {
+        qCDebug(lcSession).noquote() << "[session] what the previous sign-in left stays in the credential"
+                                     << "store for now:" << error.what();
+    }
+}
+
 }  // namespace
 
 SessionStore::SessionStore(KeyValueStore& store, ServerUrlNotifier* serverUrl)
@@ -84,9 +98,13 @@ QCoro::Task<> SessionStore::saveBrowserSession(Session session) {
 
 QCoro::Task<> SessionStore::saveDevSession(QString displayName, QString server) {
     co_await store_.write(key(kDevDisplayNameKey), displayName);
-    co_await store_.remove(key(kSessionTokenKey));
-    co_await store_.remove(key(kSessionUserJsonKey));
-    co_await writeServer(store_, server);
+    co_await removeLeftover(store_, key(kSessionTokenKey));
+    co_await removeLeftover(store_, key(kSessionUserJsonKey));
+    if (server.trimmed().isEmpty()) {
+        co_await removeLeftover(store_, key(kSessionServerKey));
+    } else {
+        co_await writeServer(store_, server);
+    }
 }
 
 QCoro::Task<> SessionStore::forget() {
