@@ -157,8 +157,9 @@ const auto kFields = std::make_tuple(
 
 void logReplaced(const char* what, const std::string& where, double value) {
     const QString at = where.empty() ? QString() : QStringLiteral(" (%1)").arg(QString::fromStdString(where));
-    qCDebug(lcSession).noquote() << "[session] a" << what << "of" << value
-                                 << QStringLiteral("from the room is out of range%1; it is not used").arg(at);
+    qCDebug(lcSession).noquote()
+        << "[session] a" << what << "of" << value
+        << QStringLiteral("from the server is out of range%1; it is not used").arg(at);
 }
 
 template <class T>
@@ -292,7 +293,71 @@ void checkItem(QueueItem& item) {
     }
 }
 
+// How many songs, folders or slots one request may say it touched: far
+// above any library or queue, far below where a count stops meaning one.
+constexpr double kMaxReplyCount = 10'000'000;
+
+struct ReplyRow {
+    ReplyNumber row;
+    const char* what;
+    double hi;
+};
+
+// The rows of the numbers REST replies bring beside their records.
+constexpr ReplyRow kReplyRows[] = {
+    {ReplyNumber::count, "count", kMaxReplyCount},
+    {ReplyNumber::slotIndex, "slot number", kMaxReplyCount},
+    {ReplyNumber::trackLength, "song length", static_cast<double>(kMaxTrackLengthMs)},
+    {ReplyNumber::confidence, "confidence", 1.0},
+};
+
 }  // namespace
+
+double checkReplyReal(ReplyNumber row, double value) {
+    for (const ReplyRow& r : kReplyRows) {
+        if (r.row != row) continue;
+        // A NaN compares outside every range.
+        if (within(value, 0, r.hi)) return value;
+        logReplaced(r.what, {}, value);
+        return 0;
+    }
+    return 0;
+}
+
+std::int64_t checkReplyNumber(ReplyNumber row, double value) {
+    // Checked before the cast: a real past the integer's range has no
+    // integer.
+    return static_cast<std::int64_t>(checkReplyReal(row, value));
+}
+
+void checkServerNumbers(Library& library) {
+    for (Folder& folder : library.folders) checkNumbers(folder, folder.id);
+    for (Track& track : library.tracks) checkTrack(track, library.userId);
+}
+
+void checkServerNumbers(Folder& folder) {
+    checkNumbers(folder, folder.id);
+}
+
+void checkServerNumbers(Track& track) {
+    checkTrack(track, {});
+}
+
+void checkServerNumbers(Playlist& playlist) {
+    checkPlaylist(playlist);
+}
+
+void checkServerNumbers(RoundTemplate& round) {
+    checkRound(round);
+}
+
+void checkServerNumbers(HeatTemplate& heat) {
+    checkHeat(heat);
+}
+
+void checkServerNumbers(SocialTemplate& social) {
+    checkSocial(social);
+}
 
 void checkRoomNumbers(Room& room) {
     checkNumbers(room, room.id);
@@ -339,8 +404,7 @@ void checkServerNumbers(ServerToClientMessage& message) {
             } else if constexpr (std::is_same_v<M, PlaylistsState>) {
                 for (Playlist& playlist : m.playlists) checkPlaylist(playlist);
             } else if constexpr (std::is_same_v<M, LibraryState>) {
-                for (Folder& folder : m.library.folders) checkNumbers(folder, folder.id);
-                for (Track& track : m.library.tracks) checkTrack(track, m.library.userId);
+                checkServerNumbers(m.library);
             } else if constexpr (std::is_same_v<M, LibraryDelta>) {
                 for (Folder& folder : m.folderUpserts) checkNumbers(folder, folder.id);
                 for (Track& track : m.trackUpserts) checkTrack(track, m.userId);

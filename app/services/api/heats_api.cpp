@@ -3,6 +3,7 @@
 #include "core/embedded_name.h"
 #include "protocol/json_decode.h"
 #include "services/http/rest_json.h"
+#include "ws/room_numbers.h"
 
 namespace korvanta {
 
@@ -12,12 +13,12 @@ using protocol::HeatTemplate;
 using protocol::JsonObject;
 
 using rest_json::s;
-using rest_json::truncated;
 
 HeatSlotWarning decodeHeatWarning(const JsonObject& o) {
     o.requireString("refId");
-    return {o.requireString("roundName"), truncated(o.requireReal("slotIndex")), o.requireString("slotLabel"),
-            o.requireString("reason")};
+    return {o.requireString("roundName"),
+            checkReplyNumber(ReplyNumber::slotIndex, o.requireReal("slotIndex")),
+            o.requireString("slotLabel"), o.requireString("reason")};
 }
 
 std::vector<HeatSlotWarning> decodeHeatWarnings(const JsonObject& o) {
@@ -50,14 +51,17 @@ HeatMaterializeResult decodeHeatStart(const NetReply& reply) {
         } else {
             json.requireString("roundInstanceId");
         }
-        return HeatMaterializeResult{truncated(json.requireReal("appended")), decodeHeatWarnings(json)};
+        return HeatMaterializeResult{checkReplyNumber(ReplyNumber::count, json.requireReal("appended")),
+                                     decodeHeatWarnings(json)};
     });
 }
 
 }  // namespace
 
 HeatTemplate HeatKind::decode(const NetReply& reply) {
-    return protocol::parseJsonObject(reply.text(), HeatTemplate::fromJson);
+    HeatTemplate decoded = protocol::parseJsonObject(reply.text(), HeatTemplate::fromJson);
+    checkServerNumbers(decoded);
+    return decoded;
 }
 
 std::string HeatSlotWarning::describe() const {

@@ -7,6 +7,7 @@
 #include "services/http/lenient_json.h"
 #include "services/http/rest_call.h"
 #include "services/http/rest_json.h"
+#include "ws/room_numbers.h"
 
 #include <QDebug>
 
@@ -21,7 +22,6 @@ using protocol::JsonWriter;
 
 using rest_json::literalTrue;
 using rest_json::s;
-using rest_json::truncated;
 
 QString folderPath(const QString& id, const char* rest = "") {
     return QStringLiteral("/api/folders/") + pathSegment(id) + QLatin1String(rest);
@@ -51,17 +51,25 @@ void nullableReal(JsonWriter& w, const char* key, const std::optional<std::optio
     }
 }
 
-// A number truncated to an integer; 0 when absent or null.
-std::int64_t truncatedOr0(const JsonObject& object, const char* key) {
+// A count the server may send as a real; 0 when absent, null or out of
+// its range.
+std::int64_t countOr0(const JsonObject& object, const char* key) {
     auto real = object.optReal(key);
-    return real ? truncated(*real) : 0;
+    return real ? checkReplyNumber(ReplyNumber::count, *real) : 0;
+}
+
+// A record as the server sends it, its numbers checked where it is decoded.
+template <class Record>
+Record checked(Record record) {
+    checkServerNumbers(record);
+    return record;
 }
 
 // A re-analysis already running answers 409: no count, not a failure.
 std::optional<std::int64_t> trackCountOf(const NetReply& reply) {
     if (reply.status == 409) return std::nullopt;
     return protocol::parseJsonObject(reply.text(),
-                                     [](const JsonObject& json) { return truncatedOr0(json, "trackCount"); });
+                                     [](const JsonObject& json) { return countOr0(json, "trackCount"); });
 }
 
 ReplyCheck acceptedUnlessBusy(std::string label) {
@@ -90,11 +98,11 @@ std::string valueText(const JsonObject& object, const char* key, std::string fal
 }
 
 protocol::Folder decodeFolder(const NetReply& reply) {
-    return protocol::parseJsonObject(reply.text(), protocol::Folder::fromJson);
+    return checked(protocol::parseJsonObject(reply.text(), protocol::Folder::fromJson));
 }
 
 protocol::Track decodeTrack(const NetReply& reply) {
-    return protocol::parseJsonObject(reply.text(), protocol::Track::fromJson);
+    return checked(protocol::parseJsonObject(reply.text(), protocol::Track::fromJson));
 }
 
 FolderSyncResult decodeSync(const NetReply& reply) {
@@ -105,7 +113,7 @@ FolderSyncResult decodeSync(const NetReply& reply) {
 
 SharedLibraryFetch decodeSharedLibrary(const NetReply& reply) {
     return protocol::parseJsonObject(reply.text(), [](const JsonObject& json) {
-        SharedLibraryFetch out{protocol::Library::fromJson(json.requireObject("library")), false};
+        SharedLibraryFetch out{checked(protocol::Library::fromJson(json.requireObject("library"))), false};
         const JsonObject access = json.requireObject("access");
         const std::string kind = access.requireString("kind");
         if (kind == "all") {
@@ -125,13 +133,13 @@ CopyResult decodeCopy(const NetReply& reply) {
     return protocol::parseJsonObject(reply.text(), [](const JsonObject& json) {
         auto copied = json.optObject("copied");
         if (!copied) return CopyResult{};
-        return CopyResult{truncatedOr0(*copied, "tracks"), truncatedOr0(*copied, "folders")};
+        return CopyResult{countOr0(*copied, "tracks"), countOr0(*copied, "folders")};
     });
 }
 
 EraseLibraryResult decodeErase(const NetReply& reply) {
     return protocol::parseJsonObject(reply.text(), [](const JsonObject& json) {
-        return EraseLibraryResult{truncatedOr0(json, "folders"), truncatedOr0(json, "tracks")};
+        return EraseLibraryResult{countOr0(json, "folders"), countOr0(json, "tracks")};
     });
 }
 
@@ -194,12 +202,14 @@ ImportResult decodeImport(const NetReply& reply) {
         const bool toQueue =
             !target.error() && target.value().is_string() && target.value().get_string().value() == "queue";
         if (kind == "track") {
-            return ImportedTrack{json.require<protocol::Track>("track"), literalTrue(json, "duplicate"),
-                                 toQueue};
+            return ImportedTrack{checked(json.require<protocol::Track>("track")),
+                                 literalTrue(json, "duplicate"), toQueue};
         }
-        return ImportedPlaylist{json.opt<protocol::Folder>("folder"),
-                                json.requireList<protocol::Track>("tracks"), truncatedOr0(json, "skipped"),
-                                toQueue};
+        std::optional<protocol::Folder> folder = json.opt<protocol::Folder>("folder");
+        if (folder) checkServerNumbers(*folder);
+        std::vector<protocol::Track> tracks = json.requireList<protocol::Track>("tracks");
+        for (protocol::Track& track : tracks) checkServerNumbers(track);
+        return ImportedPlaylist{std::move(folder), std::move(tracks), countOr0(json, "skipped"), toQueue};
     });
 }
 

@@ -4,6 +4,7 @@
 #include "services/http/lenient_json.h"
 #include "services/http/rest_call.h"
 #include "services/http/rest_json.h"
+#include "ws/room_numbers.h"
 
 namespace korvanta {
 
@@ -12,7 +13,6 @@ namespace {
 using protocol::JsonObject;
 
 using rest_json::s;
-using rest_json::truncated;
 
 QString playlistPath(const QString& id, const QString& rest = {}) {
     return QStringLiteral("/api/playlists/") + pathSegment(id) + rest;
@@ -37,13 +37,20 @@ std::vector<T> decodeArray(const NetReply& reply, F decode) {
 
 PlayInRoomResult decodePlay(const NetReply& reply) {
     return protocol::parseJsonObject(reply.text(), [](const JsonObject& json) {
-        return PlayInRoomResult{truncated(json.requireReal("appended")),
-                                truncated(json.requireReal("skipped"))};
+        return PlayInRoomResult{checkReplyNumber(ReplyNumber::count, json.requireReal("appended")),
+                                checkReplyNumber(ReplyNumber::count, json.requireReal("skipped"))};
     });
 }
 
+// A playlist as the server sends it, its numbers checked where it is decoded.
+protocol::Playlist checkedPlaylist(const JsonObject& o) {
+    protocol::Playlist playlist = protocol::Playlist::fromJson(o);
+    checkServerNumbers(playlist);
+    return playlist;
+}
+
 protocol::Playlist decodePlaylist(const NetReply& reply) {
-    return protocol::parseJsonObject(reply.text(), protocol::Playlist::fromJson);
+    return protocol::parseJsonObject(reply.text(), checkedPlaylist);
 }
 
 AppleMusicPlaylistSummary decodeAppleSummary(const JsonObject& o) {
@@ -69,12 +76,12 @@ AppleMusicPlaylistTrack decodeAppleTrack(const JsonObject& o) {
             o.requireString("storefront"),
             o.requireString("title"),
             o.optString("artist").value_or(""),
-            truncated(o.requireReal("durationMs")),
+            checkReplyNumber(ReplyNumber::trackLength, o.requireReal("durationMs")),
             o.optString("coverUrl")};
 }
 
 std::vector<protocol::Playlist> decodePlaylists(const NetReply& reply) {
-    return decodeArray<protocol::Playlist>(reply, protocol::Playlist::fromJson);
+    return decodeArray<protocol::Playlist>(reply, checkedPlaylist);
 }
 
 std::vector<SpotifyPlaylistSummary> decodeSpotifySummaries(const NetReply& reply) {
@@ -96,7 +103,7 @@ AppleMusicPlaylistDetail decodeAppleDetail(const NetReply& reply) {
                 detail.tracks.push_back(decodeAppleTrack(JsonObject::from(element, "tracks")));
             }
         }
-        detail.skipped = truncated(o.optReal("skipped").value_or(0));
+        detail.skipped = checkReplyNumber(ReplyNumber::count, o.optReal("skipped").value_or(0));
         return detail;
     });
 }

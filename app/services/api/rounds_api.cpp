@@ -3,6 +3,7 @@
 #include "core/embedded_name.h"
 #include "protocol/json_decode.h"
 #include "services/http/rest_json.h"
+#include "ws/room_numbers.h"
 
 namespace korvanta {
 
@@ -12,7 +13,6 @@ using protocol::JsonObject;
 using protocol::RoundTemplate;
 
 using rest_json::s;
-using rest_json::truncated;
 
 RoundSlotWarning decodeRoundWarning(const JsonObject& o) {
     o.requireString("slotId");
@@ -50,14 +50,16 @@ RoundMaterializeResult decodeRoundStart(const NetReply& reply) {
     return protocol::parseJsonObject(reply.text(), [](const JsonObject& json) {
         json.requireString("roundInstanceId");
         decodeRoundWarnings(json);
-        return RoundMaterializeResult{truncated(json.requireReal("appended"))};
+        return RoundMaterializeResult{checkReplyNumber(ReplyNumber::count, json.requireReal("appended"))};
     });
 }
 
 }  // namespace
 
 RoundTemplate RoundKind::decode(const NetReply& reply) {
-    return protocol::parseJsonObject(reply.text(), RoundTemplate::fromJson);
+    RoundTemplate decoded = protocol::parseJsonObject(reply.text(), RoundTemplate::fromJson);
+    checkServerNumbers(decoded);
+    return decoded;
 }
 
 std::string RoundSlotWarning::describe() const {

@@ -4,6 +4,7 @@
 #include "protocol/json_decode.h"
 #include "services/http/lenient_json.h"
 #include "services/http/rest_json.h"
+#include "ws/room_numbers.h"
 
 namespace korvanta {
 
@@ -50,7 +51,9 @@ SocialStartResult decodeSocialStart(const NetReply& reply) {
 }  // namespace
 
 SocialTemplate SocialKind::decode(const NetReply& reply) {
-    return protocol::parseJsonObject(reply.text(), SocialTemplate::fromJson);
+    SocialTemplate decoded = protocol::parseJsonObject(reply.text(), SocialTemplate::fromJson);
+    checkServerNumbers(decoded);
+    return decoded;
 }
 
 std::string SocialSlotWarning::describe() const {

@@ -4,6 +4,7 @@
 #include "protocol/json_decode.h"
 #include "services/http/rest_call.h"
 #include "services/http/rest_json.h"
+#include "ws/room_numbers.h"
 
 #include <QFileInfo>
 
@@ -29,7 +30,7 @@ VoicePlan decodePlan(const std::optional<JsonObject>& object) {
     plan.interpretedGoal = object->optString("interpretedGoal").value_or("");
     plan.suggestedActionName = object->optString("suggestedActionName");
     plan.suggestedParameters = object->optRawObject("suggestedParameters").value_or("{}");
-    plan.confidence = object->optReal("confidence").value_or(0);
+    plan.confidence = checkReplyReal(ReplyNumber::confidence, object->optReal("confidence").value_or(0));
     plan.userFacingReply = object->optString("userFacingReply").value_or("");
     return plan;
 }

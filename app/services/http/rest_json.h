@@ -7,7 +7,6 @@
 
 #include <QString>
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -17,11 +16,6 @@ namespace rest_json {
 
 inline std::string s(const QString& text) {
     return text.toStdString();
-}
-
-// The server counts in whole numbers but may send them as reals.
-inline std::int64_t truncated(double value) {
-    return static_cast<std::int64_t>(std::trunc(value));
 }
 
 // Only the JSON literal true counts; any other value or none is false.
