@@ -168,6 +168,7 @@ QCoro::Task<> ConnectionController::open(QPointer<ConnectionController> self) {
         ConnectionState state = self->state_;
         state.status = ConnectionState::Status::connecting;
         state.clearNotice();
+        if (auto oversize = std::exchange(self->oversizeNotice_, std::nullopt)) state.setNotice(*oversize);
         state.bearerToken = self->session_->sessionToken;
         self->setState(std::move(state));
     }
@@ -220,7 +221,10 @@ QCoro::Task<> ConnectionController::open(QPointer<ConnectionController> self) {
             [controller](const QString& error) {
                 const bool said = !controller->welcomed_;
                 controller->handleDrop(error);
-                if (!said && !controller->disposed_ && controller->session_) controller->showNotice(error);
+                if (controller->disposed_ || !controller->session_) return;
+                if (!said) controller->showNotice(error);
+                if (controller->state_.status == ConnectionState::Status::connecting)
+                    controller->oversizeNotice_ = error;
             },
         });
         {
@@ -320,6 +324,7 @@ bool ConnectionController::isFatalAuthError(const std::string& code) {
 
 void ConnectionController::forgetSession() {
     session_.reset();
+    oversizeNotice_.reset();
     attempt_ = 0;
     welcomed_ = false;
     pendingRoomId_.reset();
@@ -409,6 +414,7 @@ void ConnectionController::showNotice(const QString& text, AppNoticeTone tone) {
 }
 
 void ConnectionController::clearError() {
+    oversizeNotice_.reset();
     if (!state_.lastError) return;
     ConnectionState state = state_;
     state.clearNotice();

@@ -172,6 +172,11 @@ private:
         QString text;
     };
     std::optional<EndedRoomNotice> endedRoomNotice_;
+    // The refusal of a message over the app's limit, said where the device
+    // lands: carried over the reconnect it caused (which starts by clearing
+    // the last attempt's notice), so it stays in the room it rejoins or the
+    // lobby it comes back to, until the user closes it.
+    std::optional<QString> oversizeNotice_;
     std::optional<std::string> lastRoomId_;
     bool dropHandled_ = false;
     bool disposed_ = false;

@@ -193,6 +193,36 @@ TEST_F(SessionTest, AMessageOverTheLimitSaysWhyTheConnectionEnded) {
               QStringLiteral("The server sent a message larger than the app accepts (32 MB)."));
 }
 
+// The reconnect after such a message starts afresh, yet the refusal is
+// still said where the device lands: in the room it rejoins, or the lobby.
+TEST_F(SessionTest, TheRefusalOfAnOversizeMessageIsSaidWhereTheDeviceLands) {
+    const QString sentence = QStringLiteral("The server sent a message larger than the app accepts (32 MB).");
+    for (const bool inRoom : {false, true}) {
+        SCOPED_TRACE(inRoom ? "in a room" : "in the lobby");
+        auto client = readyClient();
+        std::string roomId;
+        if (inRoom) {
+            client->roomCommands().createRoom("Practice");
+            ASSERT_TRUE(client->waitForRoom());
+            roomId = client->app->room().value()->id;
+        }
+        const int connections = server->connectionCount();
+        const QString padding(40 * 1024 * 1024, QLatin1Char('x'));
+        server->pushRaw(connections - 1, QStringLiteral(R"({"type":"room_list","rooms":[],"pad":")") +
+                                             padding + QStringLiteral(R"("})"));
+        ASSERT_TRUE(waitUntil([&] { return client->status() == Status::connecting; }, 20'000));
+        client->clock->advance(1000);
+        ASSERT_TRUE(client->waitForStatus(Status::ready));
+        if (inRoom) {
+            ASSERT_TRUE(client->waitForRoom());
+            EXPECT_EQ(client->app->room().value()->id, roomId);
+        }
+        EXPECT_EQ(client->state().lastError, sentence);
+        client->connection().clearError();
+        EXPECT_FALSE(client->state().lastError.has_value());
+    }
+}
+
 // Each push reaches exactly its notifier.
 TEST_F(SessionTest, DispatchTable) {
     auto client = readyClient();
