@@ -63,36 +63,24 @@ Dialog {
         enabled = false
         if (contentItem && contentItem.parent) contentItem.parent.containmentMask = holdsNoPoint
     }
-    // A dialog whose form opens more of itself (a switch that shows its
-    // fields) sets `keepsTop` and `y: keptTop`: it opens a third of the way
-    // down the free space (the room below is for what it may open) and then
-    // grows downwards, so what was clicked stays under the pointer; it rises
-    // only as far as it must to stay in the window.
-    //
-    // Nor does it shrink while open: a choice that makes its content shorter
-    // leaves its footer where it was (the body keeps the room), so a press
-    // aimed at a button never lands where the dialog no longer is. Its
-    // height is `keptHeight`, never past the window (its body scrolls).
-    property bool keepsTop: false
-    property real openedTop: -1
-    property real tallestOpen: 0
-    readonly property real keptHeight: Math.min(parent ? parent.height - 32 : implicitHeight,
-                                                Math.max(implicitHeight, tallestOpen))
-    // Only such a dialog: the others keep Qt's own fit to the window.
-    Binding on height {
-        when: dialog.keepsTop
-        value: dialog.keptHeight
+    // Every dialog keeps its buttons where they showed: it opens a third of
+    // the way down the free space, keeps that top and grows downwards, and
+    // never shrinks while open, so a press aimed at a button never lands
+    // where the dialog no longer is (see DialogPlacement). A body taller
+    // than the window scrolls inside it. A dialog sets its width, never its
+    // place or its height.
+    readonly property DialogPlacement placement: DialogPlacement {
+        windowHeight: dialog.parent ? dialog.parent.height : 0
+        naturalHeight: dialog.implicitHeight
     }
-    // From the moment it shows: a choice made while it still fades in counts.
-    onImplicitHeightChanged: if (keepsTop && visible) tallestOpen = Math.max(tallestOpen, implicitHeight)
-    readonly property real openingTop: parent ? Math.max(16, Math.round((parent.height - height) / 3)) : 0
-    readonly property real keptTop: openedTop < 0 || !parent ? openingTop
-                                    : Math.max(16, Math.min(openedTop, parent.height - height - 16))
-    onOpened: if (keepsTop) openedTop = openingTop
+    x: parent ? Math.round((parent.width - width) / 2) : 0
+    y: placement.top
+    height: placement.height
+    onOpened: placement.opened()
+    onClosed: placement.hidden()
     onAboutToShow: {
         dialogKeys.orderForTab(header, contentItem, footer)
-        openedTop = -1
-        tallestOpen = implicitHeight
+        placement.showing()
         if (modalWhenOpen) modal = true
         enabled = true
         if (contentItem && contentItem.parent) contentItem.parent.containmentMask = null

@@ -19,7 +19,6 @@ AppDialog {
     modal: true
     dim: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    anchors.centerIn: parent
     width: Math.min(parent ? parent.width - 48 : 400, 400)
     // The prompt holds the focus, and the field within it decides who has
     // the keyboard (see onOpened). A menu that closes after its entry

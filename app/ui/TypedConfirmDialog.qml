@@ -34,7 +34,6 @@ AppDialog {
 
     modal: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    anchors.centerIn: Overlay.overlay
     // Given, not taken from the wrapped text, whose width follows the
     // dialog's; never wider than the window leaves.
     contentWidth: Math.min(360, (parent ? parent.width : 400) - 48 - 2 * sidePadding)

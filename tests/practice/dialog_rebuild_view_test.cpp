@@ -6,6 +6,7 @@
 // on screen, and an edit made after the rebuild reaches the server.
 
 #include "dialog_frame.h"
+#include "dialog_sources.h"
 #include "practice_fixtures.h"
 #include "practice_view_world.h"
 #include "screen_harness.h"
@@ -532,6 +533,169 @@ TEST_F(TemplateGoneViewTest, APromptOrConfirmationOnADeletedTemplateClosesWithAL
     }
     EXPECT_TRUE(commands.calls.empty()) << commands.calls.join(", ").toStdString();
 }
+
+
+// Every dialog of the practice area, found in its module's sources, in a
+// wide and a square window: through each choice that changes its height
+// (a switch that opens fields, a break type, a song length) the footer's
+// confirming button stays where it showed, the control pressed stays under
+// the pointer, and a press where the button showed answers the dialog once.
+// Centred, the song length's "Custom cap" radio jumped as it was pressed
+// and "Play full songs" then shrank the dialog from under Save, whose press
+// closed it as a press outside.
+class PracticeDialogFooterTest;
+
+struct FooterCase {
+    const char* name;  // the dialog as its source names it
+    std::function<QObject*(PracticeDialogFooterTest&)> open;
+    std::vector<std::vector<const char*>> choices;  // each by the names leading to it
+    QString sentAs;                                  // none: it only closes
+};
+
+class PracticeDialogFooterTest : public PracticeDialogFrameTest {
+public:
+    QObject* openEditor(const char* name) {
+        for (const EditorDialog& d : editorDialogs())
+            if (QLatin1String(d.dialog) == QLatin1String(name)) return openEditorDialog(d);
+        return nullptr;
+    }
+    QObject* openedPopup(const char* name) {
+        QObject* dialog = nullptr;
+        waitUntil([&] {
+            for (QObject* popup : harness.window().findChildren<QObject*>(QString::fromLatin1(name)))
+                if (popup->property("opened").toBool()) dialog = popup;
+            return dialog != nullptr;
+        });
+        return dialog;
+    }
+    QObject* openFromList(int tab, const std::function<bool()>& gesture, const char* name) {
+        show();
+        if (!tap(QStringLiteral("railTab%1").arg(tab))) return nullptr;
+        if (!waitUntil([&] {
+                clock.advance(0);
+                return visible("newTemplate") != nullptr;
+            }))
+            return nullptr;
+        return gesture() ? openedPopup(name) : nullptr;
+    }
+    static QQuickItem* visibleIn(QQuickItem* item, const char* name) { return firstVisible(item, QString::fromLatin1(name)); }
+};
+
+const std::vector<FooterCase>& footerCases() {
+    static const std::vector<FooterCase> all{
+        {"slotSettingsDialog", [](auto& t) { return t.openEditor("slotSettingsDialog"); },
+         {{"tempoToggle"}, {"tempoToggle"}}, "updateSlot r1 s1"},
+        {"roundFadeDialog", [](auto& t) { return t.openEditor("roundFadeDialog"); },
+         {{"customRoundFade"}, {"customRoundFade"}}, "updateRound r1"},
+        {"roundBreakDialog", [](auto& t) { return t.openEditor("roundBreakDialog"); },
+         {{"automaticBreaks"}, {"breakModes", "segment1"}, {"breakModes", "segment2"}, {"automaticBreaks"}},
+         "updateRound r1"},
+        {"heatRefSettingsDialog", [](auto& t) { return t.openEditor("heatRefSettingsDialog"); },
+         {{"customSpacer"}, {"spacerModes", "segment1"}, {"spacerModes", "segment2"}, {"customSpacer"}},
+         "updateHeatRound h1 x"},
+        {"socialCapDialog", [](auto& t) { return t.openEditor("socialCapDialog"); },
+         {{"capToggle"}, {"capToggle"}}, "updateSocial so1"},
+        {"danceBpmDialog", [](auto& t) { return t.openEditor("danceBpmDialog"); },
+         {{"bpmToggle"}, {"bpmToggle"}}, "updateSocialSlot so1 d1"},
+        {"danceCapDialog", [](auto& t) { return t.openEditor("danceCapDialog"); },
+         {{"capMode_custom"}, {"capMode_fullSong"}, {"capMode_custom"}, {"capMode_inherit"}},
+         "updateSocialSlot so1 d1"},
+        {"notConfiguredDialog",
+         [](auto& t) -> QObject* {
+             t.show();
+             t.viewModels->openDialog(QStringLiteral("practice-notice"), t.view,
+                                      {{QStringLiteral("lines"), QStringList{QStringLiteral("Waltz: no songs")}}});
+             return t.openedPopup("notConfiguredDialog");
+         },
+         {}, {}},
+        {"templatePrompt",
+         [](auto& t) {
+             return t.openFromList(1, [&] { return t.tap("newTemplate"); }, "templatePrompt");
+         },
+         {}, "createHeat Evening"},
+        {"deleteConfirmation",
+         [](auto& t) {
+             return t.openFromList(0,
+                                   [&] {
+                                       return t.tap("rowActions_r2") &&
+                                              waitUntil([&] { return t.visible("deleteTemplate") != nullptr; }) &&
+                                              t.tap("deleteTemplate");
+                                   },
+                                   "deleteConfirmation");
+         },
+         {}, "deleteRound r2"},
+    };
+    return all;
+}
+
+// The table holds every dialog the practice module declares.
+TEST(PracticeDialogTable, HoldsEveryDialogOfThePracticeArea) {
+    const QStringList declared = test::dialogNamesIn(QStringLiteral("Practice"));
+    EXPECT_FALSE(declared.isEmpty());
+    for (const QString& name : declared) {
+        const bool inTable = std::any_of(footerCases().begin(), footerCases().end(),
+                                         [&](const FooterCase& c) { return name == QLatin1String(c.name); });
+        EXPECT_TRUE(inTable) << name.toStdString() << " is a dialog of the practice area missing from the table";
+    }
+}
+
+TEST_P(PracticeDialogFooterTest, ItsConfirmingButtonStaysWhereItShowedAndAPressThereAnswers) {
+    const FooterCase& c = footerCases()[static_cast<std::size_t>(std::get<0>(GetParam()))];
+    commands.answer("createHeat", QString("h9"));
+    for (const QSize size : {QSize(1280, 800), QSize(800, 800)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        delete view;
+        view = nullptr;
+        harness.window().resize(size);
+        ASSERT_TRUE(waitForFrame(harness.window()));
+        QObject* dialog = c.open(*this);
+        ASSERT_NE(dialog, nullptr);
+        auto* dialogItem = dialog->property("contentItem").value<QQuickItem*>()->parentItem();
+        QList<QQuickItem*> buttons;
+        test::visibleButtons(dialog->property("footer").value<QQuickItem*>(), buttons);
+        ASSERT_FALSE(buttons.isEmpty());
+        QQuickItem* confirm = buttons.last();
+        const auto centreOf = [](QQuickItem* item) {
+            return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        };
+        ASSERT_TRUE(waitForFrame(harness.window()));
+        const QPointF shown = centreOf(confirm);
+        for (const auto& choice : c.choices) {
+            SCOPED_TRACE(choice.back());
+            const auto find = [&] {
+                QQuickItem* at = dialogItem;
+                for (const char* name : choice) at = at ? visibleIn(at, name) : nullptr;
+                return at;
+            };
+            QQuickItem* target = find();
+            ASSERT_NE(target, nullptr);
+            const QPointF pressedAt = centreOf(target);
+            ScreenHarness::click(harness.window(), target);
+            ASSERT_TRUE(waitForFrame(harness.window()));
+            ASSERT_TRUE(waitForFrame(harness.window()));
+            EXPECT_EQ(centreOf(confirm), shown) << "the footer's confirming button moved";
+            if (QQuickItem* still = find()) EXPECT_EQ(centreOf(still), pressedAt) << "the control pressed moved";
+        }
+        harness.screenshot(QStringLiteral("dialog_kept_footer_%1_%2x%3")
+                               .arg(QString::fromLatin1(c.name))
+                               .arg(size.width())
+                               .arg(size.height()));
+        if (QLatin1String(c.name) == QLatin1String("templatePrompt"))
+            for (const char ch : std::string("Evening")) QTest::keyClick(&harness.window(), ch);
+        const int before = c.sentAs.isEmpty() ? 0 : timesSent(c.sentAs);
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, shown.toPoint());
+        if (!c.sentAs.isEmpty())
+            EXPECT_TRUE(waitUntil([&] { return timesSent(c.sentAs) == before + 1; }))
+                << commands.calls.join(", ").toStdString();
+        EXPECT_TRUE(waitUntil([&] { return !popupShown(c.name); })) << "it closes once answered";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPracticeDialog, PracticeDialogFooterTest,
+                         ::testing::Combine(::testing::Range(0, 10), ::testing::Values(Rebuild::acrossSevenTwenty)),
+                         [](const auto& info) {
+                             return std::string(footerCases()[static_cast<std::size_t>(std::get<0>(info.param))].name);
+                         });
 
 }  // namespace
 }  // namespace korvanta::practice

@@ -13,7 +13,6 @@ AppDialog {
     required property real dialogWidth
     modal: true
     title: "AI command"
-    anchors.centerIn: Overlay.overlay
     width: dialogWidth
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     // What is typed as it opens is the command: the field takes the keyboard,

@@ -11,7 +11,6 @@ AppDialog {
     required property real dialogWidth
     objectName: "confirmDialog"
     modal: true
-    anchors.centerIn: Overlay.overlay
     title: model.title
     // Set, not taken from the text: the title follows the dialog's width,
     // and a width from the content would loop through it.

@@ -17,7 +17,6 @@ AppDialog {
     signal confirmDisconnectOthers()
     modal: true
     title: model.title
-    anchors.centerIn: Overlay.overlay
     // Given rather than taken from the list: a popup reads a Flickable's
     // content width, which follows the list's width, which follows the
     // popup's, and Qt reports the loop on implicitWidth.

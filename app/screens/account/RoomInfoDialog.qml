@@ -13,7 +13,6 @@ AppDialog {
     required property real qrSize
     modal: true
     title: model.roomName
-    anchors.centerIn: Overlay.overlay
     // Set, not taken from the header: the room's name is anyone's text, and
     // a long one would widen the dialog across the window instead of
     // wrapping in the title.

@@ -58,7 +58,6 @@ QtObject {
             required property string text
             objectName: "infoDialog"
             modal: true
-            anchors.centerIn: Overlay.overlay
             // Given, not taken from the wrapped text, whose width follows the
             // dialog's: Qt reports that loop on the dialog's implicit width.
             contentWidth: 360
@@ -78,7 +77,6 @@ QtObject {
             required property string text
             objectName: "updateDialog"
             modal: true
-            anchors.centerIn: Overlay.overlay
             contentWidth: 360
             property bool answered: false
             // It opens by itself, maybe mid-dance: an Enter meant for what
@@ -224,7 +222,6 @@ QtObject {
             objectName: "exportSavedDialog"
             title: "Your data was saved"
             modal: true
-            anchors.centerIn: Overlay.overlay
             contentWidth: 360
             TextEdit {
                 objectName: "exportPath"
@@ -249,7 +246,6 @@ QtObject {
             objectName: "shortcutsDialog"
             title: "Keyboard shortcuts"
             modal: true
-            anchors.centerIn: Overlay.overlay
             ColumnLayout {
                 spacing: 10
                 Repeater {
@@ -312,7 +308,6 @@ QtObject {
             required property LinkedAccountsViewModel model
             objectName: "unlinkDialog"
             modal: true
-            anchors.centerIn: Overlay.overlay
             title: model ? model.unlinkTitle : ""
             // Given, not taken from the wrapped text, whose width follows the
             // dialog's: Qt reports that loop on the dialog's implicit width.

@@ -15,7 +15,6 @@ AppDialog {
     defaultButton: null // a lone Cancel: Enter answers nothing
 
     modal: true
-    anchors.centerIn: Overlay.overlay
     width: Math.min(400, (Overlay.overlay ? Overlay.overlay.width : 400) - 48)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: dialog.model ? dialog.model.title : ""

@@ -14,7 +14,6 @@ QtObject {
     component LibraryDialog: AppDialog {
         id: dialog
         modal: true
-        anchors.centerIn: Overlay.overlay
         width: Math.min(400, (Overlay.overlay ? Overlay.overlay.width : 448) - 48)
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
         // The field that takes the keyboard as the dialog opens (the kit

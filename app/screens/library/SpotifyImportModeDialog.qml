@@ -14,7 +14,6 @@ AppDialog {
     defaultButton: null // a lone Cancel: Enter answers nothing
 
     modal: true
-    anchors.centerIn: Overlay.overlay
     width: Math.min(440, (Overlay.overlay ? Overlay.overlay.width : 440) - 48)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     title: dialog.model ? dialog.model.title : ""

@@ -15,7 +15,6 @@ AppDialog {
     required property string playlistName
 
     modal: true
-    anchors.centerIn: parent
     width: Math.min(420, parent ? parent.width - 48 : 420)
     title: "Delete playlist?"
 

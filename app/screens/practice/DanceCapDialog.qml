@@ -18,7 +18,6 @@ AppDialog {
     title: model ? model.title : ""
     modal: true
     width: Math.min(parent ? parent.width - 32 : 460, 508)
-    anchors.centerIn: parent
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     Connections {

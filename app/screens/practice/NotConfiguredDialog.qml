@@ -17,8 +17,6 @@ AppDialog {
     title: "Round isn't configured properly"
     modal: true
     width: Math.min(parent ? parent.width - 32 : 440, 480)
-    height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
-    anchors.centerIn: parent
 
     contentItem: ColumnLayout {
         spacing: 4

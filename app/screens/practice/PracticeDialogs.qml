@@ -38,7 +38,6 @@ QtObject {
             required property string message
             objectName: "deleteConfirmation"
             modal: true
-            anchors.centerIn: parent
             width: Math.min(parent ? parent.width - 32 : 400, 440)
             contentItem: AppText { text: confirm.message; wrapMode: Text.Wrap }
             Connections {

@@ -17,12 +17,6 @@ AppDialog {
 
     modal: true
     width: Math.min(parent ? parent.width - 32 : 480, 528)
-    // Its top stays put while sections open and fold under it (centred, the
-    // controls above a change moved): where the tallest dialog, with its
-    // sections at their cap, would stand centred.
-    x: parent ? Math.round((parent.width - width) / 2) : 0
-    y: parent ? Math.max(16, Math.round((parent.height * 0.25 - implicitHeaderHeight - implicitFooterHeight
-                                          - topPadding - bottomPadding) / 2)) : 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     Connections {

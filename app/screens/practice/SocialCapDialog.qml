@@ -18,10 +18,6 @@ AppDialog {
     title: "Song length"
     modal: true
     width: Math.min(parent ? parent.width - 32 : 460, 508)
-    // Its switch opens the fields under it: it keeps its top (kit).
-    keepsTop: true
-    x: parent ? Math.round((parent.width - width) / 2) : 0
-    y: keptTop
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     Connections {

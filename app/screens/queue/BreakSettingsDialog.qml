@@ -14,7 +14,6 @@ AppDialog {
 
     title: "Break settings"
     modal: true
-    anchors.centerIn: parent
     // The model decides the content's width from what the window leaves.
     width: model.contentWidth + leftPadding + rightPadding
     Binding {
@@ -22,7 +21,6 @@ AppDialog {
         property: "availableWidth"
         value: (dialog.parent ? dialog.parent.width : 0) - dialog.leftPadding - dialog.rightPadding
     }
-    height: Math.min(implicitHeight, parent ? parent.height - 32 : implicitHeight)
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     onOpened: model.opened()

@@ -12,7 +12,6 @@ AppDialog {
 
     title: "Clear the queue?"
     modal: true
-    anchors.centerIn: parent
     // The model decides the content's width from what the window leaves.
     width: model.contentWidth + leftPadding + rightPadding
     Binding {

@@ -13,7 +13,6 @@ AppDialog {
 
     title: "Fade"
     modal: true
-    anchors.centerIn: parent
     // The model decides the content's width from what the window leaves.
     width: model.contentWidth + leftPadding + rightPadding
     Binding {

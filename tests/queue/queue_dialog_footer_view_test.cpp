@@ -1,0 +1,173 @@
+// Every dialog of the queue, found in the queue module's sources, opened as
+// the panel opens it in a wide and a square window: through each choice
+// that changes its height its Save stays where it showed, and a press there
+// saves once. A dialog that re-centred moved Save away from under the
+// pointer, and the press then closed it as a press outside: nothing sent,
+// the edit gone.
+
+#include "dialog_sources.h"
+#include "queue_items.h"
+#include "queue_panel_world.h"
+#include "screen_harness.h"
+#include "wait_until.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace korvanta::queue {
+namespace {
+
+using namespace testing::queue_items;
+using test::ScreenHarness;
+using testing::waitUntil;
+
+// A break with its own filler, and room defaults with a filler of their own.
+protocol::Room withBreaks() {
+    auto filler = pause("f", 20000, protocol::SpacerMode::filler);
+    filler.fillerFolderId = "rumba";
+    auto r = room({titled(track("a", 200000), "Por Una Cabeza", "Carlos Gardel", 120), filler,
+                   titled(track("b", 180000), "Sway", "Dean Martin", 124)});
+    r.queueDefaults.fadeStartAtMs = 90000;
+    r.queueDefaults.fadeDurationMs = 5000;
+    r.queueDefaults.defaultSpacerMs = 30000;
+    r.queueDefaults.fillerFolderId = "latin";
+    return r;
+}
+
+// A control inside the open dialog, by the names leading to it ("breakModes",
+// "segment2": the Clap segment of the break type).
+using Choice = std::vector<const char*>;
+
+struct QueueDialog {
+    const char* name;      // as the dialog's source names it
+    const char* function;  // the host's opener
+    const char* id;
+    std::vector<Choice> choices;  // each changes what the dialog shows
+    const char* confirm;          // the footer's confirming button
+    std::string sent;
+};
+
+const std::vector<QueueDialog>& queueDialogs() {
+    static const std::vector<QueueDialog> all{
+        {"spacerDialog",
+         "openSpacerDialog",
+         "",
+         {{"spacerLengthField", "durationMore"}, {"clearFillerButton"}},
+         "saveButton",
+         "defaults"},
+        {"breakSettingsDialog",
+         "openBreakSettings",
+         "f",
+         {{"breakModes", "segment2"}, {"breakModes", "segment1"}, {"breakModes", "segment0"},
+          {"breakModes", "segment2"}},
+         "saveButton",
+         "spacer-settings f"},
+        {"fadeDialog",
+         "openFadeDialog",
+         "",
+         {{"fadeStartField", "durationMore"}, {"fadeDurationField", "durationLess"}},
+         "saveButton",
+         "defaults"},
+        {"clearQueueDialog", "confirmClearQueue", "", {}, "clearQueueButton", "clear"},
+    };
+    return all;
+}
+
+class QueueDialogFooterTest : public ::testing::TestWithParam<std::tuple<int, QSize>> {
+protected:
+    QQuickItem* visibleUnder(QQuickItem* item, const QString& name) {
+        if (!item || !item->isVisible()) return nullptr;
+        if (item->objectName() == name) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = visibleUnder(child, name)) return found;
+        return nullptr;
+    }
+    QQuickItem* control(QQuickItem* dialogItem, const Choice& path) {
+        QQuickItem* at = dialogItem;
+        for (const char* name : path) at = visibleUnder(at, QString::fromLatin1(name));
+        return at;
+    }
+    static QPointF centreOf(QQuickItem* item) {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    }
+};
+
+// The table holds every dialog the queue module declares.
+TEST(QueueDialogTable, HoldsEveryDialogOfTheQueue) {
+    const QStringList declared = test::dialogNamesIn(QStringLiteral("Queue"));
+    EXPECT_FALSE(declared.isEmpty());
+    for (const QString& name : declared) {
+        const bool inTable = std::any_of(queueDialogs().begin(), queueDialogs().end(),
+                                         [&](const QueueDialog& d) { return name == QLatin1String(d.name); });
+        EXPECT_TRUE(inTable) << name.toStdString() << " is a dialog of the queue missing from the table";
+    }
+}
+
+TEST_P(QueueDialogFooterTest, ItsSaveStaysWhereItShowedAndAPressThereSaves) {
+    const QueueDialog& d = queueDialogs()[static_cast<std::size_t>(std::get<0>(GetParam()))];
+    const QSize size = std::get<1>(GetParam());
+    testing::QueuePanelWorld world;
+    world.room.apply(withBreaks());
+    world.library.set(test::pickerLibrary());
+    ScreenHarness harness(size.width(), size.height());
+    QQuickItem* host = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Queue
+        QueueDialogHost { anchors.fill: parent })"),
+                                    {{QStringLiteral("factory"), QVariant::fromValue(&world.dialogs)}});
+    ASSERT_NE(host, nullptr);
+    QVariant ignored;
+    const bool called =
+        *d.id ? QMetaObject::invokeMethod(host, d.function, Q_RETURN_ARG(QVariant, ignored),
+                                          Q_ARG(QVariant, QString::fromLatin1(d.id)))
+              : QMetaObject::invokeMethod(host, d.function, Q_RETURN_ARG(QVariant, ignored));
+    ASSERT_TRUE(called);
+    QObject* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        dialog = harness.window().contentItem()->findChild<QObject*>(QString::fromLatin1(d.name));
+        return dialog && dialog->property("opened").toBool();
+    }));
+    auto* dialogItem = dialog->property("contentItem").value<QQuickItem*>()->parentItem();
+    QQuickItem* confirm = visibleUnder(dialogItem, QString::fromLatin1(d.confirm));
+    ASSERT_NE(confirm, nullptr);
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+    const QPointF shown = centreOf(confirm);
+    for (const Choice& choice : d.choices) {
+        SCOPED_TRACE(choice.back());
+        QQuickItem* target = control(dialogItem, choice);
+        ASSERT_NE(target, nullptr);
+        const QPointF pressedAt = centreOf(target);
+        ScreenHarness::click(harness.window(), target);
+        ASSERT_TRUE(test::waitForFrame(harness.window()));
+        ASSERT_TRUE(test::waitForFrame(harness.window()));
+        EXPECT_EQ(centreOf(confirm), shown) << "the footer's confirming button moved";
+        // What the user pressed is still where the pointer is, when it stays.
+        if (QQuickItem* still = control(dialogItem, choice)) EXPECT_EQ(centreOf(still), pressedAt);
+    }
+    test::screenshot(harness.window(),
+                     QStringLiteral("queue-dialog-kept-%1-%2x%3").arg(QString::fromLatin1(d.name)).arg(size.width()).arg(size.height()));
+    world.commands.sent.clear();
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, shown.toPoint());
+    EXPECT_EQ(world.commands.sent, std::vector<std::string>{d.sent});
+    EXPECT_TRUE(waitUntil([&] {
+        return !harness.window().contentItem()->findChild<QObject*>(QString::fromLatin1(d.name));
+    })) << "it closes once saved";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryQueueDialog, QueueDialogFooterTest,
+                         ::testing::Combine(::testing::Range(0, 4),
+                                            ::testing::Values(QSize(1280, 800), QSize(800, 800))),
+                         [](const auto& info) {
+                             const QSize s = std::get<1>(info.param);
+                             return std::string(queueDialogs()[static_cast<std::size_t>(std::get<0>(info.param))].name) +
+                                    "_" + std::to_string(s.width()) + "x" + std::to_string(s.height());
+                         });
+
+}  // namespace
+}  // namespace korvanta::queue
