@@ -73,6 +73,14 @@ ApplicationWindow {
     font.family: Theme.fontFamily
     font.pixelSize: Math.round(14 * window.appRoot.shell.textScale)
 
+    // Uploads or imports under way: the window asks before it closes, and
+    // closes once a Quit has left its note.
+    onClosing: (close) => { close.accepted = window.appRoot.unfinishedWork.mayClose(window.contentItem) }
+    Connections {
+        target: window.appRoot.unfinishedWork
+        function onQuitConfirmed() { window.close() }
+    }
+
     WindowsTouchKeyboardSync {
         anchors.fill: parent
 

@@ -169,11 +169,22 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     // Uploads read the library client when each job is queued.
     uploadQueue_ = std::make_unique<UploadQueueController>(
         *clock_, [apis = apis_.get()] { return apis->library.value(); });
+    // An upload whose answer the network lost goes again once the session
+    // is back; the server keeps it once.
+    uploadQueue_->setOnline({connection_.get(), [connection = connection_.get()] {
+                                 return connection->state().status == ConnectionState::Status::ready;
+                             }});
     // Queue uploads read the library client when a drop or pick starts.
     queueUploads_ = std::make_unique<QueueUploadRun>([apis = apis_.get()] { return apis->library.value(); });
     QObject::connect(&apis_->library, &Notifier::changed, this,
-                     [apis = apis_.get(), uploads = queueUploads_.get()] {
-                         if (!apis->library.value()) uploads->cancelAll();
+                     [apis = apis_.get(), uploads = queueUploads_.get(), queue = uploadQueue_.get()] {
+                         const auto library = apis->library.value();
+                         if (!library) {
+                             uploads->cancelAll();
+                             return;
+                         }
+                         // Uploads put away at this user's sign-out come back.
+                         queue->signedIn(library->context().userId, library->context().base);
                      });
     lastFadeMemory_ = std::make_unique<LastFadeMemory>();
     // The viewed library: the user's id and name, the viewed owner, the own
@@ -337,12 +348,12 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
         [connectionPtr] { return connectionPtr->rejoiningRoom(); }});
     // A sign-out silences the music before the credentials its pages need
     // are forgotten.
-    // Files picked for this session and not yet sent are told as failed and
-    // kept for "Retry", which sends them only to the user and server they
-    // were picked for.
+    // Files picked in this session and not uploaded are put away for their
+    // user: the next one on the device sees none of them, and they come
+    // back, for "Retry", when their user signs in at that server again.
     session_->setBeforeSignOut([player = player_.get(), uploads = uploadQueue_.get()] {
         player->silence();
-        uploads->failUnsent();
+        uploads->putAwayUnsent();
     });
 
     // --- the pending-join bootstrap: the join link and the session ----------

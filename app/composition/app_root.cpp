@@ -45,6 +45,7 @@ AppRoot::AppRoot(AppContainer& container, Window window, QObject* parent) : QObj
     queuePanels_ = (new QueueWiring(container, routes_, snackBars_, dialogs_, this))->panels();
     deps.queuePanels = queuePanels_;
     viewModels_ = new ViewModelFactory(container, std::move(deps), this);
+    unfinishedWork_ = new UnfinishedWork(container, dialogs_, snackBars_, this);
     shareIntent_ = &container.shareIntent();
     IsMasterNotifier& isMaster = container.isMaster();
     RoomNotifier& room = container.room();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "composition/artwork_adapters.h"
+#include "composition/unfinished_work.h"
 #include "composition/view_model_factory.h"
 #include "screens/queue/queue_panel_factory.h"
 #include "ui/app_shell.h"
@@ -39,6 +40,8 @@ class AppRoot final : public QObject {
     Q_PROPERTY(korvanta::ArtworkServices* artwork READ artwork CONSTANT)
     // Asks for the library page when a shared link waits to be imported.
     Q_PROPERTY(QObject* shareIntent READ shareIntent CONSTANT)
+    // Asks before the window closes over uploads and imports under way.
+    Q_PROPERTY(korvanta::UnfinishedWork* unfinishedWork READ unfinishedWork CONSTANT)
 
 public:
     // The GUI-side objects start-up makes before the root: they belong to the
@@ -64,6 +67,7 @@ public:
     YouTubeHostsModel* youtubeHosts() const { return youtubeHosts_; }
     ArtworkServices* artwork() const { return artwork_; }
     QObject* shareIntent() const { return shareIntent_; }
+    UnfinishedWork* unfinishedWork() const { return unfinishedWork_; }
 
 private:
     AppShell* shell_;
@@ -78,6 +82,7 @@ private:
     std::unique_ptr<ServicePeaksSource> peaks_;
     ViewModelFactory* viewModels_;
     queue::QueuePanelFactory* queuePanels_;
+    UnfinishedWork* unfinishedWork_;
     YouTubeHostsModel* youtubeHosts_;
     QObject* shareIntent_;
 };

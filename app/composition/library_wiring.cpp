@@ -56,6 +56,7 @@ LibraryWiring::LibraryWiring(AppContainer& container, SnackBarController* snackB
                                                   &container.libraryRowDensity(),
                                                   [&container] { return container.apis().sharing.value(); })),
       view_(std::make_unique<library::AppLibraryViewCommands>()) {
+    uploadWork_ = std::make_unique<library::LibraryUploadWork>(&container.uploadQueue(), *feedback_);
     view_->owner = &container.viewedLibraryOwner();
     view_->searchActive = &container.librarySearchActive();
     view_->mounted = &container.libraryMounted();
@@ -128,6 +129,7 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner,
     tools.apiChanges = &c.apis().library;
     tools.playlistViews = playlistViews_;
     tools.uploads = &c.uploadQueue();
+    tools.uploadWork = uploadWork_.get();
     tools.avatarDrops = avatarDrops;
     tools.menuDialogs = dialogs;
     tools.libraryCommands = verbs_.get();

@@ -48,6 +48,9 @@ private:
     playlists::PlaylistCommands* playlistCommands_ = nullptr;
     QPointer<DialogHost> dialogs_;
     std::unique_ptr<library::LibraryFeedback> feedback_;
+    // Drops and imports carried on once the user let go, whatever becomes
+    // of the screen that took them.
+    std::unique_ptr<library::LibraryUploadWork> uploadWork_;
     // The library's verbs, one for every screen.
     std::unique_ptr<LibraryCommands> verbs_;
     // What the screens tell the app: whose library, the narrow search,

@@ -11,6 +11,8 @@
 
 #include <QQuickItem>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace korvanta::library {
@@ -360,6 +362,65 @@ TEST_F(LibraryDragFlowsTest, AFailedReorderKeepsTheNewOrderAndShowsWhy) {
     EXPECT_EQ(ownTrack("t1")->sortOrder, 4.0);
     EXPECT_FALSE(c->errorMessage().isEmpty());
     EXPECT_EQ(c->body()->rows().front().kind, BodyRowKind::banner);
+}
+
+// The screen goes (its room closed, the library page left) while a drag's
+// request is out: the answer the user is owed is still said, once, where
+// the user is, not on the banner that went with the screen.
+TEST_F(LibraryDragFlowsTest, AnAnswerAfterTheScreenWentIsSaidWhereTheUserIs) {
+    struct Case {
+        const char* name;
+        std::function<void()> act;
+        std::function<void()> answer;
+        QString said;
+    };
+    const QString why = QStringLiteral("Something went wrong on the server. Please try again.");
+    const std::vector<Case> cases = {
+        {"move refused",
+         [&] {
+             showFolders({"cuban"});
+             dragTo(false, "t1", {10, 110});
+         },
+         [&] { verbs.refuse("updateTrack"); }, why},
+        {"reorder refused", [&] { dragTo(false, "t1", {500, 400}, 2); }, [&] { verbs.refuse("updateTrack"); },
+         why},
+        {"copy done",
+         [&] {
+             dialogs.picks = {PickResult{std::nullopt}};
+             verbs.answer("fetchMemberLibrary", *member);
+             dragTo(false, "t1", {710, 210});
+             clock.advance(16);
+         },
+         [&] { verbs.answer("copyItems", CopyResult{1, 0}); }, QStringLiteral("Copied to Bob\u2019s library")},
+        {"copy refused",
+         [&] {
+             dialogs.picks = {PickResult{std::nullopt}};
+             verbs.answer("fetchMemberLibrary", *member);
+             dragTo(false, "t1", {710, 210});
+             clock.advance(16);
+         },
+         [&] { verbs.refuse("copyItems"); }, why},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        own.set(danceLibrary("ann"));
+        feedback.reports.clear();
+        enterRoom();
+        makeController();
+        c->navigation()->openFolder("salsa");
+        k.answer();
+        const bool copy = std::string(k.name).starts_with("copy");
+        // A copy fetches the member's folders first: that answer goes.
+        verbs.holdNext();
+        if (copy) verbs.holdNext();
+        k.act();
+        if (copy) verbs.release();
+        ASSERT_EQ(verbs.heldCount(), 1);
+        c.reset();
+        verbs.release();
+        ASSERT_EQ(feedback.reports.size(), 1u);
+        EXPECT_EQ(feedback.reports[0].message, k.said);
+    }
 }
 
 TEST_F(LibraryDragFlowsTest, AReleaseOutsideItsSectionDoesNotReorder) {

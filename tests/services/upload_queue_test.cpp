@@ -1,6 +1,9 @@
 #include "fake_clock.h"
 #include "fake_http_transport.h"
+#include "core/notifier.h"
 #include "services/library/upload_queue_controller.h"
+
+#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -205,50 +208,166 @@ TEST_F(UploadQueueTest, AJobGoesOnlyToTheServerItWasPickedFor) {
     EXPECT_EQ(http.requests().size(), 1u);
 }
 
-// Signed out mid-drain: what was not sent (the upload on the wire too, its
-// answer unseen) fails with the reason, beside what failed before; "Retry"
-// after signing in again sends them, to the server they were picked for
-// only; nothing goes out on its own.
-TEST_F(UploadQueueTest, SignOutFailsWhatWasNotSentAndRetrySendsItOnlyWhereItWasPicked) {
-    const QString noConnection = QStringLiteral("No active library connection — sign in and try again.");
-    for (const bool sameServer : {true, false}) {
-        SCOPED_TRACE(sameServer ? "back on the same server" : "back on another server");
+// Signed out mid-drain: everything not uploaded (the upload on the wire
+// too, its answer unseen, and what failed before) is put away for its user:
+// the next user on the device sees an empty queue, none of the names and no
+// Retry. It comes back, as failed and told, when that user signs in at the
+// same server; "Retry" then sends it there only; nothing goes out on its own.
+TEST_F(UploadQueueTest, SignOutPutsAwayWhatWasNotSentForItsUserAtItsServer) {
+    struct Case {
+        const char* name;
+        QString nextUser;
+        QString nextServer;
+        bool back;
+    };
+    const Case cases[] = {
+        {"the same user at the same server", "ann", "http://h", true},
+        {"another user at the same server", "carol", "http://h", false},
+        {"the same user at another server", "ann", "http://elsewhere", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         UploadQueueController q{clock, [this] { return currentApi(); }};
+        int toldAtSignOut = 0;
+        QObject::connect(&q, &UploadQueueController::putAway, [&](int count) { toldAtSignOut = count; });
         signedIn = true;
+        userId = "ann";
         base = "http://h";
         http.clear();
         http.reply(500, "x");
         q.enqueue({job("failed")});
         http.holdNext();
         q.enqueue({job("on-the-wire"), job("waiting")});
+        EXPECT_EQ(q.unfinished(), 3);
+        EXPECT_EQ(q.putAwayUnsent(), 3);
         signedIn = false;
-        q.failUnsent();
-        const auto& s = q.state();
-        EXPECT_TRUE(s.idle());
-        EXPECT_EQ(s.failed, 3);
-        ASSERT_EQ(s.failedJobs.size(), 3u);
-        EXPECT_EQ(s.failedJobs[1].name, "on-the-wire");
-        EXPECT_EQ(s.failedJobs[2].name, "waiting");
-        EXPECT_EQ(s.lastError, noConnection);
+        EXPECT_EQ(toldAtSignOut, 3) << "said at the sign-out itself";
+        EXPECT_EQ(UploadQueueController::putAwayText(3),
+                  "3 uploads did not go. They come back when you sign in again.");
+        EXPECT_TRUE(q.state().idle());
+        EXPECT_TRUE(q.state().failedJobs.empty()) << "nothing of Ann's for whoever comes next";
+        EXPECT_EQ(q.state().total, 0);
+        EXPECT_FALSE(q.state().lastError);
+        EXPECT_EQ(q.unfinished(), 0);
         http.release(201, kTrack);
         EXPECT_EQ(q.state().completed, 0) << "the answer of a session that is over goes unseen";
-        EXPECT_EQ(q.state().failed, 3);
 
         signedIn = true;
-        base = sameServer ? "http://h" : "http://elsewhere";
-        for (int i = 0; i < 3; ++i) http.reply(201, kTrack);
+        userId = c.nextUser;
+        base = c.nextServer;
+        q.signedIn(c.nextUser, c.nextServer);
+        if (c.back)
+            for (int i = 0; i < 3; ++i) http.reply(201, kTrack);
         const auto before = http.requests().size();
         q.retryFailed();
-        if (sameServer) {
+        if (c.back) {
             EXPECT_EQ(q.state().completed, 3);
+            EXPECT_EQ(q.state().failed, 0);
             ASSERT_EQ(http.requests().size(), before + 3);
             for (std::size_t i = before; i < http.requests().size(); ++i)
                 EXPECT_EQ(http.requests()[i].url.toString(), "http://h/api/upload");
         } else {
-            EXPECT_EQ(q.state().completed, 0);
-            EXPECT_EQ(q.state().failed, 3);
-            EXPECT_EQ(http.requests().size(), before) << "nothing goes to another server";
+            EXPECT_TRUE(q.state().failedJobs.empty());
+            EXPECT_FALSE(q.state().lastError);
+            EXPECT_EQ(http.requests().size(), before) << "nothing goes as someone else or elsewhere";
+            // Still Ann's when she signs in there again.
+            ASSERT_EQ(q.unsent().size(), 1u);
+            EXPECT_EQ(q.unsent()[0].userId, "ann");
+            EXPECT_EQ(q.unsent()[0].names, (QStringList{"on-the-wire", "waiting", "failed"}));
         }
+        EXPECT_FALSE(q.running());
+    }
+}
+
+// Back after a sign-out, the jobs are failed and told, not sent.
+TEST_F(UploadQueueTest, PutAwayJobsComeBackFailedAndToldNotSent) {
+    http.holdNext();
+    queue.enqueue({job("a"), job("b")});
+    queue.putAwayUnsent();
+    const auto before = http.requests().size();
+    queue.signedIn("ann", "http://h");
+    EXPECT_EQ(queue.state().failed, 2);
+    EXPECT_EQ(queue.state().lastError, "2 uploads did not go before you signed out.");
+    EXPECT_TRUE(queue.state().idle());
+    EXPECT_EQ(http.requests().size(), before);
+    queue.signedIn("ann", "http://h");
+    EXPECT_EQ(queue.state().failed, 2) << "once";
+}
+
+// An import still making its folders when its user signs out hands its
+// jobs over afterwards: they wait for that user, not in the next one's queue.
+TEST_F(UploadQueueTest, JobsMadeReadyForAUserWhoSignedOutWaitForThem) {
+    UploadJob late = job("late");
+    late.target = UploadTarget{"ann", std::nullopt, "http://h"};
+    {
+        const auto hold = queue.holdPreparing("Latin", *late.target);
+        EXPECT_EQ(queue.preparing(), 1);
+        ASSERT_EQ(queue.unsent().size(), 1u);
+        EXPECT_EQ(queue.unsent()[0].names, QStringList{"Latin"});
+    }
+    EXPECT_EQ(queue.preparing(), 0);
+    userId = "carol";
+    EXPECT_EQ(queue.enqueue({late}), 0);
+    EXPECT_EQ(queue.state().total, 0);
+    EXPECT_TRUE(http.requests().empty());
+    signedIn = false;
+    EXPECT_EQ(queue.enqueue({late}), 0);
+    ASSERT_EQ(queue.unsent().size(), 1u);
+    EXPECT_EQ(queue.unsent()[0].names, (QStringList{"late", "late"}));
+}
+
+// The connection drops after the file left: no answer is no refusal. The
+// file goes again, first, once the session is back; the server tells
+// whether it got it the first time ("already in the library": this very
+// file, once, not a duplicate of another), and only a refusal or a lost
+// answer too often fails it.
+TEST_F(UploadQueueTest, AFileWhoseAnswerWasLostGoesAgainOnceConnectedAndCountsOnce) {
+    struct Case {
+        const char* name;
+        // What the server answers each time the file goes again.
+        std::vector<std::pair<int, QByteArray>> again;
+        int losses;
+        int completed;
+        int duplicates;
+        bool failed;
+    };
+    const std::vector<Case> cases = {
+        {"it had arrived", {{200, kTrack}}, 1, 1, 0, false},
+        {"it had not arrived", {{201, kTrack}}, 1, 1, 0, false},
+        {"refused when sent again", {{500, R"({"message":"disk full"})"}}, 1, 0, 0, true},
+        {"lost every time", {}, 1 + UploadQueueController::kAnswersLostAtMost, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ValueNotifier<bool> online{true};
+        UploadQueueController q{clock, [this] { return currentApi(); }};
+        q.setOnline(watchValue(online));
+        http.clear();
+        http.holdNext();
+        q.enqueue({job("a.mp3")});
+        for (int loss = 0; loss < c.losses; ++loss) {
+            ASSERT_EQ(http.heldCount(), 1);
+            online.set(false);
+            http.releaseWithError("connection reset");
+            if (loss == UploadQueueController::kAnswersLostAtMost) break;
+            EXPECT_FALSE(q.state().lastError) << "not said as failed";
+            EXPECT_EQ(q.state().failed, 0);
+            EXPECT_FALSE(q.state().idle()) << "still to go";
+            EXPECT_EQ(http.requests().size(), static_cast<std::size_t>(loss + 1)) << "not while offline";
+            if (loss + 1 < c.losses) {
+                http.holdNext();
+            } else {
+                for (const auto& [status, body] : c.again) http.reply(status, body);
+            }
+            online.set(true);
+            // The wait for the connection resumes from the event loop.
+            QCoreApplication::processEvents();
+        }
+        ASSERT_TRUE(q.state().idle());
+        EXPECT_EQ(q.state().completed, c.completed);
+        EXPECT_EQ(q.state().duplicates, c.duplicates);
+        EXPECT_EQ(q.state().failed, c.failed ? 1 : 0);
+        EXPECT_EQ(q.state().lastError.has_value(), c.failed);
         EXPECT_FALSE(q.running());
     }
 }

@@ -124,6 +124,8 @@ QCoro::Task<> LibraryDragFlows::moveInto(DragPayload payload, std::optional<std:
     }
     const bool own = screen_.isOwn();
     const auto member = screen_.ownerIdForCommands();
+    // A refusal is said where the user is should the screen go meanwhile.
+    const Outliving<LibraryFeedback> session(screen_.tools_.feedback);
     std::exception_ptr failure;
     try {
         if (payload.kind == DragKind::folder) {
@@ -152,11 +154,14 @@ QCoro::Task<> LibraryDragFlows::moveInto(DragPayload payload, std::optional<std:
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
+    const QString text = failure ? qs(protocol::humanizeError(failure)) : QString();
+    if (failure) qCDebug(lcLibrary).noquote() << "[drag] move failed:" << text;
+    if (!self) {
+        if (failure && session) session->report(text, AppToast::error);
+        co_return;
+    }
     screen_.fetchMemberAgain(member);
     if (!failure) co_return;
-    const QString text = qs(protocol::humanizeError(failure));
-    qCDebug(lcLibrary).noquote() << "[drag] move failed:" << text;
     screen_.setError(text);
     // The item went nowhere: it shows again where it was.
     if (screen_.bodyInputs_.hiddenId == payload.id) screen_.setHiddenId(std::nullopt);
@@ -188,13 +193,17 @@ template <class T>
 QCoro::Task<> LibraryDragFlows::reportFailure(QCoro::Task<T> request) {
     QPointer<LibraryScreenController> self(&screen_);
     const auto member = screen_.ownerIdForCommands();
+    const Outliving<LibraryFeedback> session(screen_.tools_.feedback);
     std::exception_ptr failure;
     try {
         co_await std::move(request);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
+    if (!self) {
+        if (failure && session) session->report(qs(protocol::humanizeError(failure)), AppToast::error);
+        co_return;
+    }
     // A member's library takes no order shown ahead: it shows the new one
     // once fetched again.
     screen_.fetchMemberAgain(member);
@@ -299,6 +308,7 @@ QCoro::Task<> LibraryDragFlows::copyToUser(DragPayload payload, QString userId) 
     const QString label = libraryLabel(toSelf, memberName);
     const QString kind =
         payload.kind == DragKind::folder ? QStringLiteral("folder") : QStringLiteral("track");
+    const Outliving<LibraryFeedback> session(screen_.tools_.feedback);
     std::exception_ptr failure;
     CopyResult result;
     try {
@@ -309,12 +319,22 @@ QCoro::Task<> LibraryDragFlows::copyToUser(DragPayload payload, QString userId) 
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
+    const bool copied = !failure && (result.tracks > 0 || result.folders > 0);
+    if (!self) {
+        // The copy is the user's, the banner the screen's: said where the
+        // user is now.
+        if (!session) co_return;
+        if (failure)
+            session->report(qs(protocol::humanizeError(failure)), AppToast::error);
+        else
+            session->report((copied ? QStringLiteral("Copied to ") : QStringLiteral("Already in ")) + label,
+                            AppToast::success, {});
+        co_return;
+    }
     if (failure) {
         screen_.setError(qs(protocol::humanizeError(failure)));
         co_return;
     }
-    const bool copied = result.tracks > 0 || result.folders > 0;
     if (copied) screen_.fetchMemberAgain(userId.toStdString());
     screen_.tools_.feedback.report(
         (copied ? QStringLiteral("Copied to ") : QStringLiteral("Already in ")) + label, AppToast::success,

@@ -126,6 +126,9 @@ QCoro::Task<> LibraryImportFlow::importFromUrl(QString link) {
     // leaves them whole.
     const auto verbs = in_.verbs;
     if (!signedIn(verbs)) co_return;
+    // What the server answers is said whether or not the screen is still
+    // there; only the busy pill, the banner and the account page are its.
+    const Outliving<LibraryFeedback> feedback(feedback_);
     seam_.startBusy(QStringLiteral("Importing…"));
     std::optional<ImportResult> result;
     std::exception_ptr failure;
@@ -135,25 +138,23 @@ QCoro::Task<> LibraryImportFlow::importFromUrl(QString link) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
     if (result) {
-        feedback_.report(importResultMessage(*result, keepInSync), AppToast::info);
+        if (feedback) feedback->report(importResultMessage(*result, keepInSync), AppToast::info);
     } else {
         const ImportFailure outcome = importFailure(failure);
         qCDebug(lcLibrary).noquote() << "[library-import] refused:" << qs(protocol::humanizeError(failure));
-        switch (outcome.kind) {
-            case ImportFailure::Kind::linkAccount:
-                Q_EMIT linkAccountRequested();
-                break;
-            case ImportFailure::Kind::message:
-                feedback_.report(outcome.text, AppToast::error);
-                break;
-            case ImportFailure::Kind::banner:
-                seam_.showError(outcome.text);
-                break;
+        if (outcome.kind == ImportFailure::Kind::message || !self) {
+            const QString text = outcome.kind == ImportFailure::Kind::linkAccount
+                                     ? qs(protocol::humanizeError(failure))
+                                     : outcome.text;
+            if (feedback) feedback->report(text, AppToast::error);
+        } else if (outcome.kind == ImportFailure::Kind::linkAccount) {
+            Q_EMIT linkAccountRequested();
+        } else {
+            seam_.showError(outcome.text);
         }
-        if (!self) co_return;
     }
+    if (!self) co_return;
     seam_.endBusy();
 }
 
@@ -306,6 +307,8 @@ QCoro::Task<> LibrarySyncFlow::syncFolder(std::string folderId) {
     if (!signedIn(verbs) || !folder || !own) co_return;
     const QString name = qs(folder->name);
     seam_.startBusy(QStringLiteral("Syncing \"%1\" with Spotify…").arg(embeddedName(name)));
+    // The outcome is said whether or not the screen is still there.
+    const Outliving<LibraryFeedback> feedback(feedback_);
     std::optional<FolderSyncResult> result;
     try {
         auto syncing = verbs->syncOwnFolder(qs(folderId));
@@ -314,16 +317,16 @@ QCoro::Task<> LibrarySyncFlow::syncFolder(std::string folderId) {
         qCDebug(lcLibrary).noquote() << "[library-sync] sync failed:"
                                      << qs(protocol::humanizeError(std::current_exception()));
     }
-    if (!self) co_return;
+    if (self && result) synced_.insert(folderId);
+    if (!feedback) co_return;
     if (result) {
-        synced_.insert(folderId);
         if (result->state == "unavailable")
-            feedback_.report(
+            feedback->report(
                 QStringLiteral(
                     "This playlist is no longer available on Spotify — kept the last synced songs."),
                 AppToast::error);
     } else {
-        feedback_.report(QStringLiteral("Couldn't sync \"%1\" with Spotify.").arg(embeddedName(name)),
+        feedback->report(QStringLiteral("Couldn't sync \"%1\" with Spotify.").arg(embeddedName(name)),
                          AppToast::error);
     }
     if (!self) co_return;

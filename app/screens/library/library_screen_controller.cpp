@@ -76,6 +76,7 @@ LibraryScreenController::LibraryScreenController(LibraryScreenInputs inputs, Lib
     uploadTools.clock = tools_.clock;
     uploadTools.feedback = &tools_.feedback;
     uploadTools.picker = tools_.picker;
+    uploadTools.work = tools_.uploadWork;
     uploads_ = std::make_unique<LibraryUploadFlow>(std::move(uploadTools), this);
     connect(uploads_.get(), &LibraryUploadFlow::phantomChanged, this, &LibraryScreenController::refreshBody);
     wireDrag();

@@ -124,6 +124,9 @@ struct LibraryScreenTools {
     QObject* playlistViews = nullptr;
     // The shared upload queue that drops and picks fill; none: no uploads.
     UploadQueueController* uploads = nullptr;
+    // What carries a drop or an import on once the user let go; lives with
+    // the session. None: the screen's own.
+    LibraryUploadWork* uploadWork = nullptr;
     // The file and folder dialogs; none: the view's own.
     FilePicker* picker = nullptr;
     // The avatars a drag can drop on, shared with the room's member rail.

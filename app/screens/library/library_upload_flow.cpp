@@ -89,6 +89,8 @@ void LibraryUploadChip::dismiss() {
 LibraryUploadFlow::LibraryUploadFlow(LibraryUploadTools tools, QObject* parent)
     : QObject(parent), tools_(std::move(tools)), chip_(tools_.queue, this) {
     if (!tools_.picker) dialogs_ = new QuickFilePicker(this);
+    if (!tools_.work && tools_.feedback)
+        ownWork_ = std::make_unique<LibraryUploadWork>(tools_.queue, *tools_.feedback);
     if (tools_.queue) connect(tools_.queue, &Notifier::changed, this, &LibraryUploadFlow::queueChanged);
 }
 
@@ -96,10 +98,6 @@ LibraryUploadFlow::~LibraryUploadFlow() = default;
 
 FilePicker* LibraryUploadFlow::picker() const {
     return tools_.picker ? tools_.picker : dialogs_;
-}
-
-void LibraryUploadFlow::report(const QString& text) {
-    if (tools_.feedback) tools_.feedback->report(text, AppToast::info);
 }
 
 bool LibraryUploadFlow::pendingShown() const {
@@ -200,7 +198,22 @@ std::optional<LibraryUploadFlow::Destination> LibraryUploadFlow::destination() c
     if (!owner) return std::nullopt;
     const QString user = tools_.userId ? tools_.userId() : QString();
     const QString server = tools_.server ? tools_.server() : QString();
-    return Destination{*owner, UploadTarget{user, *owner, server}, tools_.currentFolder()};
+    return Destination{tools_.verbs, *owner, UploadTarget{user, *owner, server}, tools_.currentFolder()};
+}
+
+LibraryUploadWork* LibraryUploadFlow::work() const {
+    return tools_.work ? tools_.work : ownWork_.get();
+}
+
+UploadIntakeView LibraryUploadFlow::intakeView(int generation) {
+    UploadIntakeView view;
+    if (LibraryUploadWork* carrier = work()) view.failure = errorReportsOf(carrier->feedback());
+    view.failure.screen = this;
+    view.failure.inPlace = tools_.showError;
+    view.nothingComes = [self = QPointer<LibraryUploadFlow>(this), generation] {
+        if (self && generation == self->generation_) self->setPending(std::nullopt);
+    };
+    return view;
 }
 
 QCoro::Task<> LibraryUploadFlow::uploadDropped(QStringList paths, std::optional<int> index) {
@@ -219,6 +232,10 @@ QCoro::Task<> LibraryUploadFlow::uploadDropped(QStringList paths, std::optional<
     const std::optional<std::string> folder = to->folder;
     const std::vector<protocol::Track> tracks = tools_.shownTracks();
     const auto shown = tools_.shownLibrary();
+    // The drop goes on with the session should the screen go while its
+    // files are read.
+    const QPointer<LibraryUploadWork> carrier = work();
+    UploadIntakeView view = intakeView(-1);
 
     std::vector<DroppedFile> files;
     std::exception_ptr failure;
@@ -228,11 +245,10 @@ QCoro::Task<> LibraryUploadFlow::uploadDropped(QStringList paths, std::optional<
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
     if (failure) {
         const QString text = QString::fromStdString(protocol::humanizeError(failure));
         log(QStringLiteral("expandDrop failed: ") + text);
-        tools_.showError(text);
+        view.failure.say(text);
         co_return;
     }
     log(QStringLiteral("expandDrop yielded %1 jobs, insertAt=%2")
@@ -240,7 +256,6 @@ QCoro::Task<> LibraryUploadFlow::uploadDropped(QStringList paths, std::optional<
             .arg(index ? QString::number(*index) : QStringLiteral("null")));
 
     std::optional<std::vector<double>> keys;
-    int generation = generation_;
     if (index) {
         const int count = static_cast<int>(tracks.size());
         const int at = std::clamp(*index, 0, count);
@@ -255,8 +270,9 @@ QCoro::Task<> LibraryUploadFlow::uploadDropped(QStringList paths, std::optional<
         for (std::size_t i = 0, k = 0; i < files.size(); ++i) {
             if (files[i].relativeFolders.isEmpty()) (*keys)[i] = single[k++];
         }
-        if (!items.empty()) {
-            generation = ++generation_;
+        // The pending rows are the screen's own: none once it has gone.
+        if (!items.empty() && self) {
+            const int generation = ++generation_;
             pendingKnownIds_.clear();
             if (shown) {
                 for (const auto& track : shown->tracks) {
@@ -266,122 +282,42 @@ QCoro::Task<> LibraryUploadFlow::uploadDropped(QStringList paths, std::optional<
             const int total = static_cast<int>(items.size());
             pendingOwner_ = to->owner;
             setPending(PendingDrop{folder, at, std::move(items), total, total});
+            view.nothingComes = intakeView(generation).nothingComes;
         }
+    } else if (self) {
+        view.nothingComes = intakeView(generation_).nothingComes;
     }
-    auto enqueueing = enqueueDroppedFiles(*to, std::move(files),
-                                          QStringLiteral("No audio files in the drop — nothing to upload."),
-                                          std::move(keys), generation);
+    if (!carrier) co_return;
+    auto enqueueing = carrier->enqueueDropped(*to, std::move(files),
+                                              QStringLiteral("No audio files in the drop — nothing to upload."),
+                                              std::move(keys), std::move(view));
     co_await std::move(enqueueing);
-}
-
-QCoro::Task<> LibraryUploadFlow::enqueueDroppedFiles(Destination to, std::vector<DroppedFile> files,
-                                                     QString emptyMessage,
-                                                     std::optional<std::vector<double>> keys,
-                                                     int generation) {
-    QPointer<LibraryUploadFlow> self(this);
-    if (files.empty()) {
-        setPending(std::nullopt);
-        report(emptyMessage);
-        co_return;
-    }
-    FolderCache cache;
-    cache.insert(QString(), to.folder);
-    // The verbs are held for the whole drop: a screen closing under it
-    // leaves them whole.
-    const std::shared_ptr<LibraryCommands> verbs = tools_.verbs;
-    const LibraryOwner owner = to.owner;
-    const CreateFolder create = [verbs, owner](QString name, std::optional<std::string> parent) {
-        return verbs->createFolder(owner, std::move(name), qsOpt(parent));
-    };
-    // The jobs go to the library their folders were made in, whichever one
-    // is shown or signed in by the time each file's turn comes.
-    const UploadTarget target = to.target;
-    std::vector<UploadJob> jobs;
-    std::exception_ptr failure;
-    try {
-        for (std::size_t i = 0; i < files.size(); ++i) {
-            const DroppedFile& file = files[i];
-            auto folderTask = ensureServerFolder(file.relativeFolders, cache, create);
-            const std::optional<std::string> folderId = co_await std::move(folderTask);
-            if (!self) co_return;
-            UploadJob job;
-            job.name = file.name;
-            if (folderId) job.folderId = QString::fromStdString(*folderId);
-            if (keys && file.relativeFolders.isEmpty())
-                job.sortOrder = (*keys)[i];
-            else if (file.trackNumber)
-                job.sortOrder = static_cast<double>(*file.trackNumber);
-            job.path = file.path;
-            job.target = target;
-            jobs.push_back(std::move(job));
-        }
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) {
-        const QString text = QString::fromStdString(protocol::humanizeError(failure));
-        log(QStringLiteral("folder pre-creation failed: ") + text);
-        tools_.showError(text);
-        // Nothing of the drop will come: its pending rows go with it.
-        if (generation == generation_) setPending(std::nullopt);
-        co_return;
-    }
-    log(QStringLiteral("enqueueing %1 jobs").arg(jobs.size()));
-    const int count = static_cast<int>(jobs.size());
-    if (tools_.queue) tools_.queue->enqueue(std::move(jobs));
-    report(queuedUploadsText(count));
 }
 
 QCoro::Task<> LibraryUploadFlow::pickAndUpload() {
-    QPointer<LibraryUploadFlow> self(this);
     // The files go where the user was when they asked, whatever is shown
-    // once the dialog answers.
+    // once the dialog answers, and on with the session should the screen
+    // go meanwhile (a dialog that went with it answers nothing).
     const std::optional<Destination> to = destination();
-    if (!to || !picker()) co_return;
-    auto picking = picker()->pickAudioFiles();
+    FilePicker* const asked = picker();
+    if (!to || !asked) co_return;
+    const QPointer<LibraryUploadWork> carrier = work();
+    auto picking = asked->pickAudioFiles();
     const QStringList paths = co_await std::move(picking);
-    if (!self || paths.isEmpty()) co_return;
-    const UploadTarget target = to->target;
-    const std::optional<std::string> folder = to->folder;
-    std::vector<UploadJob> jobs;
-    for (const QString& path : paths) {
-        UploadJob job;
-        job.name = QFileInfo(path).fileName();
-        if (folder) job.folderId = QString::fromStdString(*folder);
-        job.path = path;
-        job.target = target;
-        jobs.push_back(std::move(job));
-    }
-    const int count = static_cast<int>(jobs.size());
-    if (tools_.queue) tools_.queue->enqueue(std::move(jobs));
-    report(queuedUploadsText(count));
+    if (carrier) carrier->enqueuePicked(*to, paths);
 }
 
 QCoro::Task<> LibraryUploadFlow::pickDirectoryAndUpload() {
-    QPointer<LibraryUploadFlow> self(this);
     const std::optional<Destination> to = destination();
-    if (!to || !picker()) co_return;
-    auto picking = picker()->pickFolder();
+    FilePicker* const asked = picker();
+    if (!to || !asked) co_return;
+    const QPointer<LibraryUploadWork> carrier = work();
+    UploadIntakeView view = intakeView(generation_);
+    auto picking = asked->pickFolder();
     const std::optional<QString> path = co_await std::move(picking);
-    if (!self || !path) co_return;
-    std::vector<DroppedFile> files;
-    std::exception_ptr failure;
-    try {
-        auto expansion = expandDirectoryPath(*path);
-        files = co_await std::move(expansion);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure) {
-        tools_.showError(QString::fromStdString(protocol::humanizeError(failure)));
-        co_return;
-    }
-    auto enqueueing = enqueueDroppedFiles(
-        *to, std::move(files), QStringLiteral("No audio files in that folder — nothing to upload."),
-        std::nullopt, -1);
-    co_await std::move(enqueueing);
+    if (!path || !carrier) co_return;
+    auto importing = carrier->importFolder(*to, *path, std::move(view));
+    co_await std::move(importing);
 }
 
 }  // namespace korvanta::library

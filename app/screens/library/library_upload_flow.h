@@ -8,6 +8,7 @@
 
 #include "library_commands.h"
 #include "library_upload_logic.h"
+#include "library_upload_work.h"
 #include "platform/clock.h"
 #include "platform/file_picker.h"
 #include "services/api/library_api.h"
@@ -106,6 +107,9 @@ struct LibraryUploadTools {
     LibraryFeedback* feedback = nullptr;
     // None: the view's Qt Quick dialogs.
     FilePicker* picker = nullptr;
+    // What carries the files on once the user let go, living with the
+    // session; none: one of the flow's own (a screen on its own).
+    LibraryUploadWork* work = nullptr;
 };
 
 class LibraryUploadFlow final : public QObject {
@@ -163,19 +167,15 @@ private:
     int insertIndex(const DropGeometry& geometry) const;
     void setPending(std::optional<PendingDrop> pending);
     void queueChanged();
-    void report(const QString& text);
     FilePicker* picker() const;
-    // Where an action's files go, taken when it starts.
-    struct Destination {
-        LibraryOwner owner;
-        UploadTarget target;
-        std::optional<std::string> folder;
-    };
+    using Destination = UploadDestination;
     std::optional<Destination> destination() const;
+    // The screen's part of an intake: its banner and its pending rows of
+    // the drop `generation`, while the screen lives.
+    UploadIntakeView intakeView(int generation);
+    LibraryUploadWork* work() const;
     // Whether the library shown is the one that took the pending drop.
     bool pendingShown() const;
-    QCoro::Task<> enqueueDroppedFiles(Destination to, std::vector<DroppedFile> files, QString emptyMessage,
-                                      std::optional<std::vector<double>> keys, int generation);
 
     LibraryUploadTools tools_;
     LibraryUploadChip chip_;
@@ -190,6 +190,7 @@ private:
     std::set<std::string> pendingKnownIds_;
     int generation_ = 0;
     std::vector<TimerHandle> idleClears_;
+    std::unique_ptr<LibraryUploadWork> ownWork_;
 };
 
 }  // namespace korvanta::library

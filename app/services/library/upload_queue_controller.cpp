@@ -4,9 +4,13 @@
 #include "core/logging.h"
 #include "platform/clock.h"
 #include "protocol/humanize_error.h"
+#include "services/http/http_transport.h"
 
+#include <QCoroSignal>
 #include <QDebug>
 #include <QPointer>
+
+#include <algorithm>
 
 namespace korvanta {
 
@@ -32,8 +36,8 @@ void UploadQueueController::setState(UploadQueueState state) {
     Q_EMIT changed();
 }
 
-void UploadQueueController::enqueue(std::vector<UploadJob> jobs) {
-    if (jobs.empty()) return;
+int UploadQueueController::enqueue(std::vector<UploadJob> jobs) {
+    if (jobs.empty()) return 0;
     log(QStringLiteral("enqueue %1 jobs (was running=%2, pending=%3)")
             .arg(jobs.size())
             .arg(flag(running_))
@@ -42,14 +46,26 @@ void UploadQueueController::enqueue(std::vector<UploadJob> jobs) {
     const std::optional<LibraryApi> api = api_();
     if (api) target = UploadTarget{api->context().userId, api->owner(), api->context().base};
     UploadQueueState next = state_;
+    int queued = 0;
     for (auto& job : jobs) {
         if (!job.target) job.target = target;
         if (job.target && job.target->server.isEmpty() && api) job.target->server = api->context().base;
+        // Made ready for a user who has signed out meanwhile (an import
+        // still making its folders): it waits for them, not in this queue.
+        const bool theirs = job.target && (!api || job.target->userId != api->context().userId ||
+                                           job.target->server != api->context().base);
+        if (theirs && !job.target->userId.isEmpty()) {
+            putAway_.push_back(std::move(job));
+            continue;
+        }
         next.pending.push_back(std::move(job));
+        ++queued;
     }
-    next.total += static_cast<int>(jobs.size());
+    if (queued == 0) return 0;
+    next.total += queued;
     setState(std::move(next));
     if (!running_) drain(this);
+    return queued;
 }
 
 void UploadQueueController::retryFailed() {
@@ -75,20 +91,83 @@ void UploadQueueController::reset() {
     setState(UploadQueueState{});
 }
 
-void UploadQueueController::failUnsent() {
+int UploadQueueController::putAwayUnsent() {
     ++generation_;
-    UploadQueueState next = state_;
     std::vector<UploadJob> unsent;
-    if (next.active) unsent.push_back(std::move(*next.active));
-    for (auto& job : next.pending) unsent.push_back(std::move(job));
-    next.active.reset();
-    next.pending.clear();
-    if (unsent.empty()) return;
-    log(QStringLiteral("signed out with %1 jobs unsent; failing them").arg(unsent.size()));
-    next.failed += static_cast<int>(unsent.size());
-    for (auto& job : unsent) next.failedJobs.push_back(std::move(job));
-    next.lastError = QString::fromUtf8(kNoConnection);
+    if (state_.active) unsent.push_back(*state_.active);
+    for (const auto& job : state_.pending) unsent.push_back(job);
+    for (const auto& job : state_.failedJobs) unsent.push_back(job);
+    const int count = static_cast<int>(unsent.size());
+    if (count > 0) log(QStringLiteral("signed out with %1 jobs not uploaded; put away").arg(count));
+    for (auto& job : unsent) putAway_.push_back(std::move(job));
+    // Whoever signs in next starts with an empty queue: not even the
+    // counts of someone else's uploads.
+    setState(UploadQueueState{});
+    if (count > 0) Q_EMIT putAway(count);
+    return count;
+}
+
+void UploadQueueController::signedIn(const QString& userId, const QString& server) {
+    std::vector<UploadJob> back;
+    std::erase_if(putAway_, [&](UploadJob& job) {
+        if (!job.target || job.target->userId != userId || job.target->server != server) return false;
+        back.push_back(std::move(job));
+        return true;
+    });
+    if (back.empty()) return;
+    log(QStringLiteral("%1 jobs put away at a sign-out are back").arg(back.size()));
+    UploadQueueState next = state_;
+    next.failed += static_cast<int>(back.size());
+    next.total += static_cast<int>(back.size());
+    next.lastError = backText(static_cast<int>(back.size()));
+    for (auto& job : back) next.failedJobs.push_back(std::move(job));
     setState(std::move(next));
+}
+
+QString UploadQueueController::putAwayText(int count) {
+    return count == 1 ? QStringLiteral("1 upload did not go. It comes back when you sign in again.")
+                      : QStringLiteral("%1 uploads did not go. They come back when you sign in again.").arg(count);
+}
+
+QString UploadQueueController::backText(int count) {
+    return count == 1 ? QStringLiteral("1 upload did not go before you signed out.")
+                      : QStringLiteral("%1 uploads did not go before you signed out.").arg(count);
+}
+
+UploadQueueController::PreparingHold UploadQueueController::holdPreparing(QString name, UploadTarget target) {
+    const std::uint64_t id = nextPreparing_++;
+    preparing_.push_back({id, std::move(name), std::move(target)});
+    Q_EMIT changed();
+    return PreparingHold(static_cast<const void*>(this), [self = QPointer<UploadQueueController>(this), id](const void*) {
+        if (!self) return;
+        std::erase_if(self->preparing_, [id](const Preparing& p) { return p.id == id; });
+        Q_EMIT self->changed();
+    });
+}
+
+int UploadQueueController::unfinished() const {
+    return (state_.active ? 1 : 0) + static_cast<int>(state_.pending.size() + state_.failedJobs.size());
+}
+
+std::vector<UploadQueueController::Unsent> UploadQueueController::unsent() const {
+    std::vector<Unsent> out;
+    const auto add = [&out](const std::optional<UploadTarget>& target, const QString& name) {
+        const QString user = target ? target->userId : QString();
+        const QString server = target ? target->server : QString();
+        auto at = std::find_if(out.begin(), out.end(),
+                               [&](const Unsent& u) { return u.userId == user && u.server == server; });
+        if (at == out.end()) {
+            out.push_back({user, server, {}});
+            at = out.end() - 1;
+        }
+        at->names << name;
+    };
+    if (state_.active) add(state_.active->target, state_.active->name);
+    for (const auto& job : state_.pending) add(job.target, job.name);
+    for (const auto& job : state_.failedJobs) add(job.target, job.name);
+    for (const auto& p : preparing_) add(p.target, p.name);
+    for (const auto& job : putAway_) add(job.target, job.name);
+    return out;
 }
 
 QCoro::Task<> UploadQueueController::drain(QPointer<UploadQueueController> self) {
@@ -136,6 +215,7 @@ QCoro::Task<> UploadQueueController::drain(QPointer<UploadQueueController> self)
 
         std::optional<QString> error;
         bool duplicate = false;
+        bool answerLost = false;
         try {
             if (job.target && job.target->userId != api->context().userId) {
                 throw std::runtime_error("signed in as another user since the file was added.");
@@ -156,6 +236,13 @@ QCoro::Task<> UploadQueueController::drain(QPointer<UploadQueueController> self)
             const UploadResult result =
                 co_await target.uploadFile(content, job.name, job.folderId, job.sortOrder);
             duplicate = result.duplicate;
+        } catch (const RequestAborted& e) {
+            log(QStringLiteral("upload failed %1: %2").arg(job.name, QString::fromUtf8(e.what())));
+            error = QString::fromStdString(protocol::humanizeError(e));
+        } catch (const NetworkError& e) {
+            log(QStringLiteral("upload failed %1: %2").arg(job.name, QString::fromStdString(e.reason())));
+            error = QString::fromStdString(protocol::humanizeError(e));
+            answerLost = true;
         } catch (const std::exception& e) {
             // The log keeps the request's details; the chip shows one sentence.
             log(QStringLiteral("upload failed %1: %2").arg(job.name, QString::fromUtf8(e.what())));
@@ -163,6 +250,22 @@ QCoro::Task<> UploadQueueController::drain(QPointer<UploadQueueController> self)
         }
         if (!self) co_return;
         if (self->generation_ != generation) continue;
+
+        // No answer is no refusal: the file may be there. It goes first
+        // again once the session is back, where the server tells.
+        if (answerLost && self->online_.read && job.answersLost < kAnswersLostAtMost) {
+            ++job.answersLost;
+            log(QStringLiteral("no answer for %1; sent again once connected").arg(job.name));
+            UploadQueueState again = self->state_;
+            again.active.reset();
+            again.pending.insert(again.pending.begin(), job);
+            self->setState(std::move(again));
+            while (self && self->generation_ == generation && !self->online_() && self->online_.changes) {
+                co_await qCoro(self->online_.changes, &Notifier::changed);
+            }
+            if (!self) co_return;
+            continue;
+        }
 
         UploadQueueState after = self->state_;
         after.active.reset();
@@ -173,7 +276,8 @@ QCoro::Task<> UploadQueueController::drain(QPointer<UploadQueueController> self)
         } else {
             log(QStringLiteral("uploaded %1 (duplicate=%2)").arg(job.name, flag(duplicate)));
             after.completed += 1;
-            if (duplicate) after.duplicates += 1;
+            // After a lost answer "already there" is this very file.
+            if (duplicate && job.answersLost == 0) after.duplicates += 1;
         }
         self->setState(std::move(after));
     }

@@ -1,13 +1,16 @@
 #pragma once
 
 #include "core/notifier.h"
+#include "core/watched.h"
 #include "services/api/library_api.h"
 
 #include <QCoroTask>
 #include <QPointer>
+#include <QStringList>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -34,6 +37,9 @@ struct UploadJob {
     QString path;
     std::function<QCoro::Task<QByteArray>()> read;
     std::optional<UploadTarget> target;  // set by enqueue
+    // Sent, but no answer came back (the connection dropped): the server
+    // may hold it already.
+    int answersLost = 0;
 };
 
 struct UploadQueueState {
@@ -58,24 +64,63 @@ public:
 
     static constexpr std::int64_t kSpinDelayMs = 100;
     static constexpr int kSpinAttempts = 50;
+    // A file whose answer was lost this often is failed after all.
+    static constexpr int kAnswersLostAtMost = 3;
 
     UploadQueueController(Clock& clock, ApiSource api, QObject* parent = nullptr);
     ~UploadQueueController() override;
 
+    // Whether the session is connected to its server. A file whose answer
+    // was lost goes again once it is: the server, finding the same file in
+    // that library, answers that it has it, and the file counts as
+    // uploaded, once. Without it a lost answer is a failure.
+    void setOnline(Watched<bool> online) { online_ = std::move(online); }
+
     const UploadQueueState& state() const { return state_; }
     bool running() const { return running_; }
 
-    void enqueue(std::vector<UploadJob> jobs);
+    // Answers how many joined the queue: a job made ready for a user who
+    // has signed out since is put away for them instead.
+    int enqueue(std::vector<UploadJob> jobs);
     void retryFailed();
     void clearError();
     void reset();
-    // A sign-out: every job not yet sent (the one on the wire too, whose
-    // answer now goes unseen) fails with kNoConnection, told and kept for
-    // "Retry", which sends a job only to the user and server it was picked
-    // for. Nothing goes out on its own in the next session.
-    void failUnsent();
+    // A sign-out: every job not uploaded (the one on the wire too, whose
+    // answer now goes unseen, and the failed ones) is put away for the user
+    // and server it was picked for, and the queue starts empty, so whoever
+    // signs in next sees none of them. Answers how many were put away.
+    int putAwayUnsent();
+    // A sign-in of `userId` at `server`: what was put away for them comes
+    // back as failed jobs, told, for "Retry". Nothing goes out on its own.
+    void signedIn(const QString& userId, const QString& server);
+
+    // A drop or an import whose files are still on their way here (its
+    // folders being made): counted as long as the hold lives.
+    using PreparingHold = std::shared_ptr<const void>;
+    PreparingHold holdPreparing(QString name, UploadTarget target);
+    int preparing() const { return static_cast<int>(preparing_.size()); }
+    // Uploads of the session that have not gone: on the wire, waiting or
+    // failed.
+    int unfinished() const;
+
+    // What has not gone, by the user and server it was picked for: what a
+    // quit would lose.
+    struct Unsent {
+        QString userId;
+        QString server;
+        QStringList names;
+    };
+    std::vector<Unsent> unsent() const;
 
     static constexpr const char* kNoConnection = "No active library connection — sign in and try again.";
+    // Said at the sign-out itself.
+    static QString putAwayText(int count);
+    // The chip's error once they are back.
+    static QString backText(int count);
+
+Q_SIGNALS:
+    // A sign-out put that many away: said to the user signing out.
+    void putAway(int count);
 
 private:
     static QCoro::Task<> drain(QPointer<UploadQueueController> self);
@@ -83,9 +128,19 @@ private:
 
     Clock& clock_;
     ApiSource api_;
+    Watched<bool> online_;
     UploadQueueState state_;
     bool running_ = false;
-    // Bumped by failUnsent(): a drain that resumes after it leaves the state
+    struct Preparing {
+        std::uint64_t id;
+        QString name;
+        UploadTarget target;
+    };
+    std::vector<Preparing> preparing_;
+    std::uint64_t nextPreparing_ = 0;
+    // Put away by sign-outs until their user signs in again.
+    std::vector<UploadJob> putAway_;
+    // Bumped by putAwayUnsent(): a drain that resumes after it leaves the state
     // it finds alone.
     std::uint64_t generation_ = 0;
 };
