@@ -44,6 +44,7 @@ public:
     explicit Outliving(Sayer& sayer) : sayer_(&sayer), life_(sayer.lifeline()) {}
     explicit operator bool() const { return !life_.expired(); }
     Sayer* operator->() const { return sayer_; }
+    Sayer& operator*() const { return *sayer_; }
 
 private:
     Sayer* sayer_;
