@@ -10,6 +10,7 @@
 #include "state/session_notifiers.h"
 #include "test_client.h"
 #include "test_server.h"
+#include "test_server_rest.h"
 #include "ui/name_prompt.h"
 #include "ui/snack_bar_controller.h"
 #include "wait_until.h"
@@ -112,6 +113,7 @@ public:
     }
 
     TestServer server;
+    TestServerRest rest{server};
     std::unique_ptr<TestClient> ada;
     std::unique_ptr<TestClient> bea;
     std::unique_ptr<SnackBarController> snacks;
@@ -163,8 +165,13 @@ TEST_P(NamePromptOutlivesRoom, ThePromptStaysAndItsAnswerIsCarriedOutFromTheLobb
     const Naming& naming = namings()[static_cast<std::size_t>(std::get<0>(GetParam()))];
     naming.open(*this);
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(waitUntil([&] { return factory->findChild<NamePrompt*>() != nullptr; }));
-    QPointer<NamePrompt> prompt = factory->findChild<NamePrompt*>();
+    // Kept by what lives with the session: the practice or the playlists' side.
+    const auto open = [&] {
+        NamePrompt* found = factory->practice()->findChild<NamePrompt*>();
+        return found ? found : factory->findChild<NamePrompt*>();
+    };
+    ASSERT_TRUE(waitUntil([&] { return open() != nullptr; }));
+    QPointer<NamePrompt> prompt = open();
     QPointer<RoomScope> room = factory->roomScope();
 
     end(std::get<1>(GetParam()));
@@ -180,7 +187,7 @@ TEST_P(NamePromptOutlivesRoom, ThePromptStaysAndItsAnswerIsCarriedOutFromTheLobb
     EXPECT_EQ(failures, QStringList());
 }
 
-std::string caseName(const ::testing::TestParamInfo<std::tuple<int, RoomEnd>>& info) {
+std::string namePromptCaseName(const ::testing::TestParamInfo<std::tuple<int, RoomEnd>>& info) {
     static const std::vector<std::string> ways{"Leave", "ClosedByAnother", "RejoinRefused"};
     return namings()[static_cast<std::size_t>(std::get<0>(info.param))].name +
            ways[static_cast<std::size_t>(std::get<1>(info.param))];
@@ -190,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(EachNameAndRoomEnd, NamePromptOutlivesRoom,
                          ::testing::Combine(::testing::Range(0, 3),
                                             ::testing::Values(RoomEnd::leave, RoomEnd::closedByAnother,
                                                               RoomEnd::rejoinRefused)),
-                         caseName);
+                         namePromptCaseName);
 
 }  // namespace
 }  // namespace korvanta::testing
