@@ -8,6 +8,7 @@
 #include "audio/player_wiring.h"
 #include "audio/youtube_driver.h"
 #include "audio/youtube_sign_in.h"
+#include "composition/lost_answers.h"
 
 #include "core/logging.h"
 #include "services/account/theme_seed.h"
@@ -126,6 +127,10 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
         *sessionCommands_, NotSentGate::Connection{[c = connection_.get()] { return c->canSend(); },
                                                    [c = connection_.get()] { return c->rejoiningRoom(); }});
     isMaster_ = std::make_unique<IsMasterNotifier>(*room_, *connection_);
+    lostAnswers_ = std::make_unique<LostAnswers>(
+        *transport_,
+        LostAnswers::Lists{*connection_, *rounds_, *heats_, *socials_, *playlists_, *library_, *room_},
+        *clock_);
 
     // --- app update and link bootstraps ------------------------------------
     updateDownloader_ = dependencies.updateDownloader ? std::move(dependencies.updateDownloader)
@@ -152,7 +157,7 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     viewedOwner_ = std::make_unique<ViewedLibraryOwnerNotifier>(*room_);
     // Every client: the server URL, the user and the token; the library client
     // also the viewed owner and the room's id (its owner context).
-    apis_ = std::make_unique<ApiProviders>(*transport_);
+    apis_ = std::make_unique<ApiProviders>(*lostAnswers_);
     const auto clients = [this] { updateClients(); };
     QObject::connect(&connection, &Notifier::changed, this, clients);
     QObject::connect(&serverUrl, &Notifier::changed, this, clients);

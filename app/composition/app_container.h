@@ -29,6 +29,7 @@ class ConnectionController;
 class RoomCommands;
 class SessionRoomCommands;
 class NotSentGate;
+class LostAnswers;
 class IsMasterNotifier;
 class RoomNotifier;
 class LibraryNotifier;
@@ -250,6 +251,9 @@ private:
     std::unique_ptr<SessionRoomCommands> sessionCommands_;
     std::unique_ptr<NotSentGate> roomCommands_;
     std::unique_ptr<IsMasterNotifier> isMaster_;
+    // The REST clients' way to the network: a lost answer is read back from
+    // the lists above.
+    std::unique_ptr<LostAnswers> lostAnswers_;
 
     // --- app update and link bootstraps ------------------------------------
     std::unique_ptr<UpdateDownloader> updateDownloader_;

@@ -121,6 +121,9 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner,
     // ends with the screen.
     auto* dialogs = new library::LibraryDialogHost(c.clock(), routes_);
     dialogs->setPlaylistViews(playlistViews_);
+    // A new playlist's name is the user's, not the screen's: its prompt
+    // stays with the session when the room ends under it.
+    dialogs->setNameKeeper(this);
     dialogs->setKit(dialogs_);
     library::LibraryScreenTools tools{container_.roomCommands(), *dialogs, *feedback_, view_.get(),
                                       &c.librarySearchFocus()};

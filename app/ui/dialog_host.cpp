@@ -135,6 +135,10 @@ DialogHost::DialogHost(RouteStack* routes, QObject* parent) : QObject(parent), r
     // A row's menu holds no edit: it goes with its row.
     addKind(QStringLiteral("reorder-row-menu"),
             {QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Ui/ReorderRowMenu.qml")), {}, Keep::withAsker, {}});
+    // A name of the user's own being typed (NamePrompt): its model lives
+    // with the session, and so does the prompt, whatever room or page asked.
+    addKind(QStringLiteral("name-prompt"),
+            {QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Ui/NamePromptDialog.qml")), {}, Keep::withModel, {}});
 }
 
 DialogHost* WindowDialogs::of(QQuickItem* item) const {

@@ -5,6 +5,7 @@
 // another member, a rejoin refused) while its request is still out; what the
 // server answers then is still said, once, where the user is now.
 
+#include "services/http/http_transport.h"
 #include "snack_bar_controller.h"
 
 #include <QCoroTask>
@@ -44,6 +45,7 @@ public:
     explicit Outliving(Sayer& sayer) : sayer_(&sayer), life_(sayer.lifeline()) {}
     explicit operator bool() const { return !life_.expired(); }
     Sayer* operator->() const { return sayer_; }
+    Sayer& operator*() const { return *sayer_; }
 
 private:
     Sayer* sayer_;
@@ -92,6 +94,12 @@ FailureSink errorSnacksOf(Commands& commands) {
 
 using FailureWords = std::function<QString(const std::exception_ptr& failure)>;
 
+// What is said of a request whose answer the network lost and that no list
+// of the session's tells of.
+inline constexpr const char* kAnswerLostNotice =
+    "The connection dropped before the server answered. Check whether the change went through once you "
+    "are back online.";
+
 // Awaits `request`; a failure, put in words by `words`, is said once through
 // `sink`, whether or not the screen that sent it still lives. The caller
 // checks its own owner afterwards only for what the screen itself shows
@@ -107,6 +115,13 @@ QCoro::Task<RequestAnswer<T>> answerOf(QCoro::Task<T> request, FailureSink sink,
         } else {
             answer.value = co_await std::move(request);
         }
+    } catch (const AnswerLost&) {
+        // It left and its answer did not come back: whether it was done is
+        // unknown here (the session's lists told nothing of it), so no
+        // failure is said for what may have been done.
+        answer.failure = std::current_exception();
+        sink.say(QString::fromLatin1(kAnswerLostNotice));
+        co_return answer;
     } catch (...) {
         answer.failure = std::current_exception();
     }

@@ -12,6 +12,7 @@
 #include "test_client.h"
 #include "test_server.h"
 #include "test_server_rest.h"
+#include "ui/name_prompt.h"
 #include "ui/snack_bar_controller.h"
 #include "wait_until.h"
 #include "ws/connection_controller.h"
@@ -43,17 +44,21 @@ struct Verb {
 
 const QString kWhy = QStringLiteral("Something went wrong on the server. Please try again.");
 
-// Answers the room's open library prompt or question as the user would.
-bool answerLibraryDialog(library::LibraryScreenController& library, const QString& text) {
+// Answers the room's open library prompt or question, or a name prompt
+// (kept with the session, beside the room's models), as the user would.
+bool answerLibraryDialog(RoomScope& scope, const QString& text) {
+    QObject* root = scope.parent() ? scope.parent() : &scope;
     if (!waitUntil([&] {
-            return library.findChild<library::LibraryPromptModel*>() ||
-                   library.findChild<library::LibraryConfirmModel*>();
+            return root->findChild<NamePrompt*>() || root->findChild<library::LibraryPromptModel*>() ||
+                   root->findChild<library::LibraryConfirmModel*>();
         }))
         return false;
-    if (auto* prompt = library.findChild<library::LibraryPromptModel*>()) {
+    if (auto* named = root->findChild<NamePrompt*>()) {
+        named->submit(text);
+    } else if (auto* prompt = root->findChild<library::LibraryPromptModel*>()) {
         prompt->submit(text);
     } else {
-        library.findChild<library::LibraryConfirmModel*>()->confirm();
+        root->findChild<library::LibraryConfirmModel*>()->confirm();
     }
     return true;
 }
@@ -166,19 +171,19 @@ const std::vector<Verb>& verbs() {
         {"createPlaylist", "POST", "/api/playlists",
          [](RoomScope& s) {
              s.library()->playlistPanes()->newPlaylist();
-             return answerLibraryDialog(*s.library(), QStringLiteral("Slow list"));
+             return answerLibraryDialog(s, QStringLiteral("Slow list"));
          },
          "Could not create playlist: " + kWhy},
         {"newFolder", "POST", "/api/folders",
          [](RoomScope& s) {
              s.library()->createFolder();
-             return answerLibraryDialog(*s.library(), QStringLiteral("Late folder"));
+             return answerLibraryDialog(s, QStringLiteral("Late folder"));
          },
          kWhy},
         {"reanalyzeLibrary", "POST", "/api/library/reanalyze-bpm",
          [](RoomScope& s) {
              s.library()->reanalyzeBpm();
-             return answerLibraryDialog(*s.library(), {});
+             return answerLibraryDialog(s, {});
          },
          kWhy},
     };

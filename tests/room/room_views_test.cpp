@@ -1318,6 +1318,9 @@ struct RoomQuestion {
     std::function<std::optional<QString>(RoomQuestionsTest&)> ask;
     // The answer's effect, once there.
     std::function<bool(RoomQuestionsTest&)> done;
+    // A name of the user's own (a playlist, a template): its prompt is not
+    // the room's, and stays when the room is lost.
+    bool outlivesRoom = false;
 };
 
 class RoomQuestionsTest : public RoomViewsTest,
@@ -1407,7 +1410,8 @@ const std::vector<RoomQuestion>& RoomQuestionsTest::questions() {
              return std::any_of(made.begin(), made.end(), [](const QCborMap& p) {
                  return p.value(QStringLiteral("name")).toString() == QStringLiteral("Friday warm-up");
              });
-         }},
+         },
+         true},
         {"NewRound", "templatePrompt", "Latin night", "promptSubmit", "POST",
          [](RoomQuestionsTest& t) -> std::optional<QString> {
              QObject* rounds = t.roundsInARoom(false);
@@ -1415,7 +1419,8 @@ const std::vector<RoomQuestion>& RoomQuestionsTest::questions() {
              QMetaObject::invokeMethod(rounds, "requestCreate");
              return QStringLiteral("/api/rounds");
          },
-         [](RoomQuestionsTest& t) { return t.roundName() == std::optional<std::string>("Latin night"); }},
+         [](RoomQuestionsTest& t) { return t.roundName() == std::optional<std::string>("Latin night"); },
+         true},
         {"RenameRound", "templatePrompt", "Slow waltz", "promptSubmit", "PATCH",
          [](RoomQuestionsTest& t) -> std::optional<QString> {
              QObject* rounds = t.roundsInARoom(true);
@@ -1423,7 +1428,8 @@ const std::vector<RoomQuestion>& RoomQuestionsTest::questions() {
              QMetaObject::invokeMethod(rounds, "requestRename", Q_ARG(QString, t.firstRoundId()));
              return QStringLiteral("/api/rounds/") + t.firstRoundId();
          },
-         [](RoomQuestionsTest& t) { return t.roundName() == std::optional<std::string>("Slow waltz"); }},
+         [](RoomQuestionsTest& t) { return t.roundName() == std::optional<std::string>("Slow waltz"); },
+         true},
         {"DeleteRound", "deleteConfirmation", nullptr, "confirmDelete", "DELETE",
          [](RoomQuestionsTest& t) -> std::optional<QString> {
              QObject* rounds = t.roundsInARoom(true);
@@ -1440,8 +1446,9 @@ const std::vector<RoomQuestion>& RoomQuestionsTest::questions() {
 // typed stays with the question while the room lasts, and the answer ends in
 // exactly one of: done, or its failure said once, where the user is then
 // (over the room while its body gives way to the reconnect card), never
-// again later. A room the session loses takes its questions with it, and
-// nothing of it shows in the next room.
+// again later. A room the session loses takes its questions with it, but
+// not a name of the user's own being typed, which is carried out from the
+// lobby; nothing of the room shows in the next room.
 TEST_P(RoomQuestionsTest, KeepsTheTypingAndTheAnswerReachesTheUser) {
     const RoomQuestion& q = questions()[static_cast<std::size_t>(std::get<0>(GetParam()))];
     const Disturbance disturbance = std::get<1>(GetParam());
@@ -1511,7 +1518,15 @@ TEST_P(RoomQuestionsTest, KeepsTheTypingAndTheAnswerReachesTheUser) {
             ASSERT_TRUE(anna->waitForStatus(Status::ready));
             ASSERT_TRUE(waitUntil([&] { return !anna->app->room().value() && !lost; }))
                 << "the room's models go with it";
-            EXPECT_TRUE(waitUntil([&] { return root->dialogs()->openCount() == 0; })) << "and its questions";
+            if (q.outlivesRoom) {
+                anna->clock->advance(0);
+                (void)window->grabWindow();
+                EXPECT_TRUE(kept()) << "a name of the user's own stays, with what was typed";
+                answer(q);
+                EXPECT_TRUE(waitUntil([&] { return q.done(*this); })) << "and is carried out from the lobby";
+            }
+            EXPECT_TRUE(waitUntil([&] { return root->dialogs()->openCount() == 0; }))
+                << (q.outlivesRoom ? "answered" : "the room's questions go with it");
             anna->roomCommands().createRoom("Salsa");
             ASSERT_TRUE(anna->waitForRoom());
             ASSERT_TRUE(becomes("roomWide"));

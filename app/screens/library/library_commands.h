@@ -36,6 +36,12 @@ public:
     // The trimmed text, or nothing when cancelled.
     virtual QCoro::Task<std::optional<QString>> promptText(QString title, QString submitLabel, QString hint,
                                                            QString initial) = 0;
+    // The name of something of the user's own (a new playlist) on a prompt
+    // that outlives the screen and its room: `answered` carries the name out
+    // (trimmed, never empty) and holds nothing of the screen's. By default
+    // the screen's own prompt, answered while the screen lives.
+    virtual void askOwnName(QString title, QString submitLabel, QString hint,
+                            std::function<void(const QString& name)> answered);
     // "Move to…" over these folders (the root always offered).
     virtual QCoro::Task<std::optional<PickResult>> pickFolder(std::vector<protocol::Folder> folders) = 0;
     // "Move to…" as a collapsible tree, for a copy into another library;

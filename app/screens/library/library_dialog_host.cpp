@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "ui/dialog_host.h"
 #include "ui/library_source_picker_model.h"
+#include "ui/name_prompt.h"
 #include "ui/route_stack.h"
 
 #include <QCoroSignal>
@@ -263,6 +264,31 @@ QCoro::Task<std::optional<QString>> LibraryDialogHost::promptText(QString title,
     auto answer = dialog->answer();
     release(dialog);
     co_return answer;
+}
+
+namespace {
+
+QCoro::Task<> answerFromPrompt(LibraryDialogs& dialogs, QString title, QString submitLabel, QString hint,
+                               std::function<void(const QString& name)> answered) {
+    const auto name = co_await dialogs.promptText(std::move(title), std::move(submitLabel), std::move(hint),
+                                                  QString());
+    if (name && !name->isEmpty() && answered) answered(*name);
+}
+
+}  // namespace
+
+void LibraryDialogs::askOwnName(QString title, QString submitLabel, QString hint,
+                                std::function<void(const QString& name)> answered) {
+    answerFromPrompt(*this, std::move(title), std::move(submitLabel), std::move(hint), std::move(answered));
+}
+
+void LibraryDialogHost::askOwnName(QString title, QString submitLabel, QString hint,
+                                   std::function<void(const QString& name)> answered) {
+    QObject* keeper = nameKeeper_ ? nameKeeper_.data() : static_cast<QObject*>(this);
+    auto* prompt = new NamePrompt({std::move(title), std::move(hint), QString(), std::move(submitLabel),
+                                   QStringLiteral("libraryPromptDialog")},
+                                  std::move(answered), keeper);
+    if (kit_) kit_->openWith(QStringLiteral("name-prompt"), prompt, anchor_ ? anchor_.data() : nullptr);
 }
 
 QCoro::Task<std::optional<PickResult>> LibraryDialogHost::pickFolder(std::vector<protocol::Folder> folders) {

@@ -240,6 +240,12 @@ public:
     QCoro::Task<bool> confirm(Confirmation confirmation) override;
     QCoro::Task<std::optional<QString>> promptText(QString title, QString submitLabel, QString hint,
                                                    QString initial) override;
+    // Kept by the owner of names (setNameKeeper), which lives with the
+    // session: the room ending under the prompt leaves it open.
+    void askOwnName(QString title, QString submitLabel, QString hint,
+                    std::function<void(const QString& name)> answered) override;
+    // What keeps the prompts of askOwnName; none: this host, with the screen.
+    void setNameKeeper(QObject* keeper) { nameKeeper_ = keeper; }
     QCoro::Task<std::optional<PickResult>> pickFolder(std::vector<protocol::Folder> folders) override;
     QCoro::Task<std::optional<PickResult>> pickFolderTree(std::vector<protocol::Folder> folders) override;
     QCoro::Task<std::optional<std::optional<double>>> correctBpm(protocol::Track track) override;
@@ -286,6 +292,7 @@ private:
     QPointer<LibraryDialogModel> last_;
     QPointer<QQuickItem> anchor_;
     QPointer<QObject> playlistViews_;
+    QPointer<QObject> nameKeeper_;
     // The playlists' requests the pickers share (see LibraryAddToPlaylistModel).
     QPointer<QObject> playlistRequests_;
     QPointer<DialogHost> kit_;

@@ -171,18 +171,28 @@ void LibraryPlaylistPanes::reset() {
 }
 
 QCoro::Task<> LibraryPlaylistPanes::createPlaylist() {
-    QPointer<LibraryPlaylistPanes> self(this);
     playlists::PlaylistCommands* const verbs = in_.playlistCommands;
     if (!ownShown_ || !verbs || !verbs->signedIn()) co_return;
-    const auto name = co_await dialogs_.promptText(QStringLiteral("New playlist"), QStringLiteral("Create"),
-                                                   QStringLiteral("Playlist name"), QString());
-    if (!self || !name || name->isEmpty()) co_return;
-    // Signed out while the dialog was open: nothing to create with.
-    if (!verbs->signedIn()) co_return;
-    // The session's feedback, not this pane's: the pane may go with its
-    // room before the answer comes.
+    // The prompt outlives this pane and its room; what its answer needs is
+    // the session's: the verbs and the feedback.
+    dialogs_.askOwnName(QStringLiteral("New playlist"), QStringLiteral("Create"), QStringLiteral("Playlist name"),
+                        [verbs = Outliving<playlists::PlaylistCommands>(*verbs),
+                         feedback = Outliving<LibraryFeedback>(feedback_)](const QString& name) {
+                            if (!verbs || !feedback) return;
+                            runCreate(*verbs, *feedback, name);
+                        });
+    co_return;
+}
+
+QCoro::Task<> LibraryPlaylistPanes::runCreate(playlists::PlaylistCommands& verbs, LibraryFeedback& feedback,
+                                              QString name) {
+    if (!verbs.signedIn()) {
+        feedback.report(QStringLiteral("Signed out: \"%1\" was not saved.").arg(embeddedName(name)),
+                        AppToast::error);
+        co_return;
+    }
     auto answering = answerOf(
-        verbs->createPlaylist(*name), errorReportsOf(feedback_), [](const std::exception_ptr& failure) {
+        verbs.createPlaylist(name), errorReportsOf(feedback), [](const std::exception_ptr& failure) {
             qCDebug(lcLibrary).noquote() << "[library] creating a playlist failed:" << errorTextOf(failure);
             return QStringLiteral("Could not create playlist: ") + errorTextOf(failure);
         });

@@ -133,6 +133,10 @@ Q_SIGNALS:
 
 private:
     void onPlaylistsChanged();
+    // A named playlist made through the session's verbs, its failure said
+    // on the session's feedback.
+    static QCoro::Task<> runCreate(playlists::PlaylistCommands& verbs, LibraryFeedback& feedback,
+                                   QString name);
 
     PlaylistPaneInputs in_;
     LibraryDialogs& dialogs_;

@@ -4,32 +4,10 @@ import QtQuick.Layouts
 import Korvanta.Ui
 import Korvanta.Practice
 
-// The template list's prompts, confirmation and row menus, by kind. The
+// The template list's confirmation and row menus, by kind. The
 // window's dialog host makes each one from here, never in the list's own
 // context, and hands it its model: the template list that asked.
 QtObject {
-    // "New …" and "Rename …": the typed name goes to the list that asked.
-    property Component templatePrompt: Component {
-        PromptTextDialog {
-            id: prompt
-            required property TemplateListController model
-            required property string purpose
-            required property string templateId
-            objectName: "templatePrompt"
-            onFinished: result => { if (prompt.model) prompt.model.submitPrompt(prompt.purpose, prompt.templateId, result) }
-            // A rename of a template deleted meanwhile (on another device)
-            // would go nowhere: the prompt goes and says why.
-            Connections {
-                target: prompt.model
-                function onTemplateGone(id, name) {
-                    if (!prompt.opened || prompt.purpose !== "rename" || id !== prompt.templateId) return
-                    prompt.model.sayDeletedElsewhere(name)
-                    prompt.close()
-                }
-            }
-        }
-    }
-
     property Component deleteConfirmation: Component {
         AppDialog {
             id: confirm

@@ -25,14 +25,13 @@ Item {
     Binding { target: pane.list; property: "twoPane"; value: pane.twoPane }
 
     // The prompts, the confirmation and the menus are the window's dialog
-    // host's: they follow the list (the prompts and the confirmation stay
-    // while it lives) or the item that asked (the menus).
+    // host's: the prompts stay while the session does (a name is the
+    // user's, not the room's), the confirmation while the list lives, the
+    // menus while the item that asked does.
     Connections {
         target: pane.list
         function onPromptRequested(purpose, id, title, hint, initial) {
-            pane.viewModels.openWith("template-prompt", pane.list, pane,
-                                     { purpose: purpose, templateId: id, title: title, hint: hint,
-                                       initial: initial })
+            pane.viewModels.openTemplatePrompt(pane.list, purpose, id, title, hint, initial, pane)
         }
         function onConfirmRequested(id, title, message) {
             pane.viewModels.openWith("template-delete", pane.list, pane,

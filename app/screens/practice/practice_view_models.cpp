@@ -76,7 +76,82 @@ Dialog* PracticeViewModels::closeWhenGone(Dialog* dialog, Notifier* changes, std
 }
 
 PracticeScreenModel* PracticeViewModels::screen(QObject* owner) {
-    return new PracticeScreenModel(inputs_.templates, commands_, clock_, owner, &selection_);
+    auto* made = new PracticeScreenModel(inputs_.templates, commands_, clock_, owner, &selection_);
+    std::erase_if(screens_, [](const QPointer<PracticeScreenModel>& s) { return s.isNull(); });
+    screens_.emplace_back(made);
+    return made;
+}
+
+TemplateListController* PracticeViewModels::liveList(TemplateKind kind) const {
+    for (auto it = screens_.rbegin(); it != screens_.rend(); ++it) {
+        PracticeScreenModel* screen = it->data();
+        if (!screen) continue;
+        switch (kind) {
+            case TemplateKind::rounds:
+                return screen->rounds();
+            case TemplateKind::heats:
+                return screen->heats();
+            case TemplateKind::socials:
+                return screen->socials();
+        }
+    }
+    return nullptr;
+}
+
+void PracticeViewModels::selectMade(TemplateKind kind, const QString& id) {
+    if (TemplateListController* list = liveList(kind)) {
+        list->setSelection(id);
+        return;
+    }
+    // No practice page now: it opens on the new one.
+    (kind == TemplateKind::rounds   ? selection_.round
+     : kind == TemplateKind::heats ? selection_.heat
+                                   : selection_.social) = id;
+}
+
+NamePrompt* PracticeViewModels::openTemplatePrompt(TemplateListController* list, const QString& purpose,
+                                                   const QString& id, const QString& title,
+                                                   const QString& hint, const QString& initial,
+                                                   QObject* asker) {
+    if (!list) return nullptr;
+    const TemplateKind kind = list->kind();
+    QPointer<TemplateListController> asked(list);
+    auto* prompt = new NamePrompt(
+        {title, hint, initial, QStringLiteral("Save"), QStringLiteral("templatePrompt")},
+        [this, asked, kind, purpose, id](const QString& name) {
+            if (TemplateListController* target = asked ? asked.data() : liveList(kind)) {
+                target->submitPrompt(purpose, id, name);
+                return;
+            }
+            TemplateListController::submitWithoutList(commands_, kind, purpose, id, name,
+                                                      [this, kind](const QString& made) { selectMade(kind, made); });
+        },
+        this);
+    // Signed out, nothing could be saved: the prompt goes with the session.
+    // A rename goes with its template, saying so.
+    const auto lists = inputs_.templates;
+    Notifier* changes = kind == TemplateKind::rounds  ? lists.rounds.changes
+                        : kind == TemplateKind::heats ? lists.heats.changes
+                                                      : lists.socials.changes;
+    const std::string key = id.toStdString();
+    const auto there = [lists, kind, key] {
+        return kind == TemplateKind::rounds  ? holds(lists.rounds(), key)
+               : kind == TemplateKind::heats ? holds(lists.heats(), key)
+                                             : holds(lists.socials(), key);
+    };
+    const bool renaming = purpose == QLatin1String("rename");
+    if (changes) {
+        connect(changes, &Notifier::changed, prompt, [this, prompt, renaming, there, initial] {
+            if (!commands_.signedIn()) {
+                prompt->dismiss();
+            } else if (renaming && !there()) {
+                commands_.showSnack(deletedElsewhere(initial.toStdString())(), AppToast::info);
+                prompt->dismiss();
+            }
+        });
+    }
+    if (dialogs_) dialogs_->openWith(QStringLiteral("name-prompt"), prompt, asker ? asker : list);
+    return prompt;
 }
 
 RoundEditorModel* PracticeViewModels::roundEditor(const QString& roundId, QObject* owner) {
@@ -178,8 +253,6 @@ void PracticeViewModels::setDialogs(DialogHost* dialogs) {
     // does (a resize across 720 px rebuilds the rows, not the list); its
     // menus go with the button that opened them.
     const QUrl catalogue(QStringLiteral("qrc:/qt/qml/Korvanta/Practice/PracticeDialogs.qml"));
-    dialogs->addKind(QStringLiteral("template-prompt"),
-                     {catalogue, QStringLiteral("templatePrompt"), DialogHost::Keep::withModel, {}});
     dialogs->addKind(QStringLiteral("template-delete"),
                      {catalogue, QStringLiteral("deleteConfirmation"), DialogHost::Keep::withModel, {}});
     dialogs->addKind(QStringLiteral("template-actions"),

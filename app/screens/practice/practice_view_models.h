@@ -15,6 +15,7 @@
 #include "social_dialog_models.h"
 #include "social_editor_model.h"
 #include "ui/library_source_picker_model.h"
+#include "ui/name_prompt.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -83,8 +84,18 @@ public:
     // (roundId), "heat-ref-settings" (heatId, refId), "social-cap"
     // (socialId), "dance-bpm" / "dance-cap" (socialId, slotId).
     Q_INVOKABLE void openDialog(const QString& kind, QObject* asker, const QVariantMap& args);
-    // A template list's prompt, delete confirmation or menu, with the list
-    // as its model.
+    // A template list's "New …" or "Rename …" prompt. It is this factory's,
+    // which lives with the session, not the list's: the room ending with a
+    // name half-typed leaves the prompt and its text, and its answer goes to
+    // the list that asked, else to the practice page open then, else
+    // straight through the commands. A rename closes, saying so, once its
+    // template is gone. Opened over the window when there is a dialog host.
+    Q_INVOKABLE korvanta::NamePrompt* openTemplatePrompt(korvanta::practice::TemplateListController* list,
+                                                         const QString& purpose, const QString& id,
+                                                         const QString& title, const QString& hint,
+                                                         const QString& initial, QObject* asker);
+    // A template list's delete confirmation or menu, with the list as its
+    // model.
     Q_INVOKABLE void openWith(const QString& kind, QObject* model, QObject* asker, const QVariantMap& args);
 
     // The source picker over `host`'s window: a new slot for an editor, a
@@ -121,7 +132,13 @@ private:
     static QCoro::Task<> runPickRefFiller(QPointer<PracticeViewModels> self, QPointer<QQuickItem> host,
                                           QPointer<HeatRefSettingsModel> dialog);
 
+    // The list of `kind` on the practice page shown last, if one lives.
+    TemplateListController* liveList(TemplateKind kind) const;
+    void selectMade(TemplateKind kind, const QString& id);
+
     PracticeSourceInputs inputs_;
+    // The screens made, newest last; gone ones are skipped.
+    std::vector<QPointer<PracticeScreenModel>> screens_;
     // Where the user was in the practice area; it outlives every screen.
     PracticeSelection selection_;
     PracticeCommands& commands_;

@@ -283,11 +283,28 @@ void TemplateListController::submitPrompt(const QString& purpose, const QString&
     const QString name = result.toString().trimmed();
     if (name.isEmpty()) return;
     if (purpose == QLatin1String("create")) {
-        if (commands_.signedIn()) runCreate(QPointer<TemplateListController>(this), name);
+        if (commands_.signedIn()) runCreate(commands_, kind_, QPointer<TemplateListController>(this), name, {});
     } else if (purpose == QLatin1String("rename")) {
         const TemplateEntry* e = entry(id);
         if (!e || e->name == name || !commands_.signedIn()) return;
-        runRename(QPointer<TemplateListController>(this), id, name);
+        runRename(commands_, kind_, id, name);
+    }
+}
+
+void TemplateListController::submitWithoutList(PracticeCommands& commands, TemplateKind kind,
+                                               const QString& purpose, const QString& id, const QString& name,
+                                               std::function<void(const QString& id)> made) {
+    if (name.isEmpty()) return;
+    if (!commands.signedIn()) {
+        // Nothing to send with: said rather than dropped with the typing.
+        commands.showSnack(QStringLiteral("Signed out: \"%1\" was not saved.").arg(embeddedName(name)),
+                           AppToast::error);
+        return;
+    }
+    if (purpose == QLatin1String("create")) {
+        runCreate(commands, kind, nullptr, name, std::move(made));
+    } else if (purpose == QLatin1String("rename") && !id.isEmpty()) {
+        runRename(commands, kind, id, name);
     }
 }
 
@@ -310,11 +327,12 @@ void TemplateListController::createFromPreset(int index) {
     runPreset(QPointer<TemplateListController>(this), index);
 }
 
-QCoro::Task<> TemplateListController::runCreate(QPointer<TemplateListController> self, QString name) {
-    const TemplateKind kind = self->kind_;
-    PracticeCommands& commands = self->commands_;
-    const QString noun = self->kindNoun();
-    self->setBusy(true);
+QCoro::Task<> TemplateListController::runCreate(PracticeCommands& commands, TemplateKind kind,
+                                                QPointer<TemplateListController> self, QString name,
+                                                std::function<void(const QString& id)> made) {
+    const QString noun = QString::fromLatin1(kindTexts(kind).noun);
+    const bool withList = !self.isNull();
+    if (withList) self->setBusy(true);
     auto request = kind == TemplateKind::rounds  ? commands.createRound(name)
                    : kind == TemplateKind::heats ? commands.createHeat(name)
                                                  : commands.createSocial(name);
@@ -323,15 +341,18 @@ QCoro::Task<> TemplateListController::runCreate(QPointer<TemplateListController>
             return QStringLiteral("Couldn't create %1: %2").arg(noun, failureText(failure));
         });
     const auto answer = co_await std::move(answering);
-    if (!self) co_return;
+    if (!self) {
+        // The list went meanwhile, or there was none: the new one is
+        // selected where the user is now.
+        if (answer.value && made) made(*answer.value);
+        co_return;
+    }
     if (answer.value) self->setSelection(*answer.value);
-    self->setBusy(false);
+    if (withList) self->setBusy(false);
 }
 
-QCoro::Task<> TemplateListController::runRename(QPointer<TemplateListController> self, QString id,
+QCoro::Task<> TemplateListController::runRename(PracticeCommands& commands, TemplateKind kind, QString id,
                                                 QString name) {
-    const TemplateKind kind = self->kind_;
-    PracticeCommands& commands = self->commands_;
     QCoro::Task<> request = [&]() {
         if (kind == TemplateKind::rounds) {
             RoundPatch patch;

@@ -24,6 +24,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -125,6 +126,13 @@ public:
     // Rounds only: a preset of the "New" menu, by its place in the menu.
     Q_INVOKABLE void createFromPreset(int index);
 
+    // A prompt's answer whose list went while it was open (the room ended
+    // under it): the same request through the session's commands, and
+    // `made` gets a created template's id to select where the user is now.
+    static void submitWithoutList(PracticeCommands& commands, TemplateKind kind, const QString& purpose,
+                                  const QString& id, const QString& name,
+                                  std::function<void(const QString& id)> made);
+
 Q_SIGNALS:
     void rowsChanged();
     void busyChanged();
@@ -144,8 +152,11 @@ private:
     void setBusy(bool on);
     const TemplateEntry* entry(const QString& id) const;
 
-    static QCoro::Task<> runCreate(QPointer<TemplateListController> self, QString name);
-    static QCoro::Task<> runRename(QPointer<TemplateListController> self, QString id, QString name);
+    // `self` may be gone, or null from the start; `made` is asked when it is.
+    static QCoro::Task<> runCreate(PracticeCommands& commands, TemplateKind kind,
+                                   QPointer<TemplateListController> self, QString name,
+                                   std::function<void(const QString& id)> made);
+    static QCoro::Task<> runRename(PracticeCommands& commands, TemplateKind kind, QString id, QString name);
     static QCoro::Task<> runDelete(QPointer<TemplateListController> self, QString id);
     static QCoro::Task<> runPreset(QPointer<TemplateListController> self, int index);
 

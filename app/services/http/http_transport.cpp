@@ -2,6 +2,7 @@
 
 #include <QCoroNetworkReply>
 #include <QFile>
+#include <QIODevice>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
@@ -9,6 +10,9 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QScopeGuard>
+
+#include <algorithm>
+#include <cstring>
 
 namespace korvanta {
 
@@ -128,6 +132,36 @@ OwnedReply ownReply(QNetworkReply* reply, qint64 maxBytes, bool streamed) {
     return OwnedReply(reply);
 }
 
+namespace {
+// A request body that can be read once. Qt sends a request again, on a new
+// connection, when the server closed the last one before answering, and a
+// create would then be made twice; a body that cannot be read again makes
+// that attempt fail instead, so the request ends with its answer lost and
+// what the server did is read back (LostAnswers).
+class OnceBody final : public QIODevice {
+public:
+    explicit OnceBody(QByteArray bytes) : bytes_(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return bytes_.size() - at_ + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return at_ >= bytes_.size() && QIODevice::atEnd(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 n = std::min(maxSize, bytes_.size() - at_);
+        if (n <= 0) return at_ >= bytes_.size() ? -1 : 0;
+        std::memcpy(data, bytes_.constData() + at_, static_cast<std::size_t>(n));
+        at_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    qint64 at_ = 0;
+};
+}  // namespace
+
 QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
     const std::shared_ptr<NetAbort> abort = request.abort;
     if (abort && abort->aborted()) throw RequestAborted();
@@ -141,6 +175,12 @@ QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
         auto form = buildForm(*request.multipart);
         raw = manager_->sendCustomRequest(qreq, request.method, form.get());
         form.release()->setParent(raw);
+    } else if (request.body && request.method != "GET" && request.method != "HEAD") {
+        qreq.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        qreq.setHeader(QNetworkRequest::ContentLengthHeader, request.body->size());
+        auto body = std::make_unique<OnceBody>(*request.body);
+        raw = manager_->sendCustomRequest(qreq, request.method, body.get());
+        body.release()->setParent(raw);
     } else if (request.body) {
         raw = manager_->sendCustomRequest(qreq, request.method, *request.body);
     } else {
@@ -178,6 +218,11 @@ QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
             }
         }
     };
+    // Whether the request left: a drop after that loses its answer, not the
+    // request.
+    auto sent = std::make_shared<bool>(false);
+    QObject::connect(raw, &QNetworkReply::requestSent, raw, [sent] { *sent = true; });
+    const bool changes = request.method != "GET" && request.method != "HEAD";
     QObject::connect(raw, &QNetworkReply::readyRead, raw, [drain] { drain(false); });
     if (sink) {
         sink->setResume([running = QPointer<QNetworkReply>(raw), drain] {
@@ -206,7 +251,10 @@ QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
 
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid()) {
-        throw NetworkError(describeNetworkError(reply->error(), reply->errorString(), request.url.host()));
+        const std::string reason = describeNetworkError(reply->error(), reply->errorString(), request.url.host());
+        // A read changes nothing: it is simply not answered.
+        if (*sent && changes) throw AnswerLost(reason);
+        throw NetworkError(reason);
     }
     NetReply out;
     out.status = status.toInt();

@@ -39,6 +39,22 @@ private:
     std::string reason_;
 };
 
+// The request went out and the connection dropped before its answer came:
+// the server may well have done it. Not a failure of the request: what it
+// did is read back from the session's lists once the connection is back
+// (LostAnswers), and never by sending it again.
+class AnswerLost : public NetworkError {
+public:
+    using NetworkError::NetworkError;
+};
+
+// A request whose answer was lost, found not done once the session was
+// back: it never reached the server, and nothing was changed.
+class NotDone : public UserFacingError {
+public:
+    NotDone() : UserFacingError("The connection dropped before the server got it; nothing was changed.") {}
+};
+
 // The request was ended by its own caller before a reply arrived. Nobody
 // failed: the caller gave up (a deadline, a page closed) and says why itself.
 class RequestAborted : public NetworkError {

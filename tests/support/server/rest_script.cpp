@@ -2,6 +2,7 @@
 
 #include "server_core.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace korvanta::testing {
@@ -70,7 +71,31 @@ void RestScript::replyToNth(const QString& method, const QString& path, int n, i
     scripted_.insert(keyOf(method, path), Scripted{n - 1, status, body});
 }
 
+void RestScript::dropNext(const QString& method, const QString& pathPattern, bool carriedOut) {
+    drops_.append(Drop{method, pathPattern, carriedOut});
+}
+
 bool RestScript::handle(const HttpRequest& request, QTcpSocket* socket) {
+    for (qsizetype i = 0; i < drops_.size(); ++i) {
+        const Drop& drop = drops_[i];
+        if (drop.method != request.method ||
+            !QRegularExpression(QStringLiteral("^") + drop.pattern + QStringLiteral("$")).match(request.path).hasMatch())
+            continue;
+        const bool carriedOut = drop.carriedOut;
+        drops_.removeAt(i);
+        ++dropped_;
+        if (carriedOut) {
+            QStringList segments = request.path.split(u'/', Qt::SkipEmptyParts);
+            for (QString& segment : segments) segment = QUrl::fromPercentEncoding(segment.toUtf8());
+            HttpRequest carried = request;
+            (void)server_.router().answer(carried, segments);
+        }
+        // Once the server's own handling of this request has returned.
+        if (socket)
+            QMetaObject::invokeMethod(
+                socket, [gone = QPointer<QTcpSocket>(socket)] { if (gone) gone->abort(); }, Qt::QueuedConnection);
+        return true;
+    }
     const QString key = keyOf(request.method, request.path);
     if (auto it = scripted_.find(key); it != scripted_.end()) {
         if (it->remaining == 0) {

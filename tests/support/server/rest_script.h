@@ -35,6 +35,13 @@ public:
     // reply; the requests before and after it reach the routes.
     void replyToNth(const QString& method, const QString& path, int n, int status, const QByteArray& body);
 
+    // The next request to this method whose path matches `pathPattern` (a
+    // regular expression) reaches the server, which carries it out when
+    // `carriedOut` (its pushes go), and then loses its connection instead
+    // of answering: the client's request left and its answer never came.
+    void dropNext(const QString& method, const QString& pathPattern, bool carriedOut);
+    int droppedCount() const { return dropped_; }
+
 private:
     struct Held;
     // The held requests to this method and path, no longer held.
@@ -57,6 +64,13 @@ private:
     QList<QString> holding_;
     QList<Held> held_;
     QHash<QString, Scripted> scripted_;
+    struct Drop {
+        QString method;
+        QString pattern;
+        bool carriedOut = true;
+    };
+    QList<Drop> drops_;
+    int dropped_ = 0;
 };
 
 }  // namespace korvanta::testing

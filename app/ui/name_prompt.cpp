@@ -1,0 +1,29 @@
+#include "name_prompt.h"
+
+namespace korvanta {
+
+NamePrompt::NamePrompt(Texts texts, std::function<void(const QString& name)> answered, QObject* parent)
+    : QObject(parent), texts_(std::move(texts)), answered_(std::move(answered)) {}
+
+void NamePrompt::submit(const QString& text) {
+    if (settled_) return;
+    const QString name = text.trimmed();
+    // Taken out first: the answer may end what owns the prompt.
+    auto answered = std::move(answered_);
+    settle();
+    if (!name.isEmpty() && answered) answered(name);
+}
+
+void NamePrompt::dismiss() {
+    if (settled_) return;
+    settle();
+}
+
+void NamePrompt::settle() {
+    settled_ = true;
+    answered_ = {};
+    Q_EMIT closeRequested();
+    deleteLater();
+}
+
+}  // namespace korvanta

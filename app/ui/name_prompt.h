@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace korvanta {
+
+// A prompt for the name of something of the user's own (a playlist, a
+// practice template), new or renamed. It is made by what lives with the
+// session, not by the room or the screen that asked: playlists and
+// templates are the user's, so the room ending under a half-typed name
+// leaves the prompt open with its text, and its answer is carried out from
+// wherever the user is then.
+class NamePrompt final : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by a screen area's view-model factory")
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString hint READ hint CONSTANT)
+    Q_PROPERTY(QString initial READ initial CONSTANT)
+    Q_PROPERTY(QString submitLabel READ submitLabel CONSTANT)
+    // The name of its view, for finding it on screen.
+    Q_PROPERTY(QString viewName READ viewName CONSTANT)
+
+public:
+    struct Texts {
+        QString title;
+        QString hint;
+        QString initial;
+        QString submitLabel = QStringLiteral("Save");
+        QString viewName = QStringLiteral("namePrompt");
+    };
+    // `answered` gets the name, blanks around it removed, never empty.
+    NamePrompt(Texts texts, std::function<void(const QString& name)> answered, QObject* parent);
+
+    QString title() const { return texts_.title; }
+    QString hint() const { return texts_.hint; }
+    QString initial() const { return texts_.initial; }
+    QString submitLabel() const { return texts_.submitLabel; }
+    QString viewName() const { return texts_.viewName; }
+    bool isSettled() const { return settled_; }
+
+    // An empty name answers nothing; either way the prompt is done.
+    Q_INVOKABLE void submit(const QString& text);
+    // Closed without an answer (Cancel, Esc, a press beside it), or taken
+    // away because what it names is gone.
+    Q_INVOKABLE void dismiss();
+
+Q_SIGNALS:
+    // The dialog host closes the popup; the prompt goes after it.
+    void closeRequested();
+
+private:
+    void settle();
+
+    Texts texts_;
+    std::function<void(const QString&)> answered_;
+    bool settled_ = false;
+};
+
+}  // namespace korvanta

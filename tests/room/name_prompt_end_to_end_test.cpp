@@ -1,0 +1,203 @@
+#include "composition/app_container.h"
+#include "composition/view_model_factory.h"
+#include "screens/library/library_playlist_panes.h"
+#include "screens/library/library_screen_controller.h"
+#include "screens/practice/practice_screen_model.h"
+#include "screens/practice/practice_view_models.h"
+#include "screens/practice/template_list_controller.h"
+#include "services/library/viewed_library.h"
+#include "state/room_notifier.h"
+#include "state/session_notifiers.h"
+#include "test_client.h"
+#include "test_server.h"
+#include "test_server_rest.h"
+#include "ui/name_prompt.h"
+#include "ui/snack_bar_controller.h"
+#include "wait_until.h"
+#include "ws/connection_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace korvanta::testing {
+namespace {
+
+using Status = ConnectionState::Status;
+
+// How Bea's room ends while she types a name.
+enum class RoomEnd { leave, closedByAnother, rejoinRefused };
+
+class NamePromptOutlivesRoom;
+
+// A name of Bea's own being typed in the room.
+struct Naming {
+    const char* name;
+    // Opens the prompt as the room's view does.
+    std::function<void(NamePromptOutlivesRoom&)> open;
+    // The name's effect, once carried out from the lobby.
+    std::function<bool(NamePromptOutlivesRoom&)> done;
+};
+
+class NamePromptOutlivesRoom : public ::testing::TestWithParam<std::tuple<int, RoomEnd>> {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        ada = signIn(QStringLiteral("Ada"));
+        bea = signIn(QStringLiteral("Bea"));
+        ada->roomCommands().createRoom("Evening");
+        ASSERT_TRUE(ada->waitForRoom());
+        bea->roomCommands().joinRoom(ada->app->room().value()->id);
+        ASSERT_TRUE(bea->waitForRoom());
+        snacks = std::make_unique<SnackBarController>(*bea->clock);
+        QObject::connect(snacks.get(), &SnackBarController::changed, snacks.get(), [this] {
+            if (snacks->shown() && snacks->tone() == AppToast::error && snacks->serial() != lastSerial) {
+                lastSerial = snacks->serial();
+                failures << snacks->message();
+            }
+        });
+        ViewModelFactory::Deps deps;
+        deps.snackBars = snacks.get();
+        factory = std::make_unique<ViewModelFactory>(*bea->app, deps);
+        ASSERT_TRUE(waitUntil([&] { return factory->roomScope() != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] {
+            return bea->app->viewedLibrary().state().finished() &&
+                   factory->roomScope()->library()->shownLibrary();
+        }));
+    }
+
+    void TearDown() override {
+        factory.reset();
+        snacks.reset();
+    }
+
+    std::unique_ptr<TestClient> signIn(const QString& name) {
+        auto client = std::make_unique<TestClient>(server.wsUrl());
+        client->connectAs(name);
+        EXPECT_TRUE(client->waitForStatus(Status::ready));
+        return client;
+    }
+
+    practice::TemplateListController* roomRounds() { return factory->roomScope()->practice()->rounds(); }
+
+    void end(RoomEnd way) {
+        switch (way) {
+            case RoomEnd::leave:
+                bea->roomCommands().leaveRoom();
+                break;
+            case RoomEnd::closedByAnother:
+                ada->roomCommands().closeRoom();
+                break;
+            case RoomEnd::rejoinRefused: {
+                const QString id = QString::fromStdString(bea->state().user->id);
+                for (int c = 0; c < server.connectionCount(); ++c)
+                    if (server.isOpen(c) && server.connectionUserId(c) == id) server.dropConnection(c);
+                ASSERT_TRUE(waitUntil([&] { return bea->status() != Status::ready; }));
+                ada->roomCommands().closeRoom();
+                ASSERT_TRUE(waitUntil([&] { return server.roomIds().isEmpty(); }));
+                ASSERT_TRUE(waitUntil([&] {
+                    bea->clock->advance(1'000);
+                    return bea->status() == Status::ready && !bea->connection().rejoiningRoom();
+                }));
+                break;
+            }
+        }
+    }
+
+    bool hasRound(const std::string& name) const {
+        for (const auto& r : bea->app->rounds().value())
+            if (r.name == name) return true;
+        return false;
+    }
+
+    TestServer server;
+    TestServerRest rest{server};
+    std::unique_ptr<TestClient> ada;
+    std::unique_ptr<TestClient> bea;
+    std::unique_ptr<SnackBarController> snacks;
+    std::unique_ptr<ViewModelFactory> factory;
+    QStringList failures;
+    int lastSerial = -1;
+    QObject lobbyPage;
+    QPointer<practice::PracticeScreenModel> lobbyPractice;
+};
+
+const std::vector<Naming>& namings() {
+    static const std::vector<Naming> all{
+        {"NewRound",
+         [](NamePromptOutlivesRoom& t) {
+             t.factory->practice()->openTemplatePrompt(t.roomRounds(), "create", {}, "New round", "Name", {},
+                                                       nullptr);
+         },
+         [](NamePromptOutlivesRoom& t) {
+             if (!t.hasRound("Kept name")) return false;
+             // Selected on the lobby's practice page, where the user is now.
+             const auto& rounds = t.bea->app->rounds().value();
+             return t.lobbyPractice && t.lobbyPractice->rounds()->selectedIdText().toStdString() ==
+                                           rounds.back().id;
+         }},
+        {"RenameRound",
+         [](NamePromptOutlivesRoom& t) {
+             t.roomRounds()->submitPrompt("create", {}, QStringLiteral("Early round"));
+             ASSERT_TRUE(waitUntil([&] { return t.hasRound("Early round"); }));
+             const QString id = QString::fromStdString(t.bea->app->rounds().value().front().id);
+             t.factory->practice()->openTemplatePrompt(t.roomRounds(), "rename", id, "Rename round", "Name",
+                                                       "Early round", nullptr);
+         },
+         [](NamePromptOutlivesRoom& t) { return t.hasRound("Kept name") && !t.hasRound("Early round"); }},
+        {"NewPlaylist",
+         [](NamePromptOutlivesRoom& t) { t.factory->roomScope()->library()->playlistPanes()->newPlaylist(); },
+         [](NamePromptOutlivesRoom& t) {
+             for (const auto& p : t.bea->app->playlists().value())
+                 if (p.name == "Kept name") return true;
+             return false;
+         }},
+    };
+    return all;
+}
+
+// Playlists and templates are the user's, not the room's: the room ending
+// under a half-typed name leaves its prompt open, and its answer is carried
+// out from the lobby, with nothing said but what happened.
+TEST_P(NamePromptOutlivesRoom, ThePromptStaysAndItsAnswerIsCarriedOutFromTheLobby) {
+    const Naming& naming = namings()[static_cast<std::size_t>(std::get<0>(GetParam()))];
+    naming.open(*this);
+    if (HasFatalFailure()) return;
+    // Kept by what lives with the session: the practice or the playlists' side.
+    const auto open = [&] {
+        NamePrompt* found = factory->practice()->findChild<NamePrompt*>();
+        return found ? found : factory->findChild<NamePrompt*>();
+    };
+    ASSERT_TRUE(waitUntil([&] { return open() != nullptr; }));
+    QPointer<NamePrompt> prompt = open();
+    QPointer<RoomScope> room = factory->roomScope();
+
+    end(std::get<1>(GetParam()));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitUntil([&] { return room.isNull() && !bea->app->room().value(); }))
+        << "the room's models went with it";
+    ASSERT_FALSE(prompt.isNull()) << "the prompt did not";
+
+    // The lobby's practice page, as the user lands there.
+    lobbyPractice = factory->practice()->screen(&lobbyPage);
+    prompt->submit(QStringLiteral("  Kept name "));
+    EXPECT_TRUE(waitUntil([&] { return naming.done(*this); }));
+    EXPECT_EQ(failures, QStringList());
+}
+
+std::string namePromptCaseName(const ::testing::TestParamInfo<std::tuple<int, RoomEnd>>& info) {
+    static const std::vector<std::string> ways{"Leave", "ClosedByAnother", "RejoinRefused"};
+    return namings()[static_cast<std::size_t>(std::get<0>(info.param))].name +
+           ways[static_cast<std::size_t>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(EachNameAndRoomEnd, NamePromptOutlivesRoom,
+                         ::testing::Combine(::testing::Range(0, 3),
+                                            ::testing::Values(RoomEnd::leave, RoomEnd::closedByAnother,
+                                                              RoomEnd::rejoinRefused)),
+                         namePromptCaseName);
+
+}  // namespace
+}  // namespace korvanta::testing
