@@ -585,6 +585,9 @@ TEST(NowPlayingViewTest, ASecondPressOnNextAsTheTransportReLaysOutForAClapBreakA
         QQuickItem* next = findVisible(bar, QStringLiteral("nextButton"));
         ASSERT_NE(next, nullptr);
         const QPoint at = next->mapToScene(QPointF(next->width() / 2, next->height() / 2)).toPoint();
+        // The mouse comes onto Next and rests there before the double press.
+        QTest::mouseMove(&harness.window(), at);
+        clock.advance(1000);
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
         ASSERT_EQ(player.commands.calls, std::vector<std::string>{"next"});
         player.state.set(gap(true, false, false));

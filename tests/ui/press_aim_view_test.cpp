@@ -80,6 +80,8 @@ public:
         harness.dialogs().aimPresses(clock);
         scene =
             harness.load(QString::fromLatin1(kSceneQml), {{"rows", QVariant::fromValue<QObject*>(&rows)}});
+        // A mouse comes into the window before it presses.
+        QTest::mouseMove(&harness.window(), QPoint(620, 300));
     }
     // Thirty rows, named `prefix` and their place from 1.
     void fill(const char* prefix) {
