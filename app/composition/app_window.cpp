@@ -107,6 +107,8 @@ AppWindow::AppWindow(QGuiApplication& app, AppContainer& container)
                        : qobject_cast<QQuickWindow*>(engine_.rootObjects().first());
     if (!window) throw std::runtime_error("the root view could not be loaded");
     windowControl_.attach(window);
+    // A press acts only on what the user could aim at, in the whole window.
+    root_.dialogs()->aimPresses(container.clock());
     root_.dialogs()->setWindow(window);
     window->installEventFilter(&fileDrops_);
     new QuickDialogSurfaces(*window, window);

@@ -27,8 +27,7 @@ PlaylistWiring::PlaylistWiring(AppContainer& container, SnackBarController* snac
              return room ? std::optional<QString>(QString::fromStdString(room->id)) : std::nullopt;
          }},
     };
-    viewModels_ =
-        std::make_unique<playlists::PlaylistViewModels>(std::move(inputs), *commands_, c.clock(), routes);
+    viewModels_ = std::make_unique<playlists::PlaylistViewModels>(std::move(inputs), *commands_, routes);
 }
 
 PlaylistWiring::~PlaylistWiring() = default;

@@ -1,6 +1,7 @@
 #include "dialog_host.h"
 
 #include "keyboard_keeper.h"
+#include "press_aim.h"
 #include "route_stack.h"
 
 #include <QCoro/QCoroFuture>
@@ -178,19 +179,29 @@ void DialogHost::setWindow(QQuickWindow* window) {
     window_ = window;
     delete clickGuardOf(this);
     setProperty(kClickGuardProperty, QVariant());
+    delete pressAim_.data();
     if (window_) {
         setProperty(kClickGuardProperty, QVariant::fromValue<QObject*>(new DoubleClickGuard(this)));
+        if (pressClock_) pressAim_ = new PressAim(window_, *pressClock_, this);
         filterFirst();
         window_->setProperty(kHostProperty, QVariant::fromValue<QObject*>(this));
     }
+}
+
+void DialogHost::aimPresses(Clock& clock) {
+    pressClock_ = &clock;
+    setWindow(window_);
 }
 
 void DialogHost::filterFirst() {
     if (!window_) return;
     // The guard sees a press first (the newest filter does): the second
     // press of a double click that opened a popup is no press outside it.
+    // Before both, a press on what the user could not aim at is no press
+    // at all: it closes no popup either.
     window_->installEventFilter(this);
     if (DoubleClickGuard* guard = clickGuardOf(this)) window_->installEventFilter(guard);
+    if (pressAim_) window_->installEventFilter(pressAim_);
 }
 
 bool DialogHost::eventFilter(QObject* watched, QEvent* event) {

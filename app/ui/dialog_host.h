@@ -21,6 +21,8 @@ class QQuickWindow;
 
 namespace korvanta {
 
+class Clock;
+class PressAim;
 class RouteStack;
 
 // The window's one opener of dialogs, sheets and menus. A screen asks for a
@@ -70,6 +72,10 @@ public:
     // in that window closes the newest popup the host opened before any
     // view sees the key (a search field, a page's way back).
     void setWindow(QQuickWindow* window);
+    // A press in the window acts only on what the user could aim at (see
+    // PressAim), ahead of the host's own filters and Qt's overlay; timed by
+    // `clock`, which outlives the host.
+    void aimPresses(Clock& clock);
     // The host whose window `window` is, or null: what a kit piece opened
     // over a view's window (the source picker) finds its host by.
     static DialogHost* forWindow(QQuickWindow* window);
@@ -156,6 +162,8 @@ private:
 
     QPointer<RouteStack> routes_;
     QPointer<QQuickWindow> window_;
+    Clock* pressClock_ = nullptr;
+    QPointer<PressAim> pressAim_;
     // Where the last popup opened: a popup asking for another has no window
     // of its own to name.
     QPointer<QQuickWindow> lastWindow_;

@@ -1,19 +1,16 @@
 #pragma once
 
-// One press, one act for the removals of one list (the queue's rows, a
-// round's slots, a heat's rounds, a social's dances, a playlist's items).
-// A remove is admitted once per item the user aimed at: not again while
-// the remove of that item is on its way, and not for another item within
-// the platform's double-click interval after the last one, since that item
-// only came under the pointer because the last one went. A remove the
+// One remove per item for the removals of one list (the queue's rows, a
+// round's slots, a heat's rounds, a social's dances, a playlist's items):
+// not again while the remove of that item is on its way. A remove the
 // server answers with "not found" found the item gone already: it is done.
+// Whether a press aimed at the item at all (one that slid under a still
+// pointer) is the window's rule, for every list alike (see PressAim).
 
-#include "platform/clock.h"
 #include "request_answer.h"
 
 #include <QCoroTask>
 
-#include <cstdint>
 #include <exception>
 #include <memory>
 #include <set>
@@ -21,14 +18,8 @@
 
 namespace korvanta {
 
-// The platform's double-click interval, in milliseconds (Qt's default where
-// no GUI runs).
-std::int64_t doubleClickIntervalMs();
-
 class RemovalGuard {
 public:
-    explicit RemovalGuard(Clock& clock);
-
     // A remove of `id` pressed now: true when it may go, and then it is on
     // its way until settled.
     bool admit(const std::string& id);
@@ -61,11 +52,7 @@ public:
 private:
     struct State {
         std::set<std::string> onItsWay;
-        std::string last;
-        std::int64_t lastAtMs = 0;
-        bool any = false;
     };
-    Clock& clock_;
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 

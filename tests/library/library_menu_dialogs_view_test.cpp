@@ -96,7 +96,7 @@ TEST_F(LibraryMenuDialogsViewTest, ThePickerListsOnesPlaylistsAndReportsTheAddAf
     playlists::PlaylistViewModels views({{&viewed, [&] { return viewed.value(); }},
                                          {&own, [&] { return own.value(); }},
                                          {&room, [&] { return room.value(); }}},
-                                        commands, clock, &routes);
+                                        commands, &routes);
     host.setPlaylistViews(&views);
     ASSERT_TRUE(load());
 

@@ -89,7 +89,7 @@ protected:
              }},
             {nullptr, [] { return std::optional<QString>(QStringLiteral("r1")); }},
         };
-        views = std::make_unique<playlists::PlaylistViewModels>(std::move(sources), playlistCommands, clock);
+        views = std::make_unique<playlists::PlaylistViewModels>(std::move(sources), playlistCommands);
 
         LibraryScreenInputs in = viewedInputs();
         in.userId = {nullptr, [] { return QStringLiteral("ann"); }};

@@ -84,7 +84,6 @@ protected:
                                                  {&playlistsShown, [this] { return playlistsShown.value(); }},
                                                  {&playlistRoom, [this] { return playlistRoom.value(); }}},
                                                 playlistCommands,
-                                                clock,
                                                 &harness.routes()};
 };
 

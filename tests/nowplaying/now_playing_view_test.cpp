@@ -9,6 +9,7 @@
 #include "screen_harness.h"
 #include "screens/nowplaying/now_playing_view_model.h"
 #include "ui/artwork_services.h"
+#include "ui/press_aim.h"
 #include "ui/theme.h"
 
 #include <QBuffer>
@@ -558,6 +559,47 @@ TEST(NowPlayingViewTest, TheConsoleBarKeepsItsHeightAndItsControlsThroughABreakA
             }
             if (width == 460) harness.screenshot(QStringLiteral("nowplaying-console-") + QLatin1String(name));
         }
+    }
+}
+
+// Next pressed twice as the room reaches a clap break: the transport lays
+// itself out for the break under the still pointer, and the second press
+// acts on nothing there (it started the song just skipped for everyone).
+// Resting there longer, the pointer aims at what it rests on.
+TEST(NowPlayingViewTest, ASecondPressOnNextAsTheTransportReLaysOutForAClapBreakActsOnNothing) {
+    struct Layout {
+        bool embedded;
+        int width;
+    };
+    const Layout layouts[] = {{true, 460}, {true, 640}, {true, 1000}, {false, 700}};
+    for (const Layout layout : layouts) {
+        SCOPED_TRACE(std::to_string(layout.width) + (layout.embedded ? " embedded" : ""));
+        testing::FakeClock clock;
+        Player player;
+        test::ScreenHarness harness(layout.width, 720);
+        harness.dialogs().aimPresses(clock);
+        QQuickItem* bar = loadBar(harness, player, layout.embedded, layout.embedded ? 1400 : layout.width);
+        ASSERT_NE(bar, nullptr);
+        player.state.set(songState());
+        ASSERT_TRUE(test::waitForFrame(harness.window()));
+        QQuickItem* next = findVisible(bar, QStringLiteral("nextButton"));
+        ASSERT_NE(next, nullptr);
+        const QPoint at = next->mapToScene(QPointF(next->width() / 2, next->height() / 2)).toPoint();
+        // The mouse comes onto Next and rests there before the double press.
+        QTest::mouseMove(&harness.window(), at);
+        clock.advance(1000);
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
+        ASSERT_EQ(player.commands.calls, std::vector<std::string>{"next"});
+        player.state.set(gap(true, false, false));
+        ASSERT_TRUE(test::waitForFrame(harness.window()));
+        clock.advance(150);
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(player.commands.calls, std::vector<std::string>{"next"});
+
+        clock.advance(PressAim::intervalMs());
+        const bool onControl = PressAim::aimAt(&harness.window(), QPointF(at)).target != nullptr;
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(player.commands.calls.size(), onControl ? 2u : 1u);
     }
 }
 

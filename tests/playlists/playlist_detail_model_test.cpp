@@ -31,7 +31,7 @@ public:
     std::unique_ptr<PlaylistDetailModel> make() {
         PlaylistDetailInputs inputs{{&playlists, [this] { return playlists.value(); }},
                                     {&room, [this] { return room.value(); }}};
-        return std::make_unique<PlaylistDetailModel>("p1", inputs, commands, clock);
+        return std::make_unique<PlaylistDetailModel>("p1", inputs, commands);
     }
     static QStringList shownIds(PlaylistDetailModel& model) {
         QStringList ids;
@@ -196,11 +196,12 @@ TEST_F(PlaylistDetailTest, SignedOutNothingIsSentAndNothingSaid) {
     EXPECT_EQ(shownIds(*model), (QStringList{"i1", "i2", "i3"}));
 }
 
-// One press, one act: a double click on an item's remove takes that item
-// only, whether the server answers at once (the next item slides under the
-// pointer) or slowly (the same item takes the second press); an item the
-// server found gone already is removed, not failed.
-TEST_F(PlaylistDetailTest, ARemoveActsOncePerItemAimedAt) {
+// One remove per item: a second press on an item whose remove is on its way
+// (a double click on a slow server) sends nothing, and an item the server
+// found gone already is removed, not failed. Another item's remove goes at
+// once: whether a press was aimed at it (not slid under the pointer) is the
+// window's rule for every list, and a key or a pointer moved there aims.
+TEST_F(PlaylistDetailTest, ARemoveActsOncePerItem) {
     enum class Reply { fast, slow, alreadyGone };
     for (const Reply reply : {Reply::fast, Reply::slow, Reply::alreadyGone}) {
         SCOPED_TRACE(static_cast<int>(reply));
@@ -213,21 +214,19 @@ TEST_F(PlaylistDetailTest, ARemoveActsOncePerItemAimedAt) {
             commands.refuse("removePlaylistItem", 404, R"({"message":"No such entry."})");
         model->remove("i1");
         clock.advance(150);
-        if (reply == Reply::fast) {
-            auto pushed = playlistAt({1, 2, 3});
-            pushed.items.erase(pushed.items.begin());
-            push(pushed);
-            model->remove("i2");
-        } else if (reply == Reply::slow) {
+        if (reply == Reply::slow) {
             model->remove("i1");
             commands.release();
         }
         EXPECT_EQ(commands.calls, QStringList{"removePlaylistItem p1 i1"});
         EXPECT_TRUE(commands.snacks.isEmpty()) << commands.snacks.join(", ").toStdString();
-        // Past the double-click interval the next item is the user's aim.
-        clock.advance(1000);
+        if (reply == Reply::fast) {
+            auto pushed = playlistAt({1, 2, 3});
+            pushed.items.erase(pushed.items.begin());
+            push(pushed);
+        }
         model->remove("i2");
-        EXPECT_EQ(commands.calls.size(), 2);
+        EXPECT_EQ(commands.calls, (QStringList{"removePlaylistItem p1 i1", "removePlaylistItem p1 i2"}));
     }
 }
 

@@ -51,7 +51,7 @@ public:
         PlaylistSourceInputs inputs{{&viewed, [this] { return viewed.value(); }},
                                     {&own, [this] { return own.value(); }},
                                     {&room, [this] { return room.value(); }}};
-        viewModels = std::make_unique<PlaylistViewModels>(inputs, commands, clock);
+        viewModels = std::make_unique<PlaylistViewModels>(inputs, commands);
     }
 
     static PlaylistsPtr list(std::vector<protocol::Playlist> playlists) {

@@ -1,7 +1,8 @@
-// One press, one act on the practice editors' removals: a round's slots, a
-// heat's rounds and a social's dances each take one remove for the item
-// the user aimed at, whether the server answers at once (the next item
-// slides under the pointer) or slowly (the same item takes the press).
+// One remove per item on the practice editors' removals: a round's slots, a
+// heat's rounds and a social's dances each take one remove of an item while
+// it is on its way (a double click on a slow server), and a remove found gone
+// already is done. A press that only landed on the next item because it
+// slid under the pointer never reaches the list: the window's rule.
 
 #include "practice_fixtures.h"
 #include "practice_view_world.h"
@@ -42,7 +43,7 @@ public:
     SocialEditorModel* social = nullptr;
 };
 
-TEST_F(OnePressRemovalTest, ARemoveActsOncePerItemAimedAt) {
+TEST_F(OnePressRemovalTest, ARemoveActsOncePerItem) {
     struct List {
         const char* name;
         const char* verb;
@@ -84,24 +85,23 @@ TEST_F(OnePressRemovalTest, ARemoveActsOncePerItemAimedAt) {
             if (reply == Reply::alreadyGone)
                 commands.refuse(list.verb, 404, R"({"message":"No such entry."})");
             list.press(list.first);
-            // The second press of a double click, 150 ms on: on the next item
-            // when the first went at once, on the same one while its remove
-            // is on its way. Found gone already, the remove is done.
+            // The second press of a double click, 150 ms on, on the same
+            // item while its remove is on its way: nothing more. Found gone
+            // already, the remove is done.
             clock.advance(150);
-            if (reply == Reply::fast) {
-                list.firstGone();
-                list.press(list.second);
-            } else if (reply == Reply::slow) {
+            if (reply == Reply::slow) {
                 list.press(list.first);
+                commands.release();
             }
-            if (reply == Reply::slow) commands.release();
             EXPECT_EQ(commands.calls.size(), 1) << commands.calls.join(", ").toStdString();
             if (commands.calls.isEmpty()) continue;
             EXPECT_TRUE(commands.calls.front().startsWith(QString::fromLatin1(list.verb)));
             EXPECT_TRUE(commands.calls.front().endsWith(QString::fromLatin1(list.first)));
             EXPECT_TRUE(commands.snacks.isEmpty()) << commands.snacks.join(", ").toStdString();
-            // Past the double-click interval the next item is the user's aim.
-            clock.advance(1000);
+            // Another item's remove goes at once: whether a press aimed at it
+            // (not slid under the pointer) is the window's rule, and a key or
+            // a pointer moved there aims.
+            if (reply == Reply::fast) list.firstGone();
             list.press(list.second);
             EXPECT_EQ(commands.calls.size(), 2);
         }

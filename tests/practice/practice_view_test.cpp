@@ -7,6 +7,7 @@
 #include "practice_view_world.h"
 #include "screen_harness.h"
 #include "screens/practice/practice_view_models.h"
+#include "ui/press_aim.h"
 #include "ui/route_stack.h"
 #include "wait_until.h"
 
@@ -468,6 +469,92 @@ TEST_F(PracticeViewTest, SlotsRemovedElsewhereLeaveTheirCardsQuietly) {
     EXPECT_TRUE(waitForFrame(harness.window()));
     EXPECT_TRUE(waitForFrame(harness.window()));
     EXPECT_EQ(textOf(harness, "slotLabel"), "Samba");
+}
+
+// A slot's remove pressed twice on a slow server: the card goes when the
+// answer comes, and the next card slides under the still pointer; the
+// second press, 150 ms on, removes nothing. Resting there longer, the
+// pointer aims at the card it rests on.
+TEST_F(PracticeViewTest, ASecondPressOnTheSlotThatSlidUpAfterASlowRemoveRemovesNothing) {
+    const auto topRemove = [](ScreenHarness& harness) {
+        QQuickItem* top = nullptr;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (item->objectName() == QLatin1String("removeSlot") && item->isVisible() &&
+                (!top || item->mapToScene({}).y() < top->mapToScene({}).y()))
+                top = item;
+            for (QQuickItem* child : item->childItems()) walk(child);
+        };
+        walk(harness.window().contentItem());
+        return top;
+    };
+    for (const std::int64_t heldMs : {400, 1500}) {
+        SCOPED_TRACE(heldMs);
+        commands.calls.clear();
+        seed();
+        ScreenHarness harness(1400, 860);
+        harness.dialogs().aimPresses(clock);
+        show(harness);
+        clock.advance(0);
+        ASSERT_TRUE(waitUntil([&] { return topRemove(harness) != nullptr; }));
+        ASSERT_TRUE(waitForFrame(harness.window()));
+        QQuickItem* first = topRemove(harness);
+        const QPoint at = first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint();
+        commands.holdNext();
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
+        ASSERT_EQ(commands.calls, QStringList{"removeSlot r1 s1"});
+        clock.advance(heldMs);
+        commands.release();
+        auto r = rounds.value();
+        r[0].slots.erase(r[0].slots.begin());
+        rounds.set(r);
+        ASSERT_TRUE(waitUntil([&] { return textOf(harness, "slotLabel") == "Tango"; }));
+        ASSERT_TRUE(waitForFrame(harness.window()));
+        QQuickItem* next = topRemove(harness);
+        ASSERT_TRUE(next && next->contains(next->mapFromScene(QPointF(at)))) << "the next card came under it";
+        clock.advance(150);
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(commands.calls, QStringList{"removeSlot r1 s1"});
+
+        clock.advance(PressAim::intervalMs());
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(commands.calls, (QStringList{"removeSlot r1 s1", "removeSlot r1 s2"}));
+    }
+}
+
+// A prompt's Create double clicked: the first press creates and closes the
+// prompt, and the second lands on what the prompt uncovered under the still
+// pointer: it acts on nothing.
+TEST_F(PracticeViewTest, TheSecondPressOfADoubleClickOnAPromptsCreateActsOnNothing) {
+    seed();
+    ScreenHarness harness(1400, 860);
+    harness.dialogs().aimPresses(clock);
+    ASSERT_NO_FATAL_FAILURE(showAndClick(harness, "newTemplate"));
+    ASSERT_TRUE(waitUntil([&] {
+        QObject* menu = harness.window().findChild<QObject*>(QStringLiteral("newRoundMenu"));
+        return menu && menu->property("opened").toBool();
+    }));
+    harness.key(Qt::Key_Down);
+    harness.key(Qt::Key_Return);
+    QObject* prompt = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        prompt = harness.window().findChild<QObject*>(QStringLiteral("templatePrompt"));
+        return prompt && prompt->property("opened").toBool();
+    }));
+    findVisual(harness.window(), "promptField")->setProperty("text", "Evening");
+    QQuickItem* create = findVisual(harness.window(), "promptSubmit");
+    ASSERT_NE(create, nullptr);
+    ASSERT_TRUE(waitForFrame(harness.window()));
+    const QPoint at = create->mapToScene(QPointF(create->width() / 2, create->height() / 2)).toPoint();
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(commands.calls.size(), 1);
+    const QStringList created = commands.calls;
+    ASSERT_TRUE(waitUntil(
+        [&] { return harness.window().findChild<QObject*>(QStringLiteral("templatePrompt")) == nullptr; }));
+    ASSERT_TRUE(waitForFrame(harness.window()));
+    ASSERT_NE(PressAim::aimAt(&harness.window(), QPointF(at)).target, nullptr) << "a control lies beneath";
+    clock.advance(150);
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(commands.calls, created);
 }
 
 TEST_F(PracticeViewTest, BreakDialogWithAFiller) {

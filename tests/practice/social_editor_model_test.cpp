@@ -139,7 +139,7 @@ public:
                                   {&playlists, [this] { return playlists.value(); }},
                                   {&room, [this] { return room.value(); }},
                                   {&active, [this] { return active.value(); }}};
-        return std::make_unique<SocialEditorModel>("s1", inputs, commands, clock);
+        return std::make_unique<SocialEditorModel>("s1", inputs, commands);
     }
     static protocol::ActiveSocial running(std::string templateId, std::string name,
                                           std::int64_t startedAt = 0) {

@@ -73,20 +73,21 @@ TEST_F(QueuePanelControllerTest, RemovalPlaysItsExitThenSendsOnceAndReturnsWhenK
     EXPECT_EQ(commands.sent.size(), 1u);
 }
 
-// One press, one act: the second press of a double click lands on the row
-// that slid up under the pointer (a song or a break) and removes nothing; a
-// press on the row whose removal is on its way sends nothing more. Past the
-// double-click interval another row's press acts again.
-TEST_F(QueuePanelControllerTest, ADoublePressRemovesOnlyTheRowAimedAt) {
+// One remove per row: a press on the row whose removal is on its way sends
+// nothing more. Another row's remove goes at once, a song or a break:
+// whether the press aimed at it (not slid under the pointer) is the
+// window's rule for every list, and a key or a pointer moved there aims.
+TEST_F(QueuePanelControllerTest, ARemoveActsOncePerRow) {
     struct Case {
         const char* name;
         const char* second;    // the row the second press lands on
         std::int64_t afterMs;  // after the first press
+        std::vector<std::string> sent;
     };
     const Case cases[] = {
-        {"double press on the song that slid up", "c", 150},
-        {"double press on the break that slid up", "brk", 150},
-        {"press during a slow reply", "b", QueueRowsController::kExitMs + 100},
+        {"another song right after", "c", 150, {"remove b", "remove c"}},
+        {"a break right after", "brk", 150, {"remove b", "remove brk"}},
+        {"the same row during a slow reply", "b", QueueRowsController::kExitMs + 100, {"remove b"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,13 +97,9 @@ TEST_F(QueuePanelControllerTest, ADoublePressRemovesOnlyTheRowAimedAt) {
         clock.advance(c.afterMs);
         rows().removeItem(c.second);
         clock.advance(QueueRowsController::kExitMs);
-        EXPECT_EQ(commands.sent, std::vector<std::string>{"remove b"});
+        EXPECT_EQ(commands.sent, c.sent);
         clock.advance(QueueRowsController::kReturnMs);
     }
-    // Aimed at on its own, well after: it goes.
-    rows().removeItem("c");
-    clock.advance(QueueRowsController::kExitMs);
-    EXPECT_EQ(commands.sent.back(), "remove c");
 }
 
 TEST_F(QueuePanelControllerTest, RemovalTheServerCarriesOutNeverComesBack) {

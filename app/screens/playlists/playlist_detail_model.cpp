@@ -68,12 +68,11 @@ void PlaylistItemsModel::replace(const std::vector<protocol::PlaylistItem>& item
 }
 
 PlaylistDetailModel::PlaylistDetailModel(QString playlistId, PlaylistDetailInputs inputs,
-                                         PlaylistCommands& commands, Clock& clock, QObject* parent)
+                                         PlaylistCommands& commands, QObject* parent)
     : QObject(parent),
       playlistId_(std::move(playlistId)),
       inputs_(std::move(inputs)),
       commands_(commands),
-      removals_(clock),
       items_(this) {
     if (inputs_.playlists.changes)
         connect(inputs_.playlists.changes, &Notifier::changed, this, &PlaylistDetailModel::refresh);

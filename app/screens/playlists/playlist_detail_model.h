@@ -72,7 +72,7 @@ class PlaylistDetailModel : public QObject {
 
 public:
     PlaylistDetailModel(QString playlistId, PlaylistDetailInputs inputs, PlaylistCommands& commands,
-                        Clock& clock, QObject* parent = nullptr);
+                        QObject* parent = nullptr);
 
     QString playlistId() const { return playlistId_; }
     bool exists() const { return pushed_.has_value(); }

@@ -5,9 +5,9 @@
 
 namespace korvanta::playlists {
 
-PlaylistViewModels::PlaylistViewModels(PlaylistSourceInputs inputs, PlaylistCommands& commands, Clock& clock,
+PlaylistViewModels::PlaylistViewModels(PlaylistSourceInputs inputs, PlaylistCommands& commands,
                                        RouteStack* routes, QObject* parent)
-    : QObject(parent), inputs_(std::move(inputs)), commands_(commands), clock_(clock), routes_(routes) {}
+    : QObject(parent), inputs_(std::move(inputs)), commands_(commands), routes_(routes) {}
 
 DialogRoute* PlaylistViewModels::route(const QString& name, QObject* popup) {
     return new DialogRoute(routes_, name, popup);
@@ -15,7 +15,7 @@ DialogRoute* PlaylistViewModels::route(const QString& name, QObject* popup) {
 
 PlaylistDetailModel* PlaylistViewModels::playlistDetail(const QString& playlistId, QObject* owner) {
     if (!owner) return nullptr;
-    return new PlaylistDetailModel(playlistId, {inputs_.viewed, inputs_.roomId}, commands_, clock_, owner);
+    return new PlaylistDetailModel(playlistId, {inputs_.viewed, inputs_.roomId}, commands_, owner);
 }
 
 AppleMusicPlaylistDetailModel* PlaylistViewModels::appleMusicDetail(const QString& playlistId,

@@ -36,8 +36,8 @@ class PlaylistViewModels : public QObject {
 public:
     // Every dialog takes its place on `routes` (none: the views are shown
     // on their own).
-    PlaylistViewModels(PlaylistSourceInputs inputs, PlaylistCommands& commands, Clock& clock,
-                       RouteStack* routes = nullptr, QObject* parent = nullptr);
+    PlaylistViewModels(PlaylistSourceInputs inputs, PlaylistCommands& commands, RouteStack* routes = nullptr,
+                       QObject* parent = nullptr);
 
     Q_INVOKABLE korvanta::playlists::PlaylistDetailModel* playlistDetail(const QString& playlistId,
                                                                          QObject* owner);
@@ -60,7 +60,6 @@ public:
 private:
     PlaylistSourceInputs inputs_;
     PlaylistCommands& commands_;
-    Clock& clock_;
     QPointer<RouteStack> routes_;
     QPointer<DialogHost> host_;
 };

@@ -193,7 +193,7 @@ private:
     HeatEditorInputs inputs_;
     PracticeCommands& commands_;
     Clock& clock_;
-    RemovalGuard removals_{clock_};
+    RemovalGuard removals_;
     TimerHandle hold_;
     std::optional<protocol::HeatTemplate> heat_;
     // The references in the order the rows show.

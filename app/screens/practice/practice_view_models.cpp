@@ -168,7 +168,7 @@ HeatEditorModel* PracticeViewModels::heatEditor(const QString& heatId, QObject* 
 SocialEditorModel* PracticeViewModels::socialEditor(const QString& socialId, QObject* owner) {
     SocialEditorInputs editorInputs{inputs_.templates.socials, inputs_.library, inputs_.playlists,
                                     inputs_.roomId, inputs_.activeSocial};
-    return new SocialEditorModel(socialId, std::move(editorInputs), commands_, clock_, owner);
+    return new SocialEditorModel(socialId, std::move(editorInputs), commands_, owner);
 }
 
 std::optional<protocol::SocialTemplate> PracticeViewModels::socialNamed(const QString& socialId) const {

@@ -127,7 +127,7 @@ private:
     RoundEditorInputs inputs_;
     PracticeCommands& commands_;
     Clock& clock_;
-    RemovalGuard removals_{clock_};
+    RemovalGuard removals_;
     std::optional<protocol::RoundTemplate> round_;
     std::shared_ptr<const SourceIndex> sources_;
     RoundSlotListModel slots_;

@@ -140,7 +140,7 @@ private:
     PracticeCommands& commands_;
     Clock& clock_;
     // The round's cards share their editor's guard; a card on its own has its own.
-    RemovalGuard ownRemovals_{clock_};
+    RemovalGuard ownRemovals_;
     RemovalGuard* removals_ = &ownRemovals_;
 
     QString fieldText_;

@@ -132,12 +132,11 @@ void DanceListModel::replace(std::vector<DanceRow> rows) {
 }
 
 SocialEditorModel::SocialEditorModel(QString socialId, SocialEditorInputs inputs, PracticeCommands& commands,
-                                     Clock& clock, QObject* parent)
+                                     QObject* parent)
     : QObject(parent),
       socialId_(std::move(socialId)),
       inputs_(std::move(inputs)),
       commands_(commands),
-      removals_(clock),
       dances_(this) {
     if (inputs_.socials.changes)
         connect(inputs_.socials.changes, &Notifier::changed, this, &SocialEditorModel::refreshSocial);

@@ -110,7 +110,7 @@ class SocialEditorModel : public QObject {
     Q_PROPERTY(DanceListModel* dances READ dances CONSTANT)
 
 public:
-    SocialEditorModel(QString socialId, SocialEditorInputs inputs, PracticeCommands& commands, Clock& clock,
+    SocialEditorModel(QString socialId, SocialEditorInputs inputs, PracticeCommands& commands,
                       QObject* parent = nullptr);
 
     QString socialId() const { return socialId_; }

@@ -151,7 +151,7 @@ private:
     std::vector<std::optional<RowGeometry>> geometry_;
     std::map<std::string, std::unique_ptr<TimerHandle>> exitTimers_;
     std::map<std::string, std::unique_ptr<TimerHandle>> returnTimers_;
-    RemovalGuard removals_{clock_};
+    RemovalGuard removals_;
 };
 
 // The group kind QML names ("round", "heat", "social"), and back.

@@ -1,0 +1,231 @@
+// A press acts only on what the user could aim at, over a scene of its own:
+// a control that slides under a still pointer, a list whose row goes from
+// under it, and a handle a press would drag, each pressed where the pointer
+// rests right after the change, after the pointer moved onto it, and after
+// it rested there longer than the interval.
+
+#include "screen_harness.h"
+
+#include "fake_clock.h"
+#include "ui/press_aim.h"
+
+#include <QGuiApplication>
+#include <QStandardItemModel>
+#include <QStyleHints>
+#include <QTest>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace korvanta {
+namespace {
+
+using test::ScreenHarness;
+using testing::waitUntil;
+
+// "first" at the top left; "second" (a tap handler's) lower down until
+// `slide` brings it over the first; a handle a press drags, lower down, over
+// a bed that takes clicks; a list of rows.
+constexpr const char* kSceneQml = R"(
+import QtQuick
+Item {
+    id: scene
+    anchors.fill: parent
+    required property var rows
+    property var log: []
+    property real slide: 0
+    function note(what) { log = log.concat([what]) }
+    Rectangle {
+        objectName: "first"
+        x: 20; y: 20; width: 120; height: 40
+        MouseArea { anchors.fill: parent; onClicked: scene.note("first") }
+    }
+    Rectangle {
+        objectName: "second"
+        x: 20; y: 220 - scene.slide; width: 120; height: 40
+        TapHandler { onTapped: scene.note("second") }
+    }
+    Rectangle {
+        objectName: "handleBed"
+        x: 200; y: 20; width: 120; height: 40
+        MouseArea { anchors.fill: parent; onClicked: scene.note("bed") }
+    }
+    Rectangle {
+        objectName: "handle"
+        x: 200; y: 220; width: 120; height: 40
+        DragHandler { yAxis.enabled: false }
+    }
+    ListView {
+        objectName: "list"
+        x: 400; y: 20; width: 160; height: 200
+        clip: true
+        reuseItems: true
+        model: scene.rows
+        delegate: Rectangle {
+            required property string display
+            objectName: "row-" + display
+            width: 160; height: 40
+            MouseArea { anchors.fill: parent; onClicked: scene.note(parent.display) }
+        }
+    }
+})";
+
+class PressAimViewTest : public ::testing::Test {
+public:
+    PressAimViewTest() {
+        fill("r");
+        harness.dialogs().aimPresses(clock);
+        scene =
+            harness.load(QString::fromLatin1(kSceneQml), {{"rows", QVariant::fromValue<QObject*>(&rows)}});
+        // A mouse comes into the window before it presses.
+        QTest::mouseMove(&harness.window(), QPoint(620, 300));
+    }
+    // Thirty rows, named `prefix` and their place from 1.
+    void fill(const char* prefix) {
+        rows.clear();
+        for (int i = 1; i <= 30; ++i)
+            rows.appendRow(new QStandardItem(QString::fromLatin1(prefix) + QString::number(i)));
+    }
+    QStringList log() const { return scene->property("log").toStringList(); }
+    static QPoint middleOf(QQuickItem* item) {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+    void clickAt(QPoint at) {
+        ASSERT_TRUE(test::waitForFrame(harness.window()));
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
+    }
+    // A scene left alone for long: nothing that went before counts.
+    void reset() {
+        scene->setProperty("slide", 0);
+        scene->setProperty("log", QStringList());
+        fill("r");
+        harness.find("list")->setProperty("contentY", 0);
+        ASSERT_TRUE(test::waitForFrame(harness.window()));
+        clock.advance(10 * PressAim::intervalMs());
+    }
+
+    testing::FakeClock clock;
+    QStandardItemModel rows;
+    ScreenHarness harness{640, 320};
+    QQuickItem* scene = nullptr;
+};
+
+TEST_F(PressAimViewTest, APressOnWhatChangedUnderTheStillPointerActsOnNothing) {
+    ASSERT_TRUE(scene);
+    const std::int64_t interval = PressAim::intervalMs();
+    ASSERT_GE(interval, QGuiApplication::styleHints()->mouseDoubleClickInterval());
+    QQuickItem* list = harness.find("list");
+    ASSERT_TRUE(list);
+    enum class Then { stays, movesOntoIt, restsPastTheInterval, pressesBeforeAFrame };
+    struct Case {
+        const char* name;
+        const char* first;  // pressed first, where the pointer then rests
+        std::function<void(QPoint at)> change;
+        Then then;
+        // What the second press acts on: null, nothing.
+        std::function<QString()> second;
+    };
+    const auto slide = [&](QPoint) { scene->setProperty("slide", 200); };
+    const auto removeRow = [&](QPoint) { rows.removeRow(0); };
+    // Every row another item, in delegates the list reuses at their places.
+    const auto replaceRows = [&](QPoint) { fill("s"); };
+    // Three notches of a user's wheel, apart in time as a hand turns it.
+    const auto wheel = [&](QPoint at) {
+        static ulong timestamp = 0;
+        for (int notch = 0; notch < 3; ++notch) {
+            QWheelEvent turn(at, harness.window().mapToGlobal(QPointF(at)), QPoint(), QPoint(0, -120),
+                             Qt::NoButton, {}, Qt::NoScrollPhase, false);
+            turn.setTimestamp(timestamp += 25);
+            QCoreApplication::sendEvent(&harness.window(), &turn);
+        }
+        ASSERT_TRUE(waitUntil(
+            [&] { return list->property("contentY").toDouble() > 0 && !list->property("moving").toBool(); }));
+    };
+    const auto named = [](const char* name) { return [name] { return QString::fromLatin1(name); }; };
+    // The row the list shows under the pointer at the list's top.
+    const auto rowShown = [&] {
+        return QStringLiteral("r%1").arg(static_cast<int>((list->property("contentY").toDouble() + 20) / 40) +
+                                         1);
+    };
+    const Case cases[] = {
+        {"a control slid under it", "first", slide, Then::stays, nullptr},
+        {"a control slid under it, not drawn yet", "first", slide, Then::pressesBeforeAFrame, nullptr},
+        {"a control slid under it, then the pointer moved onto it", "first", slide, Then::movesOntoIt,
+         named("second")},
+        {"a control slid under it, then it rested there", "first", slide, Then::restsPastTheInterval,
+         named("second")},
+        {"a list's row went from under it", "row-r1", removeRow, Then::stays, nullptr},
+        {"a list's row went, then the pointer moved onto the next", "row-r1", removeRow, Then::movesOntoIt,
+         named("r2")},
+        {"a list's rows became other items", "row-r1", replaceRows, Then::stays, nullptr},
+        {"a list's rows became other items, then it rested there", "row-r1", replaceRows,
+         Then::restsPastTheInterval, named("s1")},
+        {"the user's wheel brought a row under it", "row-r1", wheel, Then::stays, rowShown},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        QQuickItem* first = harness.find(c.first);
+        ASSERT_TRUE(first);
+        const QPoint at = middleOf(first);
+        clickAt(at);
+        QStringList expected = log();
+        ASSERT_EQ(expected.size(), 1);
+        c.change(at);
+        QPoint then = at;
+        switch (c.then) {
+            case Then::stays:
+                ASSERT_TRUE(test::waitForFrame(harness.window()));
+                clock.advance(interval - 1);
+                break;
+            case Then::pressesBeforeAFrame:
+                QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
+                EXPECT_EQ(log(), expected);
+                continue;
+            case Then::movesOntoIt:
+                ASSERT_TRUE(test::waitForFrame(harness.window()));
+                then = at + QPoint(12, 8);
+                QTest::mouseMove(&harness.window(), then);
+                break;
+            case Then::restsPastTheInterval:
+                ASSERT_TRUE(test::waitForFrame(harness.window()));
+                clock.advance(interval);
+                break;
+        }
+        if (c.second) expected << c.second();
+        clickAt(then);
+        EXPECT_EQ(log(), expected);
+    }
+}
+
+// A drag starts with its press: one that lands on a handle slid under the
+// still pointer drags nothing, one the pointer moved onto drags.
+TEST_F(PressAimViewTest, ADragStartsOnlyFromWhatThePointerAimedAt) {
+    ASSERT_TRUE(scene);
+    QQuickItem* handle = harness.find("handle");
+    ASSERT_TRUE(handle);
+    const QPoint at = middleOf(harness.find("handleBed"));
+    for (const bool movesOntoIt : {false, true}) {
+        SCOPED_TRACE(movesOntoIt ? "moved onto it" : "still");
+        // Placed by hand: a drag handler writes both coordinates.
+        handle->setPosition({200, 220});
+        reset();
+        clickAt(at);
+        handle->setY(20);
+        ASSERT_TRUE(test::waitForFrame(harness.window()));
+        QPoint from = at;
+        if (movesOntoIt) {
+            from += QPoint(-12, 6);
+            QTest::mouseMove(&harness.window(), from);
+        }
+        harness.drag(from, from + QPoint(60, 0));
+        EXPECT_EQ(handle->x(), movesOntoIt ? 260 : 200);
+        EXPECT_EQ(log(), QStringList{"bed"});
+    }
+}
+
+}  // namespace
+}  // namespace korvanta
