@@ -382,7 +382,7 @@ QCoro::Task<QByteArray> bytesWhenReady(std::shared_ptr<Completion<QByteArray>> r
 // a sign-out fails them, the one being read included, told and kept under
 // "Retry"; nothing goes out on its own, and "Retry" by whoever signs in next
 // sends nothing into their library.
-TEST_F(RestEndToEnd, ASignOutFailsTheQueuedLibraryUploadsAndAnotherUserCannotSendThem) {
+TEST_F(RestEndToEnd, ASignOutPutsTheQueuedLibraryUploadsAwayAndAnotherUserCannotSendThem) {
     UploadQueueController& uploads = app.uploadQueue();
     const auto ready = Completion<QByteArray>::create();
     std::vector<UploadJob> jobs;
@@ -398,9 +398,8 @@ TEST_F(RestEndToEnd, ASignOutFailsTheQueuedLibraryUploadsAndAnotherUserCannotSen
 
     ASSERT_TRUE(finish(app.session().signOut())->value);
     EXPECT_TRUE(uploads.state().idle());
-    EXPECT_EQ(uploads.state().failedJobs.size(), 2u);
-    EXPECT_EQ(uploads.state().lastError,
-              QStringLiteral("No active library connection — sign in and try again."));
+    EXPECT_TRUE(uploads.state().failedJobs.empty()) << "put away for their own user";
+    EXPECT_FALSE(uploads.state().lastError);
 
     // Someone else signs in, and the file that was being read comes.
     server.clearRecords();
@@ -410,13 +409,15 @@ TEST_F(RestEndToEnd, ASignOutFailsTheQueuedLibraryUploadsAndAnotherUserCannotSen
     for (const HttpRequest& request : receivedBeforeARoundTrip()) {
         EXPECT_NE(request.path, QStringLiteral("/api/upload")) << "nothing goes out on its own";
     }
+    EXPECT_TRUE(uploads.state().failedJobs.empty()) << "none of them shown to Bea";
     uploads.retryFailed();
     ASSERT_TRUE(waitUntil([&] { return uploads.state().idle() && !uploads.running(); }));
     for (const HttpRequest& request : receivedBeforeARoundTrip()) {
         EXPECT_NE(request.path, QStringLiteral("/api/upload")) << "nor into another user's library";
     }
-    EXPECT_EQ(uploads.state().failedJobs.size(), 2u);
     EXPECT_EQ(uploads.state().completed, 0);
+    ASSERT_EQ(uploads.unsent().size(), 1u) << "still there for their own user";
+    EXPECT_EQ(uploads.unsent()[0].names, (QStringList{"first.mp3", "second.mp3"}));
 }
 
 TEST_F(RestEndToEnd, QueueEditsAndSignOutSendNoRestRequest) {

@@ -110,7 +110,7 @@ TEST(SignInEndToEnd, BrowserSignInAgainstTheServerInVirtualTime) {
 
 // Files still queued at a sign-out are told as not sent and kept; signed in
 // again to the same server, "Retry" sends them there.
-TEST(UploadEndToEnd, FilesQueuedAtASignOutFailWithTheReasonAndRetryAfterSigningInSendsThem) {
+TEST(UploadEndToEnd, FilesQueuedAtASignOutComeBackToTheirUserAndRetrySendsThem) {
     TestServer server;
     ASSERT_TRUE(server.start());
     TestServerRest rest(server);
@@ -131,12 +131,13 @@ TEST(UploadEndToEnd, FilesQueuedAtASignOutFailWithTheReasonAndRetryAfterSigningI
     ASSERT_TRUE(waitUntil([&] { return signedOut->done; }));
     const UploadQueueState& s = app.uploadQueue().state();
     EXPECT_TRUE(s.idle());
-    EXPECT_EQ(s.failedJobs.size(), 2u);
-    EXPECT_EQ(s.lastError, QStringLiteral("No active library connection — sign in and try again."));
+    EXPECT_TRUE(s.failedJobs.empty()) << "put away until Ann is back";
     script.failHeld("POST", "/api/upload", 500, R"({"message":"down"})");
 
     auto back = start(app.session().signInDev("Ann"));
     ASSERT_TRUE(waitUntil([&] { return back->done && app.apis().library.value(); }));
+    EXPECT_EQ(app.uploadQueue().state().failedJobs.size(), 2u) << "back for Ann";
+    EXPECT_EQ(app.uploadQueue().state().lastError, QStringLiteral("2 uploads did not go before you signed out."));
     app.uploadQueue().retryFailed();
     ASSERT_TRUE(waitUntil([&] { return app.uploadQueue().state().idle() && !app.uploadQueue().running(); }));
     EXPECT_EQ(app.uploadQueue().state().completed, 2);

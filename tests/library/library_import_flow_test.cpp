@@ -288,7 +288,10 @@ TEST_F(ImportFlowTest, AWaitingLinkWaitsWhileTheScreenIsOutOfView) {
     EXPECT_EQ(imports().size(), 1u);
 }
 
-TEST_F(ImportFlowTest, AScreenClosedDuringTheImportHearsNothing) {
+// The screen goes (its room closed, the library page left) while the
+// import is out: its busy pill goes with it, but what the server answered
+// is still said, once, where the user is.
+TEST_F(ImportFlowTest, AScreenClosedDuringTheImportStillHearsItsAnswerOnce) {
     auto flow = makeFlow();
     chooser.targets = {ImportTargetChoice::library};
     chooser.folders = {PickResult{}};
@@ -298,7 +301,8 @@ TEST_F(ImportFlowTest, AScreenClosedDuringTheImportHearsNothing) {
     busy = false;  // a new screen starts idle
     verbs->release();
     EXPECT_TRUE(run->done);
-    EXPECT_TRUE(feedback.reports.empty());
+    ASSERT_EQ(feedback.reports.size(), 1u);
+    EXPECT_EQ(feedback.reports[0].tone, AppToast::info);
     EXPECT_FALSE(busy);
 }
 

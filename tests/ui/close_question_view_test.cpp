@@ -119,14 +119,14 @@ TEST(CloseQuestionView, ClosingOverUnfinishedUploadsAsksAndAQuitIsSaidAtTheNextS
         ASSERT_TRUE(app.container.uploadQueue().state().active);
 
         app.window->close();
-        ASSERT_TRUE(waitUntil([&] { return test::findVisual(*app.window, "closeQuestionDialog"); }));
+        ASSERT_TRUE(waitUntil([&] { return test::findVisual(*app.window, "closeQuestionText"); }));
         EXPECT_TRUE(app.window->isVisible()) << "not closed before the answer";
         EXPECT_EQ(test::findVisual(*app.window, "closeQuestionText")->property("text").toString(),
                   "3 uploads have not finished. Quit anyway?");
         test::screenshot(*app.window, QStringLiteral("close_question"));
         app.window->close();  // asked again while it shows: one question
         test::ScreenHarness::click(*app.window, test::findVisual(*app.window, "closeKeepRunning"));
-        ASSERT_TRUE(waitUntil([&] { return !test::findVisual(*app.window, "closeQuestionDialog"); }));
+        ASSERT_TRUE(waitUntil([&] { return app.root.dialogs()->openCount() == 0; }));
         EXPECT_TRUE(app.window->isVisible());
         EXPECT_EQ(app.root.dialogs()->openCount(), 0);
         EXPECT_FALSE(store->get(UnfinishedWork::kNoteKey)) << "nothing noted while it runs on";
