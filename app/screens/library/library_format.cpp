@@ -1,5 +1,6 @@
 #include "library_format.h"
 #include "core/embedded_name.h"
+#include "protocol/whole_number.h"
 
 #include <QStringList>
 
@@ -8,7 +9,7 @@
 namespace korvanta::library {
 
 std::int64_t roundTempo(double bpm) {
-    return static_cast<std::int64_t>(std::round(bpm));
+    return protocol::nearestWhole(bpm);
 }
 
 QString formatDuration(std::int64_t ms) {

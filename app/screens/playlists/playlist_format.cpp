@@ -1,5 +1,6 @@
 #include "playlist_format.h"
 #include "core/embedded_name.h"
+#include "protocol/whole_number.h"
 
 #include <QStringList>
 
@@ -30,7 +31,7 @@ QString itemSubtitle(const protocol::Track& track) {
     if (track->artist && !track->artist->empty()) parts << embeddedName(*track->artist);
     if (track->durationMs) parts << formatLibraryDuration(*track->durationMs);
     if (const auto bpm = track->sourceBpm())
-        parts << QStringLiteral("%1 BPM").arg(static_cast<qint64>(std::round(*bpm)));
+        parts << QStringLiteral("%1 BPM").arg(protocol::nearestWhole(*bpm));
     return parts.join(QStringLiteral(" · "));
 }
 
