@@ -14,7 +14,13 @@ PromptTextDialog {
     submitLabel: model ? model.submitLabel : "Save"
     onFinished: result => {
         if (!prompt.model) return
+        prompt.model.popupClosing()
         if (result === null) prompt.model.dismiss()
         else prompt.model.submit(result)
+    }
+    Component.onCompleted: if (model) model.popupShown()
+    Connections {
+        target: prompt
+        function onClosed() { if (prompt.model) prompt.model.popupClosed() }
     }
 }

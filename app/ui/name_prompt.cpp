@@ -19,11 +19,16 @@ void NamePrompt::dismiss() {
     settle();
 }
 
+void NamePrompt::popupClosed() {
+    onScreen_ = false;
+    if (settled_) deleteLater();
+}
+
 void NamePrompt::settle() {
     settled_ = true;
     answered_ = {};
-    Q_EMIT closeRequested();
-    deleteLater();
+    if (!closing_) Q_EMIT closeRequested();
+    if (!onScreen_) deleteLater();
 }
 
 }  // namespace korvanta

@@ -48,6 +48,12 @@ public:
     // Closed without an answer (Cancel, Esc, a press beside it), or taken
     // away because what it names is gone.
     Q_INVOKABLE void dismiss();
+    // Its popup, as it shows and once it has closed: a prompt on screen
+    // goes after its popup has finished closing, never under it.
+    Q_INVOKABLE void popupShown() { onScreen_ = true; }
+    // Closing by its own doing (an answer, Cancel): no close is asked of it.
+    Q_INVOKABLE void popupClosing() { closing_ = true; }
+    Q_INVOKABLE void popupClosed();
 
 Q_SIGNALS:
     // The dialog host closes the popup; the prompt goes after it.
@@ -59,6 +65,8 @@ private:
     Texts texts_;
     std::function<void(const QString&)> answered_;
     bool settled_ = false;
+    bool onScreen_ = false;
+    bool closing_ = false;
 };
 
 }  // namespace korvanta
