@@ -48,7 +48,15 @@ Dialog {
     leftPadding: sidePadding
     rightPadding: sidePadding
     topPadding: title !== "" || subtitle !== "" ? 8 : 24
-    bottomPadding: buttons.length > 0 ? 8 : frameBottom
+    // The room it keeps once its content is shorter lies under the body,
+    // above the footer: the body stands at the top as it did, not spread
+    // over the room by its layout.
+    readonly property real baseBottomPadding: buttons.length > 0 ? 8 : frameBottom
+    bottomPadding: baseBottomPadding + Math.max(0, placement.height - naturalHeight)
+    // Its height without that room, as the style adds it up.
+    readonly property real naturalHeight: contentHeight + topPadding + baseBottomPadding
+        + (implicitHeaderHeight > 0 ? implicitHeaderHeight + spacing : 0)
+        + (implicitFooterHeight > 0 ? implicitFooterHeight + spacing : 0)
 
     // On its way out it takes no press: the click that follows Esc or a
     // close reaches what lies under it (a sheet sliding away included),
@@ -71,7 +79,7 @@ Dialog {
     // place or its height.
     readonly property DialogPlacement placement: DialogPlacement {
         windowHeight: dialog.parent ? dialog.parent.height : 0
-        naturalHeight: dialog.implicitHeight
+        naturalHeight: dialog.naturalHeight
     }
     x: parent ? Math.round((parent.width - width) / 2) : 0
     y: placement.top

@@ -5,6 +5,7 @@
 // pointer, and the press then closed it as a press outside: nothing sent,
 // the edit gone.
 
+#include "dialog_frame.h"
 #include "dialog_sources.h"
 #include "queue_items.h"
 #include "queue_panel_world.h"
@@ -64,7 +65,7 @@ const std::vector<QueueDialog>& queueDialogs() {
         {"breakSettingsDialog",
          "openBreakSettings",
          "f",
-         {{"breakModes", "segment2"}, {"breakModes", "segment1"}, {"breakModes", "segment0"},
+         {{"breakModes", "segment2"}, {"breakModes", "segment0"}, {"breakModes", "segment1"},
           {"breakModes", "segment2"}},
          "saveButton",
          "spacer-settings f"},
@@ -137,23 +138,29 @@ TEST_P(QueueDialogFooterTest, ItsSaveStaysWhereItShowedAndAPressThereSaves) {
     QQuickItem* confirm = visibleUnder(dialogItem, QString::fromLatin1(d.confirm));
     ASSERT_NE(confirm, nullptr);
     ASSERT_TRUE(test::waitForFrame(harness.window()));
-    const QPointF shown = centreOf(confirm);
+    // Where the user last saw it, before the last choice.
+    QPointF aimedAt = centreOf(confirm);
     for (const Choice& choice : d.choices) {
         SCOPED_TRACE(choice.back());
         QQuickItem* target = control(dialogItem, choice);
         ASSERT_NE(target, nullptr);
         const QPointF pressedAt = centreOf(target);
+        aimedAt = centreOf(confirm);
+        const qreal heightBefore = dialog->property("height").toReal();
         ScreenHarness::click(harness.window(), target);
         ASSERT_TRUE(test::waitForFrame(harness.window()));
         ASSERT_TRUE(test::waitForFrame(harness.window()));
-        EXPECT_EQ(centreOf(confirm), shown) << "the footer's confirming button moved";
+        EXPECT_TRUE(test::footerKept(aimedAt, centreOf(confirm), heightBefore, dialog->property("height").toReal()));
         // What the user pressed is still where the pointer is, when it stays.
-        if (QQuickItem* still = control(dialogItem, choice)) EXPECT_EQ(centreOf(still), pressedAt);
+        const bool capped = dialog->property("height").toReal() >= size.height() - 32;
+        if (QQuickItem* still = control(dialogItem, choice); still && !capped) {
+            EXPECT_EQ(centreOf(still), pressedAt);
+        }
     }
     test::screenshot(harness.window(),
                      QStringLiteral("queue-dialog-kept-%1-%2x%3").arg(QString::fromLatin1(d.name)).arg(size.width()).arg(size.height()));
     world.commands.sent.clear();
-    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, shown.toPoint());
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, aimedAt.toPoint());
     EXPECT_EQ(world.commands.sent, std::vector<std::string>{d.sent});
     EXPECT_TRUE(waitUntil([&] {
         return !harness.window().contentItem()->findChild<QObject*>(QString::fromLatin1(d.name));

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <gtest/gtest.h>
+
 namespace korvanta::test {
 
 struct DialogFrame {
@@ -60,6 +62,19 @@ inline DialogFrame dialogFrame(QObject* dialog) {
         frame.bottom = std::min(frame.bottom, edge.bottom() - r.bottom());
     }
     return frame;
+}
+
+// Where a dialog's confirming button went after a choice inside it: never up
+// nor sideways, so a press aimed where it showed lands on it. It may follow
+// the body down only where the dialog grew (its top stays).
+inline ::testing::AssertionResult footerKept(QPointF before, QPointF after, qreal heightBefore,
+                                             qreal heightAfter) {
+    const bool grew = heightAfter > heightBefore;
+    if (after.x() == before.x() && (after.y() == before.y() || (grew && after.y() > before.y())))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the button moved from (" << before.x() << ", " << before.y()
+                                         << ") to (" << after.x() << ", " << after.y() << "), the dialog "
+                                         << heightBefore << " px high, then " << heightAfter;
 }
 
 }  // namespace korvanta::test

@@ -3,6 +3,7 @@
 // app, found in the QML modules' sources, standing in that frame rather than
 // placing or sizing itself.
 
+#include "dialog_frame.h"
 #include "dialog_sources.h"
 #include "screen_harness.h"
 #include "wait_until.h"
@@ -156,9 +157,10 @@ TEST(EveryDialog, TheSearchFindsEachKindOfDeclaration) {
     names.sort();
     EXPECT_EQ(names, (QStringList{"Area/asked", "Area/first", "Area/own", "Ui/ask"}));
     for (const auto& d : found) {
-        if (d.name == QLatin1String("own")) EXPECT_EQ(placesItself(d), QStringList{"anchors.centerIn: parent"});
-        if (d.name == QLatin1String("first")) EXPECT_EQ(placesItself(d), QStringList{"y: 4"});
-        if (d.name == QLatin1String("asked")) EXPECT_EQ(placesItself(d), QStringList());
+        const QStringList expected = d.name == QLatin1String("own")     ? QStringList{"anchors.centerIn: parent"}
+                                     : d.name == QLatin1String("first") ? QStringList{"y: 4"}
+                                                                        : QStringList();
+        EXPECT_EQ(placesItself(d), expected) << d.name.toStdString();
     }
 }
 
@@ -215,28 +217,27 @@ TEST(KitDialog, ItsSaveStaysWhereItShowedThroughEveryChoice) {
         ASSERT_NE(save, nullptr);
         ASSERT_TRUE(test::waitForFrame(view.window()));
         const auto centre = [&] { return save->mapToScene(QPointF(save->width() / 2, save->height() / 2)); };
-        const QPointF shown = centre();
+        QPointF aimedAt = centre();
         for (const char* choice : {"large", "small", "large", "small"}) {
             SCOPED_TRACE(choice);
             QQuickItem* control = view.find(choice);
             ASSERT_NE(control, nullptr);
             // The choice is pressed where it showed, as the user aims.
             const QPointF at = control->mapToScene(QPointF(control->width() / 2, control->height() / 2));
+            aimedAt = centre();
+            const qreal heightBefore = dialog->property("height").toReal();
             ASSERT_TRUE(test::waitForFrame(view.window()));
             QTest::mouseClick(&view.window(), Qt::LeftButton, {}, at.toPoint());
             ASSERT_TRUE(test::waitForFrame(view.window()));
             EXPECT_EQ(control->mapToScene(QPointF(control->width() / 2, control->height() / 2)), at)
                 << "the control pressed stays under the pointer";
-            const QPointF now = centre();
-            if (size.height > 420) EXPECT_EQ(now, shown) << "Save moved";
-            // In a short window it may rise to stay in the window, never
-            // below it; what it keeps, it keeps.
-            EXPECT_LE(save->mapToScene(QPointF(0, save->height())).y(), size.height);
+            EXPECT_TRUE(test::footerKept(aimedAt, centre(), heightBefore, dialog->property("height").toReal()));
+            EXPECT_LE(save->mapToScene(QPointF(0, save->height())).y(), size.height) << "Save is in the window";
         }
         test::screenshot(view.window(),
                          QStringLiteral("kit-dialog-kept-%1x%2").arg(size.width).arg(size.height));
-        const QPointF last = centre();
-        QTest::mouseClick(&view.window(), Qt::LeftButton, {}, last.toPoint());
+        // The last choice folded the body: Save is where the user saw it.
+        QTest::mouseClick(&view.window(), Qt::LeftButton, {}, aimedAt.toPoint());
         EXPECT_TRUE(waitUntil([&] { return host->property("saved").toInt() == 1; }));
         EXPECT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
     }
