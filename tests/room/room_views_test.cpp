@@ -875,6 +875,7 @@ TEST_F(RoomViewsTest, APracticePromptKeepsItsTypingAcrossTheRoomsLayouts) {
     QMetaObject::invokeMethod(item("promptSubmit"), "clicked");
     EXPECT_TRUE(waitUntil([&] { return rounds->property("count").toInt() == 1; }))
         << "the answer makes the round";
+    EXPECT_TRUE(waitUntil([&] { return root->dialogs()->openCount() == 0; })) << "the prompt closes";
 }
 
 // A question answered with no Music pane shown (the room moved to Practice
@@ -1258,6 +1259,7 @@ TEST_F(RoomViewsTest, APlaylistAndAFolderMadeDuringACutAreMadeForBoth) {
         });
     };
     EXPECT_TRUE(waitUntil(made)) << "the playlist is made during the cut";
+    EXPECT_TRUE(waitUntil([&] { return root->dialogs()->openCount() == 0; })) << "the prompt closes";
     EXPECT_TRUE(waitUntil([&] {
         ben->clock->advance(0);
         return benSees("Tango night");
