@@ -3,6 +3,7 @@
 #include "core/logging.h"
 #include "protocol/json.h"
 #include "protocol/json_decode.h"
+#include "protocol/whole_number.h"
 #include "services/http/http_transport.h"
 
 #include <QUrlQuery>
@@ -665,8 +666,9 @@ void YouTubeDriver::onWatchPageLoaded() {
 
 void YouTubeDriver::onWatchState(const QVariantMap& message) {
     if (!watchMode_) return;
-    const std::int64_t positionMs = std::llround(message.value(QStringLiteral("positionMs"), 0).toDouble());
-    const std::int64_t durationMs = std::llround(message.value(QStringLiteral("durationMs"), 0).toDouble());
+    // The watch page is a web page: its figures are held to a whole number's range.
+    const std::int64_t positionMs = protocol::nearestWhole(message.value(QStringLiteral("positionMs"), 0).toDouble());
+    const std::int64_t durationMs = protocol::nearestWhole(message.value(QStringLiteral("durationMs"), 0).toDouble());
     const bool paused = message.value(QStringLiteral("paused"), true).toBool();
     if (!paused) pendingStartVideoId_.reset();
     const bool sameVideo = state_.activeVideoId == watchVideoId_;

@@ -10,7 +10,6 @@ AppDialog {
     property DialogRoute route: null
     objectName: "closeQuestionDialog"
     modal: true
-    anchors.centerIn: Overlay.overlay
     title: "Quit Korvanta?"
     // Given, not taken from the wrapped text, whose width follows the
     // dialog's.
