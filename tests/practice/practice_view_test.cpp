@@ -511,6 +511,7 @@ TEST_F(PracticeViewTest, ASecondPressOnTheSlotThatSlidUpAfterASlowRemoveRemovesN
         ASSERT_TRUE(waitForFrame(harness.window()));
         QQuickItem* next = topRemove(harness);
         ASSERT_TRUE(next && next->contains(next->mapFromScene(QPointF(at)))) << "the next card came under it";
+        EXPECT_EQ(commands.calls, QStringList{"removeSlot r1 s1"}) << "nothing goes without a press";
         clock.advance(150);
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
         EXPECT_EQ(commands.calls, QStringList{"removeSlot r1 s1"});
