@@ -260,8 +260,10 @@ QCoro::Task<> UploadQueueController::drain(QPointer<UploadQueueController> self)
             again.active.reset();
             again.pending.insert(again.pending.begin(), job);
             self->setState(std::move(again));
+            // Looked at on the clock rather than awaited on the notifier: the
+            // notifier may go with the session while this waits.
             while (self && self->generation_ == generation && !self->online_() && self->online_.changes) {
-                co_await qCoro(self->online_.changes, &Notifier::changed);
+                co_await self->clock_.sleep(kSpinDelayMs);
             }
             if (!self) co_return;
             continue;
