@@ -360,7 +360,8 @@ TEST_F(UploadQueueTest, AFileWhoseAnswerWasLostGoesAgainOnceConnectedAndCountsOn
                 for (const auto& [status, body] : c.again) http.reply(status, body);
             }
             online.set(true);
-            // The wait for the connection resumes from the event loop.
+            // The wait for the connection looks again on the clock.
+            clock.advance(UploadQueueController::kSpinDelayMs);
             QCoreApplication::processEvents();
         }
         ASSERT_TRUE(q.state().idle());
