@@ -59,11 +59,12 @@ bool holds(const QObject* popup, const QQuickItem* item) {
 // Qt tells a double click.
 class DoubleClickGuard final : public QObject {
 public:
-    explicit DoubleClickGuard(DialogHost* host) : QObject(host), host_(host) {}
+    DoubleClickGuard(DialogHost* host, QQuickWindow* window) : QObject(host), host_(host), window_(window) {}
     void popupOpened() { openedSincePress_ = true; }
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override {
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != window_) return false;
         switch (event->type()) {
             case QEvent::MouseButtonPress: {
                 const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -96,6 +97,7 @@ protected:
 
 private:
     DialogHost* host_;
+    QPointer<QQuickWindow> window_;
     bool pressed_ = false;
     Qt::MouseButton button_ = Qt::NoButton;
     quint64 timestamp_ = 0;
@@ -173,7 +175,7 @@ DialogHost::~DialogHost() {
 
 void DialogHost::setWindow(QQuickWindow* window) {
     if (window_) {
-        window_->removeEventFilter(this);
+        if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
         if (forWindow(window_) == this) window_->setProperty(kHostProperty, QVariant());
     }
     window_ = window;
@@ -181,7 +183,7 @@ void DialogHost::setWindow(QQuickWindow* window) {
     setProperty(kClickGuardProperty, QVariant());
     delete pressAim_.data();
     if (window_) {
-        setProperty(kClickGuardProperty, QVariant::fromValue<QObject*>(new DoubleClickGuard(this)));
+        setProperty(kClickGuardProperty, QVariant::fromValue<QObject*>(new DoubleClickGuard(this, window_)));
         if (pressClock_) pressAim_ = new PressAim(window_, *pressClock_, this);
         filterFirst();
         window_->setProperty(kHostProperty, QVariant::fromValue<QObject*>(this));
@@ -194,14 +196,20 @@ void DialogHost::aimPresses(Clock& clock) {
 }
 
 void DialogHost::filterFirst() {
-    if (!window_) return;
-    // The guard sees a press first (the newest filter does): the second
-    // press of a double click that opened a popup is no press outside it.
-    // Before both, a press on what the user could not aim at is no press
-    // at all: it closes no popup either.
-    window_->installEventFilter(this);
-    if (DoubleClickGuard* guard = clickGuardOf(this)) window_->installEventFilter(guard);
-    if (pressAim_) window_->installEventFilter(pressAim_);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!window_ || !app) return;
+    // On the application, not the window: Qt's overlay filters the window
+    // while any popup shows (a tooltip, a control's own list), and as the
+    // newest filter there it would see a press first and hand it on past
+    // these; the application's filters come before any object's. Each
+    // looks only at its own window's events.
+    // The guard sees a press before the host (the newest filter does): the
+    // second press of a double click that opened a popup is no press
+    // outside it. Before both, a press on what the user could not aim at
+    // is no press at all: it closes no popup either.
+    app->installEventFilter(this);
+    if (DoubleClickGuard* guard = clickGuardOf(this)) app->installEventFilter(guard);
+    if (pressAim_) app->installEventFilter(pressAim_);
 }
 
 bool DialogHost::eventFilter(QObject* watched, QEvent* event) {
@@ -440,9 +448,6 @@ DialogRoute* DialogHost::openWith(const QString& kind, QObject* model, QObject* 
         connect(asker, &QObject::destroyed, popup, [this, popup] { dismiss(popup); });
     Q_EMIT openCountChanged();
     QMetaObject::invokeMethod(popup, "open");
-    // Qt's overlay filters the window's events while a popup shows, and a
-    // press it sees first reaches what lies under a closing popup.
-    filterFirst();
     for (const auto& [change, slot] :
          {std::pair{"aboutToHide()", "popupHiding()"}, std::pair{"aboutToShow()", "popupShowing()"}}) {
         const int signal = popup->metaObject()->indexOfSignal(change);

@@ -16,8 +16,10 @@
 // drawn yet: the look goes down the window's items under the point only,
 // as Qt's own delivery of a press does.
 //
-// One filter on the window, ahead of every other: the dialog host installs
-// it with its own, so it comes before Qt's overlay too.
+// One filter, ahead of every other of the window: the dialog host installs
+// it with its own on the application, whose filters come before any
+// object's, so Qt's overlay, which filters the window while a popup or a
+// tooltip shows, never sees a press before it.
 
 #include "platform/clock.h"
 

@@ -476,8 +476,6 @@ TEST_F(PracticeViewTest, SlotsRemovedElsewhereLeaveTheirCardsQuietly) {
 // second press, 150 ms on, removes nothing. Resting there longer, the
 // pointer aims at the card it rests on.
 TEST_F(PracticeViewTest, ASecondPressOnTheSlotThatSlidUpAfterASlowRemoveRemovesNothing) {
-    GTEST_SKIP() << "not mended yet: the next card still goes, now and then, to the second press "
-                    "(seen at 400 and at 1500 ms, most often under load)";
     const auto topRemove = [](ScreenHarness& harness) {
         QQuickItem* top = nullptr;
         std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
@@ -501,6 +499,9 @@ TEST_F(PracticeViewTest, ASecondPressOnTheSlotThatSlidUpAfterASlowRemoveRemovesN
         ASSERT_TRUE(waitForFrame(harness.window()));
         QQuickItem* first = topRemove(harness);
         const QPoint at = first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint();
+        QTest::mouseMove(&harness.window(), at);
+        clock.advance(1000);
+        ASSERT_TRUE(waitForFrame(harness.window()));
         commands.holdNext();
         QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
         ASSERT_EQ(commands.calls, QStringList{"removeSlot r1 s1"});

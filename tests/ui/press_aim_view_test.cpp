@@ -28,15 +28,17 @@ using testing::waitUntil;
 
 // "first" at the top left; "second" (a tap handler's) lower down until
 // `slide` brings it over the first; a handle a press drags, lower down, over
-// a bed that takes clicks; a list of rows.
+// a bed that takes clicks; a list of rows; a tooltip shown on `tip`.
 constexpr const char* kSceneQml = R"(
 import QtQuick
+import QtQuick.Controls
 Item {
     id: scene
     anchors.fill: parent
     required property var rows
     property var log: []
     property real slide: 0
+    property bool tip: false
     function note(what) { log = log.concat([what]) }
     Rectangle {
         objectName: "first"
@@ -71,6 +73,7 @@ Item {
             MouseArea { anchors.fill: parent; onClicked: scene.note(parent.display) }
         }
     }
+    ToolTip { x: 400; y: 260; visible: scene.tip; text: "A tip" }
 })";
 
 class PressAimViewTest : public ::testing::Test {
@@ -100,6 +103,7 @@ public:
     // A scene left alone for long: nothing that went before counts.
     void reset() {
         scene->setProperty("slide", 0);
+        scene->setProperty("tip", false);
         scene->setProperty("log", QStringList());
         fill("r");
         harness.find("list")->setProperty("contentY", 0);
@@ -129,6 +133,11 @@ TEST_F(PressAimViewTest, APressOnWhatChangedUnderTheStillPointerActsOnNothing) {
         std::function<QString()> second;
     };
     const auto slide = [&](QPoint) { scene->setProperty("slide", 200); };
+    // Qt's overlay filters the window while any popup of its own shows.
+    const auto slideUnderATip = [&](QPoint) {
+        scene->setProperty("tip", true);
+        scene->setProperty("slide", 200);
+    };
     const auto removeRow = [&](QPoint) { rows.removeRow(0); };
     // Every row another item, in delegates the list reuses at their places.
     const auto replaceRows = [&](QPoint) { fill("s"); };
@@ -152,6 +161,7 @@ TEST_F(PressAimViewTest, APressOnWhatChangedUnderTheStillPointerActsOnNothing) {
     };
     const Case cases[] = {
         {"a control slid under it", "first", slide, Then::stays, nullptr},
+        {"a control slid under it as a tooltip showed", "first", slideUnderATip, Then::stays, nullptr},
         {"a control slid under it, not drawn yet", "first", slide, Then::pressesBeforeAFrame, nullptr},
         {"a control slid under it, then the pointer moved onto it", "first", slide, Then::movesOntoIt,
          named("second")},
