@@ -217,11 +217,15 @@ bool PressAim::refuses(QPointF at, bool hovers) {
         seen_ = aimAt(window_, at);
         return false;
     }
-    // A change made since the last frame, not drawn yet.
-    if (!usersMotion && seen_.taken && !same(aimAt(window_, pointer_), seen_)) {
+    // A change made since the last frame, not drawn yet. What the press
+    // aims at is what later frames are told from, also when no frame came
+    // between the pointer's coming in and its press.
+    Aim aim = aimAt(window_, pointer_);
+    if (!usersMotion && seen_.taken && !same(aim, seen_)) {
         changedAtMs_ = now;
         changedWhere_ = pointer_;
     }
+    seen_ = std::move(aim);
     if (!changedAtMs_ || now - *changedAtMs_ >= intervalMs()) return false;
     qDebug().noquote() << "[press-aim] a press" << now - *changedAtMs_
                        << "ms after what lies under the still pointer changed acts on nothing";

@@ -5,6 +5,7 @@
 #include "fake_playlist_commands.h"
 #include "screen_harness.h"
 #include "screens/playlists/playlist_view_models.h"
+#include "ui/press_aim.h"
 #include "wait_until.h"
 
 #include <QCoreApplication>
@@ -182,6 +183,51 @@ TEST_F(PlaylistViewTest, TabAndShiftTabStopOnEachRowAndItsButton) {
         up << stopName(window.activeFocusItem());
     }
     EXPECT_EQ(up.join(", ").toStdString(), "i3, removeFromPlaylist i2, i2, removeFromPlaylist i1, i1");
+}
+
+// An item's remove pressed twice on a slow server: the row goes when the
+// answer comes and the next row slides under the still pointer; the second
+// press, 150 ms on, removes nothing. Resting there longer, the pointer aims
+// at the row it rests on.
+TEST_F(PlaylistViewTest, ASecondPressOnTheItemThatSlidUpAfterASlowRemoveRemovesNothing) {
+    const auto removeOf = [](ScreenHarness& harness, const char* item) -> QQuickItem* {
+        QQuickItem* row = visibleNamed(harness, QStringLiteral("playlistRow-%1").arg(QLatin1String(item)));
+        return row ? visibleNamed(row, QStringLiteral("removeFromPlaylist")) : nullptr;
+    };
+    for (const std::int64_t heldMs : {400, 1500}) {
+        SCOPED_TRACE(heldMs);
+        commands.calls.clear();
+        viewed.set(list({evening()}));
+        ScreenHarness harness(800, 600);
+        harness.dialogs().aimPresses(clock);
+        show(harness, kDetail, {{"playlistId", "p1"}});
+        ASSERT_TRUE(waitUntil([&] { return removeOf(harness, "i1") != nullptr; }));
+        ASSERT_TRUE(waitForFrame(harness.window()));
+        QQuickItem* first = removeOf(harness, "i1");
+        const QPoint at = first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint();
+        // The pointer comes to the remove and rests there, as a hand does.
+        commands.holdNext();
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
+        ASSERT_EQ(commands.calls, QStringList{"removePlaylistItem p1 i1"});
+        clock.advance(heldMs);
+        commands.release();
+        auto gone = evening();
+        gone.items.erase(gone.items.begin());
+        viewed.set(list({gone}));
+        QQuickItem* next = nullptr;
+        ASSERT_TRUE(waitUntil([&] {
+            next = removeOf(harness, "i2");
+            return !removeOf(harness, "i1") && next && next->contains(next->mapFromScene(QPointF(at)));
+        })) << "the next row came under the pointer";
+        ASSERT_TRUE(waitForFrame(harness.window()));
+        clock.advance(150);
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(commands.calls, QStringList{"removePlaylistItem p1 i1"});
+
+        clock.advance(PressAim::intervalMs());
+        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
+        EXPECT_EQ(commands.calls, (QStringList{"removePlaylistItem p1 i1", "removePlaylistItem p1 i2"}));
+    }
 }
 
 TEST_F(PlaylistViewTest, TheHeaderIsOneRowFromSixHundred) {

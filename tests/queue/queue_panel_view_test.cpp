@@ -5,6 +5,7 @@
 #include "queue_items.h"
 #include "queue_panel_world.h"
 #include "screen_harness.h"
+#include "ui/press_aim.h"
 #include "ui/theme.h"
 #include "upload_placements.h"
 #include "view_teardown.h"
@@ -120,8 +121,11 @@ protected:
         window = &harness->window();
         // The queue's host is the window's, as start-up makes it: the kit's
         // sheets (the source picker) open through it too.
+        if (aimingPresses) world.dialogHost.aimPresses(world.clock);
         world.dialogHost.setWindow(window);
     }
+    // The window's press rule on the world's clock, as start-up installs it.
+    bool aimingPresses = false;
     // Thirty songs in a panel 500 px high: more than its list shows.
     void showLongQueue() {
         std::vector<protocol::QueueItem> queue;
@@ -1626,6 +1630,155 @@ TEST_F(QueuePanelDropViewTest, PickedFilesAreAppended) {
         waitUntil([&] { return http.requests().size() == 2 && controller->drop()->uploadsRunning() == 0; }));
     EXPECT_EQ(placements(), (std::vector<std::string>{"a.ogg@end", "b.flac@end"}));
     EXPECT_EQ(world.routes.depth(), 0) << "the file dialog answered and closed";
+}
+
+// A press acts only on what the user aimed at: the second press of a double
+// click on a group's remove, a press just after the list followed the
+// playing item under the still pointer, and the second of two presses
+// outside the fade dialog send nothing; what the pointer rests on longer
+// than the interval takes its press.
+TEST_F(QueuePanelViewTest, APressOnWhatTheScreenMovedUnderThePointerSendsNothing) {
+    aimingPresses = true;
+    const auto groups = [](auto group, const std::string& first, const std::string& second) {
+        return room({group(track("a1"), first), group(track("a2"), first), group(track("b1"), second),
+                     group(track("b2"), second), track("z")});
+    };
+    const auto inRound = [](protocol::QueueItem item, const std::string& id) {
+        return round(item, id, "Round");
+    };
+    const auto inHeat = [](protocol::QueueItem item, const std::string& id) {
+        return heat(round(item, id + "-r"), id, "Heat");
+    };
+    const auto inSocial = [](protocol::QueueItem item, const std::string& id) {
+        return social(item, id, "Social");
+    };
+    std::vector<protocol::QueueItem> forty;
+    for (int i = 0; i < 40; ++i) forty.push_back(track("t" + std::to_string(i)));
+    struct Case {
+        const char* name;
+        protocol::Room before;
+        const char* opens;                    // a control pressed before, opening a popup
+        const char* aimed;                    // where the pointer rests; pressed first unless `rests`
+        bool rests;                           // the pointer rests there without a press
+        std::optional<protocol::Room> after;  // the push that follows
+        const char* slidUnder;                // what comes under the pointer
+        std::vector<std::string> sent;
+        // The push comes this long after the first press.
+        std::int64_t answerAfterMs = 0;
+    };
+    const Case cases[] = {
+        {"a round's remove pressed twice",
+         groups(inRound, "R5", "R4"),
+         nullptr,
+         "groupRemove-round-R5",
+         false,
+         room({inRound(track("b1"), "R4"), inRound(track("b2"), "R4"), track("z")}),
+         "groupRemove-round-R4",
+         {"remove-round R5"}},
+        {"a heat's remove pressed twice",
+         groups(inHeat, "H5", "H4"),
+         nullptr,
+         "groupRemove-heat-H5",
+         false,
+         room({inHeat(track("b1"), "H4"), inHeat(track("b2"), "H4"), track("z")}),
+         "groupRemove-heat-H4",
+         {"remove-heat H5"}},
+        {"a social's remove pressed twice",
+         groups(inSocial, "S5", "S4"),
+         nullptr,
+         "groupRemove-social-S5",
+         false,
+         room({inSocial(track("b1"), "S4"), inSocial(track("b2"), "S4"), track("z")}),
+         "groupRemove-social-S4",
+         {"remove-social S5"}},
+        {"a song's remove pressed twice",
+         room({track("a"), track("b"), track("c")}),
+         nullptr,
+         "removeButton-a",
+         false,
+         room({track("b"), track("c")}),
+         "removeButton-b",
+         {"remove a"},
+         QueueRowsController::kExitMs},
+        {"the list follows another device's Next",
+         room(forty, "t0"),
+         nullptr,
+         "removeButton-t3",
+         true,
+         room(forty, "t30"),
+         nullptr,
+         {}},
+        {"two presses outside the fade dialog",
+         evening(),
+         "faderButtonArrow",
+         "removeButton-h3",
+         false,
+         std::nullopt,
+         "removeButton-h3",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        world.commands.sent.clear();
+        show(c.before, 1280, 800);
+        QQuickItem* list = find("queueList");
+        ASSERT_TRUE(list);
+        if (c.opens) {
+            click(QString::fromLatin1(c.opens));
+            ASSERT_TRUE(waitUntil([&] { return popupOpen("fadeDialog"); }));
+        }
+        ASSERT_TRUE(shows(QString::fromLatin1(c.aimed)));
+        // The rows have come in: the pointer finds the place it aims at.
+        ASSERT_TRUE(test::waitUntilStill(*window, find(QString::fromLatin1(c.aimed))));
+        const QPoint at = centreOf(find(QString::fromLatin1(c.aimed)));
+        ASSERT_TRUE(test::waitForFrame(*window));
+        if (c.rests) {
+            QTest::mouseMove(window, at);
+            world.clock.advance(1000);
+        } else {
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        }
+        world.clock.advance(c.answerAfterMs);
+        const std::vector<std::string> first = world.commands.sent;
+        const double contentY = list->property("contentY").toDouble();
+        if (c.after) world.room.apply(*c.after);
+        world.clock.advance(150);
+        ASSERT_TRUE(waitUntil([&] {
+            return !list->property("moving").toBool() && world.routes.depth() == 0 && !popup("fadeDialog");
+        }));
+        // Following the playing item scrolls the list by an animation of
+        // its own, which starts no movement: it has run once the list
+        // stands still where it went.
+        if (c.rests) {
+            ASSERT_TRUE(waitUntil([&] { return list->property("contentY").toDouble() != contentY; }))
+                << "the list followed";
+        }
+        ASSERT_TRUE(test::waitUntilStill(*window, list->property("contentItem").value<QQuickItem*>()));
+        if (c.slidUnder) {
+            // A group's header shows twice while its group is pinned: the one
+            // in the list is the one that slid.
+            const std::vector<QQuickItem*> named = findAll(QString::fromLatin1(c.slidUnder));
+            ASSERT_TRUE(std::any_of(named.cbegin(), named.cend(), [&](QQuickItem* under) {
+                return under->isVisible() && sceneRect(under).contains(at);
+            })) << "the next control came under the pointer";
+        }
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        world.clock.advance(QueueRowsController::kExitMs);
+        EXPECT_EQ(world.commands.sent, c.sent) << "first " << first.size();
+
+        // Resting there past the interval, the pointer aims at what it rests
+        // on: a remove takes the press.
+        bool onRemove = false;
+        for (const char* prefix : {"removeButton-", "groupRemove-"})
+            for (QQuickItem* button : findAll(QString::fromLatin1(prefix)))
+                onRemove = onRemove || (button->isVisible() && sceneRect(button).contains(at));
+        EXPECT_TRUE(onRemove || c.rests);
+        world.clock.advance(PressAim::intervalMs());
+        QTest::mouseClick(window, Qt::LeftButton, {}, at);
+        world.clock.advance(QueueRowsController::kExitMs);
+        EXPECT_EQ(world.commands.sent.size(), c.sent.size() + (onRemove ? 1 : 0));
+        testing::closeView(harness);
+    }
 }
 
 }  // namespace

@@ -157,6 +157,24 @@ inline int tabStopsScrolledIntoView(QQuickWindow& window, QQuickItem* view, int 
     return stops;
 }
 
+// Waits until `item` stands still in the window for a few frames: rows
+// coming in, a list settling after a push. Where it then lies is where a
+// pointer finds it.
+inline bool waitUntilStill(QQuickWindow& window, QQuickItem* item) {
+    // An animation moves its item every second or third frame drawn here.
+    constexpr int kStillFrames = 6;
+    constexpr int kMostFrames = 3000;
+    QPointF last(-1e9, -1e9);
+    int still = 0;
+    for (int frame = 0; item && frame < kMostFrames && still < kStillFrames; ++frame) {
+        if (!waitForFrame(window)) return false;
+        const QPointF at = item->mapToScene(QPointF(0, 0));
+        still = at == last ? still + 1 : 0;
+        last = at;
+    }
+    return item && still >= kStillFrames;
+}
+
 // A popup's item sits in the window's overlay while it shows; it is
 // "opened" once its entry transition has run.
 inline bool settledUnder(QQuickItem* item) {
