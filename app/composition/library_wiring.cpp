@@ -124,6 +124,7 @@ library::LibraryScreenController* LibraryWiring::screen(QObject* owner,
     // A new playlist's name is the user's, not the screen's: its prompt
     // stays with the session when the room ends under it.
     dialogs->setNameKeeper(this);
+    dialogs->setLateFailures(feedback_.get());
     dialogs->setKit(dialogs_);
     library::LibraryScreenTools tools{container_.roomCommands(), *dialogs, *feedback_, view_.get(),
                                       &c.librarySearchFocus()};

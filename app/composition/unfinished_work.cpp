@@ -133,7 +133,10 @@ QCoro::Task<> UnfinishedWork::leaveNote() {
         auto reading = store.read(key);
         const std::optional<QString> earlier = co_await std::move(reading);
         UnsentNote note = earlier ? decodeUnsentNote(*earlier) : UnsentNote{};
-        for (const auto& unsent : container_.uploadQueue().unsent()) {
+        // The library's uploads and the files dropped on a queue alike.
+        auto unsentUploads = container_.uploadQueue().unsent();
+        for (auto& dropped : container_.queueUploads().unsent()) unsentUploads.push_back(std::move(dropped));
+        for (const auto& unsent : unsentUploads) {
             if (unsent.userId.isEmpty()) continue;
             note[{unsent.server, unsent.userId}] << unsent.names;
         }

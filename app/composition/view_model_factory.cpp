@@ -358,6 +358,9 @@ account::ProfileViewModel* ViewModelFactory::profile(QObject* owner) {
         {&apis.account, [&apis] { return apis.account.value().has_value(); }},
         AppVersion::value(),
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation),
+        [snacks = snackBars_](const QString& text, AppToast tone) {
+            if (snacks) snacks->show(text, tone);
+        },
     };
     return new account::ProfileViewModel(std::move(inputs), accountCommands_, routes_, owner);
 }

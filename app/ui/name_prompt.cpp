@@ -1,9 +1,18 @@
 #include "name_prompt.h"
 
+#include "dialog_host.h"
+
 namespace korvanta {
 
 NamePrompt::NamePrompt(Texts texts, std::function<void(const QString& name)> answered, QObject* parent)
     : QObject(parent), texts_(std::move(texts)), answered_(std::move(answered)) {}
+
+NamePrompt* NamePrompt::open(DialogHost* host, Texts texts, std::function<void(const QString& name)> answered,
+                             QObject* keeper, QObject* asker) {
+    auto* prompt = new NamePrompt(std::move(texts), std::move(answered), keeper);
+    if (host) host->openWith(QStringLiteral("name-prompt"), prompt, asker);
+    return prompt;
+}
 
 void NamePrompt::submit(const QString& text) {
     if (settled_) return;

@@ -8,12 +8,14 @@
 
 namespace korvanta {
 
-// A prompt for the name of something of the user's own (a playlist, a
-// practice template), new or renamed. It is made by what lives with the
-// session, not by the room or the screen that asked: playlists and
-// templates are the user's, so the room ending under a half-typed name
-// leaves the prompt open with its text, and its answer is carried out from
-// wherever the user is then.
+class DialogHost;
+
+// A prompt for the name of something of the user's own (a folder, a track,
+// a playlist, a practice template), new or renamed. Every such prompt of the
+// app opens through `open`, kept by what lives with the session, not by the
+// room or the screen that asked: these things are the user's, so the room
+// ending under a half-typed name leaves the prompt open with its text, and
+// its answer is carried out from wherever the user is then.
 class NamePrompt final : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -35,6 +37,13 @@ public:
     };
     // `answered` gets the name, blanks around it removed, never empty.
     NamePrompt(Texts texts, std::function<void(const QString& name)> answered, QObject* parent);
+
+    // The one way a name of the user's own is asked: a prompt kept by
+    // `keeper` (what lives with the session), shown on `host` (none: not
+    // shown, its keeper answers it) for `asker`. `answered` holds nothing of
+    // the screen that asked.
+    static NamePrompt* open(DialogHost* host, Texts texts, std::function<void(const QString& name)> answered,
+                            QObject* keeper, QObject* asker);
 
     QString title() const { return texts_.title; }
     QString hint() const { return texts_.hint; }

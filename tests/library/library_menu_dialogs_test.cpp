@@ -33,7 +33,7 @@ ProfileShareSettings profile(ShareScope scope, std::vector<FolderShareGrant> gra
 class FolderShareModelTest : public ::testing::Test {
 protected:
     std::unique_ptr<LibraryFolderShareModel> open() {
-        return std::make_unique<LibraryFolderShareModel>(salsa, verbs, &routes, nullptr);
+        return std::make_unique<LibraryFolderShareModel>(salsa, verbs, FailureSink{}, &routes, nullptr);
     }
 
     RouteStack routes;

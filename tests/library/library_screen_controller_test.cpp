@@ -657,8 +657,9 @@ TEST_F(LibraryScreenControllerTest, AQuestionAboutAnItemDeletedElsewhereClosesAn
         viewed.set(viewedOf(waltzRenamed, true));
         EXPECT_TRUE(dialogs.heldOpen()) << "closed by a push that kept it";
         viewed.set(viewedOf(withoutCuban, true));
-        EXPECT_TRUE(korvanta::testing::waitUntil([&] { return flow->done; }));
-        EXPECT_FALSE(dialogs.heldOpen());
+        // A name's prompt outlives the flow that asked: it closes on the
+        // change as it comes.
+        EXPECT_TRUE(korvanta::testing::waitUntil([&] { return flow->done && !dialogs.heldOpen(); }));
         EXPECT_EQ(dialogs.closedByScreen, closed + 1);
         ASSERT_EQ(feedback.reports.size(), 1u);
         EXPECT_EQ(feedback.reports[0].message, k.line);
@@ -672,8 +673,7 @@ TEST_F(LibraryScreenControllerTest, AQuestionAboutAnItemDeletedElsewhereClosesAn
     auto flow = korvanta::testing::start(c->renameFolder("cuban"));
     viewed.set(viewedOf(waltzRenamed, true));
     dialogs.answerHeld();
-    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return flow->done; }));
-    EXPECT_EQ(verbs.calls.size(), 1u);
+    EXPECT_TRUE(korvanta::testing::waitUntil([&] { return flow->done && verbs.calls.size() == 1u; }));
     viewed.set(viewedOf(withoutCuban, true));
     EXPECT_TRUE(feedback.reports.empty());
 }

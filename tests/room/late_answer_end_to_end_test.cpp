@@ -1,10 +1,13 @@
 #include "composition/app_container.h"
 #include "composition/view_model_factory.h"
 #include "rest_script.h"
+#include "screens/account/profile_view_model.h"
 #include "screens/library/library_dialog_host.h"
 #include "screens/library/library_playlist_panes.h"
 #include "screens/library/library_screen_controller.h"
 #include "screens/practice/practice_screen_model.h"
+#include "screens/practice/practice_view_models.h"
+#include "screens/practice/round_defaults_dialogs.h"
 #include "screens/practice/template_list_controller.h"
 #include "services/library/viewed_library.h"
 #include "state/room_notifier.h"
@@ -180,6 +183,27 @@ const std::vector<Verb>& verbs() {
              return answerLibraryDialog(s, QStringLiteral("Late folder"));
          },
          kWhy},
+        // An editor's dialog saving, and the data export asked from a
+        // sheet: both go with the room here, as their screens may.
+        {"roundFadeSave", "PATCH", "/api/rounds/<round>",
+         [](RoomScope& s) {
+             auto* factory = qobject_cast<ViewModelFactory*>(s.parent());
+             const QString id = s.practice()->rounds()->property("selectedId").toString();
+             practice::RoundFadeDialogModel* dialog =
+                 factory ? factory->practice()->roundFadeDialog(id, &s) : nullptr;
+             if (!dialog) return false;
+             dialog->save();
+             return true;
+         },
+         "Update failed: " + kWhy},
+        {"dataExport", "GET", "/api/account/export",
+         [](RoomScope& s) {
+             auto* factory = qobject_cast<ViewModelFactory*>(s.parent());
+             if (!factory) return false;
+             factory->profile(&s)->downloadMyData();
+             return true;
+         },
+         "Couldn't export your data: " + kWhy},
         {"reanalyzeLibrary", "POST", "/api/library/reanalyze-bpm",
          [](RoomScope& s) {
              s.library()->reanalyzeBpm();
@@ -224,7 +248,7 @@ std::string caseName(const ::testing::TestParamInfo<std::tuple<int, WayOut>>& in
 }
 
 INSTANTIATE_TEST_SUITE_P(EachVerbAndWayOut, LateAnswer,
-                         ::testing::Combine(::testing::Range(0, 5),
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(verbs().size())),
                                             ::testing::Values(WayOut::leave, WayOut::closedByAnother,
                                                               WayOut::rejoinRefused)),
                          caseName);

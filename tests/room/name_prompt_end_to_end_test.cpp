@@ -106,6 +106,15 @@ public:
         }
     }
 
+    library::LibraryScreenController* roomLibrary() { return factory->roomScope()->library(); }
+
+    std::string folderId(const std::string& name) const {
+        if (const auto library = bea->app->library().value())
+            for (const auto& f : library->folders)
+                if (f.name == name) return f.id;
+        return {};
+    }
+
     bool hasRound(const std::string& name) const {
         for (const auto& r : bea->app->rounds().value())
             if (r.name == name) return true;
@@ -147,6 +156,28 @@ const std::vector<Naming>& namings() {
                                                        "Early round", nullptr);
          },
          [](NamePromptOutlivesRoom& t) { return t.hasRound("Kept name") && !t.hasRound("Early round"); }},
+        {"NewFolder", [](NamePromptOutlivesRoom& t) { t.roomLibrary()->createFolder(); },
+         [](NamePromptOutlivesRoom& t) { return !t.folderId("Kept name").empty(); }},
+        {"RenameFolder",
+         [](NamePromptOutlivesRoom& t) {
+             t.roomLibrary()->createFolder();
+             NamePrompt* naming = t.factory->findChild<NamePrompt*>();
+             ASSERT_NE(naming, nullptr);
+             naming->submit(QStringLiteral("Early folder"));
+             std::string id;
+             ASSERT_TRUE(waitUntil([&] {
+                 id = t.folderId("Early folder");
+                 return !id.empty() && !t.factory->findChild<NamePrompt*>();
+             }));
+             // Asked once the room's screen shows the folder.
+             ASSERT_TRUE(waitUntil([&] {
+                 t.roomLibrary()->renameFolder(id);
+                 return t.factory->findChild<NamePrompt*>() != nullptr;
+             }));
+         },
+         [](NamePromptOutlivesRoom& t) {
+             return !t.folderId("Kept name").empty() && t.folderId("Early folder").empty();
+         }},
         {"NewPlaylist",
          [](NamePromptOutlivesRoom& t) { t.factory->roomScope()->library()->playlistPanes()->newPlaylist(); },
          [](NamePromptOutlivesRoom& t) {
@@ -158,7 +189,7 @@ const std::vector<Naming>& namings() {
     return all;
 }
 
-// Playlists and templates are the user's, not the room's: the room ending
+// Folders, playlists and templates are the user's, not the room's: the room ending
 // under a half-typed name leaves its prompt open, and its answer is carried
 // out from the lobby, with nothing said but what happened.
 TEST_P(NamePromptOutlivesRoom, ThePromptStaysAndItsAnswerIsCarriedOutFromTheLobby) {
@@ -194,7 +225,7 @@ std::string namePromptCaseName(const ::testing::TestParamInfo<std::tuple<int, Ro
 }
 
 INSTANTIATE_TEST_SUITE_P(EachNameAndRoomEnd, NamePromptOutlivesRoom,
-                         ::testing::Combine(::testing::Range(0, 3),
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(namings().size())),
                                             ::testing::Values(RoomEnd::leave, RoomEnd::closedByAnother,
                                                               RoomEnd::rejoinRefused)),
                          namePromptCaseName);

@@ -935,6 +935,8 @@ TEST_F(RoomViewsTest, ALibraryDialogKeepsItsTypingAcrossAReconnect) {
         return library && std::any_of(library->folders.begin(), library->folders.end(),
                                       [](const auto& f) { return f.name == "Tango night"; });
     })) << "the answer still makes the folder";
+    // The prompt, kept with the session, fades out before the window goes.
+    EXPECT_TRUE(waitUntil([&] { return root->dialogs()->openCount() == 0; }));
 }
 
 // The sheet of "Move to…" open while the window crosses the room's layout

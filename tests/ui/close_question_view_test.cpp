@@ -8,6 +8,7 @@
 #include "platform/memory_key_value_store.h"
 #include "screen_harness.h"
 #include "services/api/api_providers.h"
+#include "services/library/queue_upload_run.h"
 #include "services/library/upload_queue_controller.h"
 #include "ui/app_fonts.h"
 #include "wait_until.h"
@@ -117,12 +118,19 @@ TEST(CloseQuestionView, ClosingOverUnfinishedUploadsAsksAndAQuitIsSaidAtTheNextS
         app.http.holdNext();
         app.container.uploadQueue().enqueue({named("a.mp3"), named("b.mp3"), named("c.mp3")});
         ASSERT_TRUE(app.container.uploadQueue().state().active);
+        // Files dropped on a room's queue, the first on its way.
+        app.http.holdNext();
+        const auto bytes = []() -> QCoro::Task<QByteArray> { co_return QByteArray("ID3"); };
+        app.container.queueUploads().start({{"d.mp3", {}, bytes}, {"e.mp3", {}, bytes}}, std::nullopt, "r1",
+                                           nullptr, 0);
+        ASSERT_EQ(app.http.heldCount(), 2);
 
         app.window->close();
         ASSERT_TRUE(waitUntil([&] { return test::findVisual(*app.window, "closeQuestionText"); }));
         EXPECT_TRUE(app.window->isVisible()) << "not closed before the answer";
-        EXPECT_EQ(test::findVisual(*app.window, "closeQuestionText")->property("text").toString(),
-                  "3 uploads have not finished. Quit anyway?");
+        EXPECT_EQ(
+            test::findVisual(*app.window, "closeQuestionText")->property("text").toString(),
+            "3 uploads have not finished. Files dropped on the queue are still uploading. Quit anyway?");
         test::screenshot(*app.window, QStringLiteral("close_question"));
         app.window->close();  // asked again while it shows: one question
         test::ScreenHarness::click(*app.window, test::findVisual(*app.window, "closeKeepRunning"));
@@ -139,7 +147,7 @@ TEST(CloseQuestionView, ClosingOverUnfinishedUploadsAsksAndAQuitIsSaidAtTheNextS
         ASSERT_TRUE(store->get(UnfinishedWork::kNoteKey));
         note = *store->get(UnfinishedWork::kNoteKey);
         EXPECT_EQ(decodeUnsentNote(note),
-                  (UnsentNote{{{"http://h", "ann"}, {"a.mp3", "b.mp3", "c.mp3"}}}));
+                  (UnsentNote{{{"http://h", "ann"}, {"a.mp3", "b.mp3", "c.mp3", "d.mp3", "e.mp3"}}}));
     }
 
     // The next start.
@@ -153,7 +161,8 @@ TEST(CloseQuestionView, ClosingOverUnfinishedUploadsAsksAndAQuitIsSaidAtTheNextS
     EXPECT_TRUE(next.shown.isEmpty()) << "not Ann's files to another user";
     next.signIn("ann");
     ASSERT_TRUE(waitUntil([&] { return !next.shown.isEmpty(); }));
-    EXPECT_EQ(next.shown.front(), "3 files were not uploaded before Korvanta closed: a.mp3, b.mp3, c.mp3.");
+    EXPECT_EQ(next.shown.front(),
+              "5 files were not uploaded before Korvanta closed: a.mp3, b.mp3, c.mp3, d.mp3, e.mp3.");
     EXPECT_FALSE(store->get(UnfinishedWork::kNoteKey)) << "said once";
     next.container.apis().library.set(std::nullopt);
     next.signIn("ann");

@@ -140,8 +140,7 @@ void ProfileViewModel::copyPath(const QString& path) {
     commands_.copyText(path);
 }
 
-std::optional<QString> ProfileViewModel::writeExport(const QString& text) const {
-    const QString folder = in_.documentsFolder;
+std::optional<QString> ProfileViewModel::writeExport(const QString& folder, const QString& text) {
     if (folder.isEmpty()) return std::nullopt;
     const QString path = QDir(folder).filePath(kExportFileName);
     QSaveFile file(path);
@@ -158,6 +157,10 @@ std::optional<QString> ProfileViewModel::writeExport(const QString& text) const 
 QCoro::Task<> ProfileViewModel::runExport(QPointer<ProfileViewModel> self) {
     if (!self || !self->in_.accountReachable()) co_return;
     AccountCommands& commands = self->commands_;
+    // Fixed as it starts: the export is the user's whether or not the sheet
+    // stays, and its result is said where the user is when it comes.
+    const QString folder = self->in_.documentsFolder;
+    const auto notice = self->in_.notice;
     QString text;
     std::exception_ptr failure;
     try {
@@ -165,25 +168,33 @@ QCoro::Task<> ProfileViewModel::runExport(QPointer<ProfileViewModel> self) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
-    if (failure) {
-        if (self->isOpen()) {
-            Q_EMIT self->infoDialog(QStringLiteral("Couldn't export your data"),
-                                    QString::fromStdString(protocol::humanizeError(failure)));
+    const bool sheetOpen = self && self->isOpen();
+    const auto say = [&](const QString& title, const QString& message, AppToast tone) {
+        if (sheetOpen) {
+            Q_EMIT self->infoDialog(title, message);
+        } else if (notice) {
+            notice(title + QStringLiteral(": ") + message, tone);
         }
+    };
+    if (failure) {
+        say(QStringLiteral("Couldn't export your data"),
+            QString::fromStdString(protocol::humanizeError(failure)), AppToast::error);
         co_return;
     }
-    const auto path = self->writeExport(text);
-    if (!self->isOpen()) co_return;
+    const auto path = writeExport(folder, text);
     if (!path) {
         commands.copyText(text);
-        Q_EMIT self->infoDialog(
-            QStringLiteral("Your data was copied"),
-            QStringLiteral("We couldn’t write a file here, so your data was copied to the "
-                           "clipboard."));
+        say(QStringLiteral("Your data was copied"),
+            QStringLiteral("We couldn’t write a file here, so your data was copied to the clipboard."),
+            AppToast::info);
         co_return;
     }
-    Q_EMIT self->exportSaved(*path);
+    if (sheetOpen) {
+        Q_EMIT self->exportSaved(*path);
+    } else if (notice) {
+        notice(QStringLiteral("Your data was saved to your documents folder as %1.").arg(kExportFileName),
+               AppToast::info);
+    }
 }
 
 QCoro::Task<> ProfileViewModel::runSignOutEverywhere(QPointer<ProfileViewModel> self) {

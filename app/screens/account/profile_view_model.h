@@ -5,6 +5,7 @@
 #include "protocol/server_messages.h"
 #include "ui/dialog_route.h"
 #include "ui/keyed_list_model.h"
+#include "ui/snack_bar_controller.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
@@ -15,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace korvanta::account {
@@ -79,6 +81,9 @@ public:
         std::optional<QString> appVersion;
         // Where the export is written.
         QString documentsFolder;
+        // What lives with the session says the export's result once the
+        // sheet that asked for it has closed; none: not said.
+        std::function<void(const QString& text, AppToast tone)> notice = {};
     };
 
     ProfileViewModel(Inputs inputs, AccountCommands& commands, RouteStack* routes, QObject* sheet = nullptr);
@@ -116,7 +121,7 @@ private:
     static QCoro::Task<> runExport(QPointer<ProfileViewModel> self);
     static QCoro::Task<> runSignOutEverywhere(QPointer<ProfileViewModel> self);
     static QCoro::Task<> runDelete(QPointer<ProfileViewModel> self);
-    std::optional<QString> writeExport(const QString& text) const;
+    static std::optional<QString> writeExport(const QString& folder, const QString& text);
 
     Inputs in_;
     AccountCommands& commands_;

@@ -9,6 +9,7 @@
 #include "library_texts.h"
 #include "protocol/library.h"
 #include "services/library/library_commands.h"
+#include "ui/name_prompt.h"
 #include "ui/request_answer.h"
 #include "ui/snack_bar_controller.h"
 
@@ -33,15 +34,17 @@ class LibraryDialogs {
 public:
     virtual ~LibraryDialogs() = default;
     virtual QCoro::Task<bool> confirm(Confirmation confirmation) = 0;
-    // The trimmed text, or nothing when cancelled.
+    // The trimmed text, or nothing when cancelled: a text that is nothing
+    // of the user's own (a link to import). A name goes through askOwnName.
     virtual QCoro::Task<std::optional<QString>> promptText(QString title, QString submitLabel, QString hint,
                                                            QString initial) = 0;
-    // The name of something of the user's own (a new playlist) on a prompt
-    // that outlives the screen and its room: `answered` carries the name out
-    // (trimmed, never empty) and holds nothing of the screen's. By default
-    // the screen's own prompt, answered while the screen lives.
-    virtual void askOwnName(QString title, QString submitLabel, QString hint,
-                            std::function<void(const QString& name)> answered);
+    // The name of something of the user's own (a folder, a track, a
+    // playlist), new or renamed, on a prompt that outlives the screen and its
+    // room: `answered` carries the name out (trimmed, never empty) and holds
+    // nothing of the screen's. The prompt, while open; dismissing it closes
+    // it unanswered. By default the screen's own text prompt answers it.
+    virtual NamePrompt* askOwnName(NamePrompt::Texts texts,
+                                   std::function<void(const QString& name)> answered);
     // "Move to…" over these folders (the root always offered).
     virtual QCoro::Task<std::optional<PickResult>> pickFolder(std::vector<protocol::Folder> folders) = 0;
     // "Move to…" as a collapsible tree, for a copy into another library;

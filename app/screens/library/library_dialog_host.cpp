@@ -268,27 +268,36 @@ QCoro::Task<std::optional<QString>> LibraryDialogHost::promptText(QString title,
 
 namespace {
 
-QCoro::Task<> answerFromPrompt(LibraryDialogs& dialogs, QString title, QString submitLabel, QString hint,
-                               std::function<void(const QString& name)> answered) {
-    const auto name = co_await dialogs.promptText(std::move(title), std::move(submitLabel), std::move(hint),
-                                                  QString());
-    if (name && !name->isEmpty() && answered) answered(*name);
+QCoro::Task<> answerFromPrompt(LibraryDialogs& dialogs, QPointer<NamePrompt> prompt) {
+    auto asking =
+        dialogs.promptText(prompt->title(), prompt->submitLabel(), prompt->hint(), prompt->initial());
+    // Dismissed meanwhile (its item went): the question closes with it.
+    QObject::connect(prompt, &NamePrompt::closeRequested, prompt, [close = dialogs.closerOfLast()] {
+        if (close) close();
+    });
+    const auto name = co_await std::move(asking);
+    if (!prompt) co_return;
+    if (name)
+        prompt->submit(*name);
+    else
+        prompt->dismiss();
 }
 
 }  // namespace
 
-void LibraryDialogs::askOwnName(QString title, QString submitLabel, QString hint,
-                                std::function<void(const QString& name)> answered) {
-    answerFromPrompt(*this, std::move(title), std::move(submitLabel), std::move(hint), std::move(answered));
+NamePrompt* LibraryDialogs::askOwnName(NamePrompt::Texts texts,
+                                       std::function<void(const QString& name)> answered) {
+    auto* prompt = NamePrompt::open(nullptr, std::move(texts), std::move(answered), nullptr, nullptr);
+    answerFromPrompt(*this, prompt);
+    return prompt;
 }
 
-void LibraryDialogHost::askOwnName(QString title, QString submitLabel, QString hint,
-                                   std::function<void(const QString& name)> answered) {
+NamePrompt* LibraryDialogHost::askOwnName(NamePrompt::Texts texts,
+                                          std::function<void(const QString& name)> answered) {
     QObject* keeper = nameKeeper_ ? nameKeeper_.data() : static_cast<QObject*>(this);
-    auto* prompt = new NamePrompt({std::move(title), std::move(hint), QString(), std::move(submitLabel),
-                                   QStringLiteral("libraryPromptDialog")},
-                                  std::move(answered), keeper);
-    if (kit_) kit_->openWith(QStringLiteral("name-prompt"), prompt, anchor_ ? anchor_.data() : nullptr);
+    texts.viewName = QStringLiteral("libraryPromptDialog");
+    return NamePrompt::open(kit_, std::move(texts), std::move(answered), keeper,
+                            anchor_ ? anchor_.data() : nullptr);
 }
 
 QCoro::Task<std::optional<PickResult>> LibraryDialogHost::pickFolder(std::vector<protocol::Folder> folders) {

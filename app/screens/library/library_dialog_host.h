@@ -242,10 +242,13 @@ public:
                                                    QString initial) override;
     // Kept by the owner of names (setNameKeeper), which lives with the
     // session: the room ending under the prompt leaves it open.
-    void askOwnName(QString title, QString submitLabel, QString hint,
-                    std::function<void(const QString& name)> answered) override;
+    NamePrompt* askOwnName(NamePrompt::Texts texts,
+                           std::function<void(const QString& name)> answered) override;
     // What keeps the prompts of askOwnName; none: this host, with the screen.
     void setNameKeeper(QObject* keeper) { nameKeeper_ = keeper; }
+    // Where a dialog's answer that comes after it went is said (the
+    // session's feedback); none: not said.
+    void setLateFailures(LibraryFeedback* feedback) { lateFailures_ = feedback; }
     QCoro::Task<std::optional<PickResult>> pickFolder(std::vector<protocol::Folder> folders) override;
     QCoro::Task<std::optional<PickResult>> pickFolderTree(std::vector<protocol::Folder> folders) override;
     QCoro::Task<std::optional<std::optional<double>>> correctBpm(protocol::Track track) override;
@@ -293,6 +296,7 @@ private:
     QPointer<QQuickItem> anchor_;
     QPointer<QObject> playlistViews_;
     QPointer<QObject> nameKeeper_;
+    LibraryFeedback* lateFailures_ = nullptr;
     // The playlists' requests the pickers share (see LibraryAddToPlaylistModel).
     QPointer<QObject> playlistRequests_;
     QPointer<DialogHost> kit_;

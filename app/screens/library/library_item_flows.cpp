@@ -128,9 +128,8 @@ QCoro::Task<bool> LibraryItemFlows::askThenRun(QCoro::Task<Answer> asked,
 namespace {
 
 // A prompt's answer as a name to set: trimmed, not blank, not the current one.
-std::optional<QString> changedName(const std::optional<QString>& answer, const QString& current) {
-    if (!answer) return std::nullopt;
-    const QString next = answer->trimmed();
+std::optional<QString> changedName(const QString& answer, const QString& current) {
+    const QString next = answer.trimmed();
     if (next.isEmpty() || next == current) return std::nullopt;
     return next;
 }
@@ -142,22 +141,54 @@ QCoro::Task<> made(QCoro::Task<std::string> making) {
 
 }  // namespace
 
+void LibraryItemFlows::askName(NamePrompt::Texts texts,
+                               std::function<std::optional<Action>(const QString&)> act,
+                               std::optional<Subject> subject) {
+    // The answer runs on the session's verbs and feedback: through the
+    // screen while it lives (its busy state, its banner), without it once
+    // the screen and its room went under the prompt.
+    NamePrompt* prompt = screen_.tools_.dialogs.askOwnName(
+        std::move(texts), [screen = QPointer<LibraryScreenController>(&screen_), verbs = screen_.verbs_,
+                           feedback = Outliving<LibraryFeedback>(screen_.tools_.feedback),
+                           act = std::move(act)](const QString& name) {
+            auto action = act(name);
+            if (!action) return;
+            if (screen) {
+                screen->run(std::move(*action));
+            } else if (feedback) {
+                LibraryScreenController::runApart(verbs, errorReportsOf(*feedback), std::move(*action));
+            }
+        });
+    if (!subject || !prompt) return;
+    // While the screen shows the library, the prompt closes, saying so, when
+    // a change of it no longer holds its item; the connection goes with the
+    // prompt or the screen, whichever goes first.
+    QObject::connect(
+        &screen_, &LibraryScreenController::libraryChanged, prompt,
+        [this, subject = *subject, owner = screen_.shownOwner(), prompt] {
+            if (prompt->isSettled() || !screen_.cache_.library() || screen_.shownOwner() != owner) return;
+            if (subject.folder ? screen_.folderById(subject.id) != nullptr
+                               : screen_.trackById(subject.id) != nullptr)
+                return;
+            screen_.tools_.feedback.report(deletedElsewhere(subject.name), AppToast::info);
+            prompt->dismiss();
+        });
+}
+
 QCoro::Task<> LibraryItemFlows::createFolder() {
     // Made where the user was when they asked, in the library shown then.
     const auto owner = screen_.shownOwner();
     const auto parent = qsOpt(screen_.navigation_.currentFolderId());
     if (!owner) co_return;
-    auto asked = askThenRun<std::optional<QString>>(
-        screen_.tools_.dialogs.promptText(QStringLiteral("New folder"), QStringLiteral("Create"),
-                                          QStringLiteral("Folder name"), QString()),
-        [owner, parent](const std::optional<QString>& answer) -> std::optional<Action> {
+    askName(
+        {QStringLiteral("New folder"), QStringLiteral("Folder name"), QString(), QStringLiteral("Create")},
+        [owner, parent](const QString& answer) -> std::optional<Action> {
             const auto name = changedName(answer, QString());
             if (!name) return std::nullopt;
             return [owner, parent, name](auto verbs) {
                 return made(verbs->createFolder(*owner, *name, parent));
             };
         });
-    co_await std::move(asked);
 }
 
 QCoro::Task<> LibraryItemFlows::renameTrack(std::string trackId) {
@@ -166,10 +197,9 @@ QCoro::Task<> LibraryItemFlows::renameTrack(std::string trackId) {
     if (!track || !owner) co_return;
     const QString current = qs((*track)->title);
     const QString id = qs(trackId);
-    auto asked = askThenRun<std::optional<QString>>(
-        screen_.tools_.dialogs.promptText(QStringLiteral("Rename track"), QStringLiteral("Rename"), QString(),
-                                          current),
-        [owner, id, current](const std::optional<QString>& answer) -> std::optional<Action> {
+    askName(
+        {QStringLiteral("Rename track"), QString(), current, QStringLiteral("Rename")},
+        [owner, id, current](const QString& answer) -> std::optional<Action> {
             const auto name = changedName(answer, current);
             if (!name) return std::nullopt;
             TrackUpdate update;
@@ -177,19 +207,18 @@ QCoro::Task<> LibraryItemFlows::renameTrack(std::string trackId) {
             return [owner, id, update](auto verbs) { return verbs->updateTrack(*owner, id, update); };
         },
         Subject{false, trackId, current});
-    co_await std::move(asked);
 }
 
 QCoro::Task<> LibraryItemFlows::renameFolder(std::string folderId) {
+    // The folder the user saw as the prompt opened, in the library shown then.
     const auto* folder = screen_.folderById(folderId);
     const auto owner = screen_.shownOwner();
     if (!folder || !owner) co_return;
     const QString current = qs(folder->name);
     const QString id = qs(folderId);
-    auto asked = askThenRun<std::optional<QString>>(
-        screen_.tools_.dialogs.promptText(QStringLiteral("Rename folder"), QStringLiteral("Rename"),
-                                          QString(), current),
-        [owner, id, current](const std::optional<QString>& answer) -> std::optional<Action> {
+    askName(
+        {QStringLiteral("Rename folder"), QString(), current, QStringLiteral("Rename")},
+        [owner, id, current](const QString& answer) -> std::optional<Action> {
             const auto name = changedName(answer, current);
             if (!name) return std::nullopt;
             FolderUpdate update;
@@ -197,7 +226,6 @@ QCoro::Task<> LibraryItemFlows::renameFolder(std::string folderId) {
             return [owner, id, update](auto verbs) { return verbs->updateFolder(*owner, id, update); };
         },
         Subject{true, folderId, current});
-    co_await std::move(asked);
 }
 
 QCoro::Task<> LibraryItemFlows::moveTrack(std::string trackId) {

@@ -61,6 +61,11 @@ private:
     QCoro::Task<bool> askThenRun(QCoro::Task<Answer> asked,
                                  std::function<std::optional<Action>(const Answer&)> act,
                                  std::optional<Subject> subject = std::nullopt);
+    // The flows that ask for a name of the user's own: the prompt outlives
+    // the screen, and `act` makes of its answer the request for what was
+    // shown as it opened.
+    void askName(NamePrompt::Texts texts, std::function<std::optional<Action>(const QString&)> act,
+                 std::optional<Subject> subject = std::nullopt);
     // "Move to…" over the shown library's folders, less `excluding`'s subtree.
     QCoro::Task<std::optional<PickResult>> pickDestination(std::optional<std::string> excluding);
 

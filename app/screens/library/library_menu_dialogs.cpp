@@ -1,5 +1,6 @@
 #include "library_menu_dialogs.h"
 
+#include "core/embedded_name.h"
 #include "core/logging.h"
 #include "protocol/humanize_error.h"
 #include "ui/route_stack.h"
@@ -30,10 +31,12 @@ QString rawText(const std::exception_ptr& failure) {
 // --- sharing a folder ---------------------------------------------------------------
 
 LibraryFolderShareModel::LibraryFolderShareModel(const protocol::Folder& folder,
-                                                 std::shared_ptr<LibraryCommands> verbs, RouteStack* routes,
-                                                 QObject* parent)
+                                                 std::shared_ptr<LibraryCommands> verbs, FailureSink late,
+                                                 RouteStack* routes, QObject* parent)
     : LibraryDialogModel(QStringLiteral("folderShare"), folderShareTitle(folder.name), routes, parent),
       folderId_(folder.id),
+      folderName_(QString::fromStdString(folder.name)),
+      late_(std::move(late)),
       verbs_(std::move(verbs)) {
     load(QPointer<LibraryFolderShareModel>(this), verbs_);
 }
@@ -73,12 +76,13 @@ void LibraryFolderShareModel::save() {
     saving_ = true;
     saveError_.clear();
     Q_EMIT changed();
-    send(QPointer<LibraryFolderShareModel>(this), verbs_, QString::fromStdString(folderId_), *level_);
+    send(QPointer<LibraryFolderShareModel>(this), verbs_, QString::fromStdString(folderId_), *level_, late_,
+         folderName_);
 }
 
 QCoro::Task<> LibraryFolderShareModel::send(QPointer<LibraryFolderShareModel> self,
                                             std::shared_ptr<LibraryCommands> verbs, QString folderId,
-                                            FolderShareLevel level) {
+                                            FolderShareLevel level, FailureSink late, QString folderName) {
     std::exception_ptr failure;
     try {
         if (level == FolderShareLevel::off)
@@ -88,7 +92,15 @@ QCoro::Task<> LibraryFolderShareModel::send(QPointer<LibraryFolderShareModel> se
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self || self->isFinished()) co_return;
+    if (!self || self->isFinished()) {
+        // The dialog went while it saved: its failure is said where the user is.
+        if (failure) {
+            qCDebug(lcLibrary).noquote() << "[library] share failed:" << rawText(failure);
+            late.say(QStringLiteral("Sharing of \"%1\" was not saved: %2")
+                         .arg(embeddedName(folderName), humanized(failure)));
+        }
+        co_return;
+    }
     self->saving_ = false;
     if (failure) {
         self->saveError_ = humanized(failure);
@@ -137,7 +149,8 @@ QObject* LibraryAddToPlaylistModel::playlistDialogs() {
 
 QCoro::Task<bool> LibraryDialogHost::shareFolder(protocol::Folder folder,
                                                  std::shared_ptr<LibraryCommands> verbs) {
-    auto* dialog = new LibraryFolderShareModel(folder, std::move(verbs), routes_, this);
+    FailureSink late = lateFailures_ ? errorReportsOf(*lateFailures_) : FailureSink{};
+    auto* dialog = new LibraryFolderShareModel(folder, std::move(verbs), std::move(late), routes_, this);
     const bool shown = co_await show(dialog);
     if (!shown) co_return false;
     const bool saved = dialog->saved();

@@ -46,8 +46,9 @@ public:
     enum State { Loading, Failed, Loaded };
     Q_ENUM(State)
 
+    // A save's failure after the dialog went is said through `late`.
     LibraryFolderShareModel(const protocol::Folder& folder, std::shared_ptr<LibraryCommands> verbs,
-                            RouteStack* routes, QObject* parent);
+                            FailureSink late, RouteStack* routes, QObject* parent);
 
     int state() const { return state_; }
     QString loadError() const { return loadError_; }
@@ -68,9 +69,11 @@ Q_SIGNALS:
 private:
     static QCoro::Task<> load(QPointer<LibraryFolderShareModel> self, std::shared_ptr<LibraryCommands> verbs);
     static QCoro::Task<> send(QPointer<LibraryFolderShareModel> self, std::shared_ptr<LibraryCommands> verbs,
-                              QString folderId, FolderShareLevel level);
+                              QString folderId, FolderShareLevel level, FailureSink late, QString folderName);
 
     std::string folderId_;
+    QString folderName_;
+    FailureSink late_;
     std::shared_ptr<LibraryCommands> verbs_;
     State state_ = Loading;
     QString loadError_;

@@ -175,7 +175,8 @@ QCoro::Task<> LibraryPlaylistPanes::createPlaylist() {
     if (!ownShown_ || !verbs || !verbs->signedIn()) co_return;
     // The prompt outlives this pane and its room; what its answer needs is
     // the session's: the verbs and the feedback.
-    dialogs_.askOwnName(QStringLiteral("New playlist"), QStringLiteral("Create"), QStringLiteral("Playlist name"),
+    dialogs_.askOwnName({QStringLiteral("New playlist"), QStringLiteral("Playlist name"), QString(),
+                         QStringLiteral("Create")},
                         [verbs = Outliving<playlists::PlaylistCommands>(*verbs),
                          feedback = Outliving<LibraryFeedback>(feedback_)](const QString& name) {
                             if (!verbs || !feedback) return;

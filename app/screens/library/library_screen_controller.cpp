@@ -643,6 +643,16 @@ std::vector<protocol::Track> LibraryScreenController::selectedTracks() const {
 
 // --- the common runner ------------------------------------------------------------
 
+QCoro::Task<> LibraryScreenController::runApart(std::shared_ptr<LibraryCommands> verbs, FailureSink sink,
+                                                Action action) {
+    auto answering = answerOf(action(verbs), std::move(sink), [](const std::exception_ptr& failure) {
+        const QString text = qs(protocol::humanizeError(failure));
+        qCDebug(lcLibrary).noquote() << "[library] action failed:" << text;
+        return text;
+    });
+    co_await std::move(answering);
+}
+
 QCoro::Task<> LibraryScreenController::run(Action action) {
     QPointer<LibraryScreenController> self(this);
     const auto member = ownerIdForCommands();
@@ -653,11 +663,7 @@ QCoro::Task<> LibraryScreenController::run(Action action) {
     FailureSink sink = errorReportsOf(tools_.feedback);
     sink.screen = this;
     sink.inPlace = [this](const QString& text) { sayFailure(text); };
-    auto answering = answerOf(action(verbs_), std::move(sink), [](const std::exception_ptr& failure) {
-        const QString text = qs(protocol::humanizeError(failure));
-        qCDebug(lcLibrary).noquote() << "[library] action failed:" << text;
-        return text;
-    });
+    auto answering = runApart(verbs_, std::move(sink), std::move(action));
     co_await std::move(answering);
     if (!self) co_return;
     setBusy(false);

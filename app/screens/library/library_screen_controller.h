@@ -332,6 +332,8 @@ private:
     // Busy while the action runs; a failure lands in the banner as one
     // sentence. Never throws.
     QCoro::Task<> run(Action action);
+    // The action with no screen: its failure said through `sink` only.
+    static QCoro::Task<> runApart(std::shared_ptr<LibraryCommands> verbs, FailureSink sink, Action action);
     void setBusy(bool busy);
     void setError(std::optional<QString> error);
     void onViewedChanged();

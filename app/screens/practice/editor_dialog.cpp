@@ -4,6 +4,9 @@
 
 namespace korvanta::practice {
 
+EditorDialog::EditorDialog(PracticeCommands& commands, QObject* parent)
+    : QObject(parent), failures_(errorSnacksOf(commands)) {}
+
 void EditorDialog::save() {
     if (saving_) return;
     auto call = request();
@@ -15,17 +18,18 @@ void EditorDialog::save() {
 }
 
 QCoro::Task<> EditorDialog::run(QPointer<EditorDialog> self, QCoro::Task<> call) {
-    std::exception_ptr failure;
-    try {
-        co_await std::move(call);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    // Said in the dialog while it stands, else where the user is now.
+    FailureSink sink = self->failures_;
+    sink.screen = self.data();
+    sink.inPlace = [self](const QString& text) { self->error_ = text; };
+    auto answering = answerOf(std::move(call), std::move(sink), [](const std::exception_ptr& failure) {
+        return QStringLiteral("Update failed: ") + failureText(failure);
+    });
+    const auto answer = co_await std::move(answering);
     if (!self) co_return;
     self->saving_ = false;
-    if (failure) self->error_ = QStringLiteral("Update failed: ") + failureText(failure);
     Q_EMIT self->savingChanged();
-    if (!failure) Q_EMIT self->closeRequested();
+    if (!answer.failure) Q_EMIT self->closeRequested();
 }
 
 }  // namespace korvanta::practice

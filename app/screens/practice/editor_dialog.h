@@ -5,6 +5,8 @@
 // reason, when it did not. "Save" is disabled while the request runs; with
 // nowhere to send it (signed out) nothing happens and the dialog stays.
 
+#include "ui/request_answer.h"
+
 #include <QtQml/qqmlregistration.h>
 #include <QCoroTask>
 #include <QObject>
@@ -14,6 +16,8 @@
 #include <optional>
 
 namespace korvanta::practice {
+
+class PracticeCommands;
 
 class EditorDialog : public QObject {
     Q_OBJECT
@@ -35,13 +39,16 @@ Q_SIGNALS:
     void closeRequested();
 
 protected:
-    explicit EditorDialog(QObject* parent) : QObject(parent) {}
+    // A failure after the dialog went is said on the session's error snack
+    // through `commands`.
+    EditorDialog(PracticeCommands& commands, QObject* parent);
     // The request "Save" starts; nothing when there is nowhere to send it.
     virtual std::optional<QCoro::Task<>> request() = 0;
 
 private:
     static QCoro::Task<> run(QPointer<EditorDialog> self, QCoro::Task<> call);
 
+    FailureSink failures_;
     bool saving_ = false;
     QString error_;
 };

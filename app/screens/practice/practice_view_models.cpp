@@ -116,8 +116,8 @@ NamePrompt* PracticeViewModels::openTemplatePrompt(TemplateListController* list,
     if (!list) return nullptr;
     const TemplateKind kind = list->kind();
     QPointer<TemplateListController> asked(list);
-    auto* prompt = new NamePrompt(
-        {title, hint, initial, QStringLiteral("Save"), QStringLiteral("templatePrompt")},
+    auto* prompt = NamePrompt::open(
+        dialogs_, {title, hint, initial, QStringLiteral("Save"), QStringLiteral("templatePrompt")},
         [this, asked, kind, purpose, id](const QString& name) {
             if (TemplateListController* target = asked ? asked.data() : liveList(kind)) {
                 target->submitPrompt(purpose, id, name);
@@ -126,7 +126,7 @@ NamePrompt* PracticeViewModels::openTemplatePrompt(TemplateListController* list,
             TemplateListController::submitWithoutList(commands_, kind, purpose, id, name,
                                                       [this, kind](const QString& made) { selectMade(kind, made); });
         },
-        this);
+        this, asker ? asker : list);
     // Signed out, nothing could be saved: the prompt goes with the session.
     // A rename goes with its template, saying so.
     const auto lists = inputs_.templates;
@@ -150,7 +150,6 @@ NamePrompt* PracticeViewModels::openTemplatePrompt(TemplateListController* list,
             }
         });
     }
-    if (dialogs_) dialogs_->openWith(QStringLiteral("name-prompt"), prompt, asker ? asker : list);
     return prompt;
 }
 

@@ -13,7 +13,7 @@ QString text(const std::string& s) {
 }  // namespace
 
 RoundDefaultsDialog::RoundDefaultsDialog(QString roundId, PracticeCommands& commands, QObject* parent)
-    : EditorDialog(parent), roundId_(std::move(roundId)), commands_(commands) {}
+    : EditorDialog(commands, parent), roundId_(std::move(roundId)), commands_(commands) {}
 
 std::optional<QCoro::Task<>> RoundDefaultsDialog::request() {
     if (!commands_.signedIn()) return std::nullopt;

@@ -199,16 +199,13 @@ QCoro::Task<> RoundEditorModel::runAddSlot(QPointer<RoundEditorModel> self, QStr
                                            protocol::RoundSlotSource source) {
     PracticeCommands& commands = self->commands_;
     self->setBusy(true);
-    std::exception_ptr failure;
-    try {
-        co_await commands.addSlot(self->roundId_, label, std::move(source), std::nullopt);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure)
-        commands.showSnack(QStringLiteral("Couldn't add slot: ") + failureText(failure), AppToast::error);
-    self->setBusy(false);
+    // Said whether or not the editor still stands.
+    auto sending =
+        sendReportingFailure<void>(QPointer<QObject>(self.data()), commands,
+                                   commands.addSlot(self->roundId_, label, std::move(source), std::nullopt),
+                                   QStringLiteral("Couldn't add slot: "));
+    co_await std::move(sending);
+    if (self) self->setBusy(false);
 }
 
 void RoundEditorModel::play() {

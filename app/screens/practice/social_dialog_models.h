@@ -26,7 +26,7 @@ class SocialDialogModel : public EditorDialog {
 
 protected:
     SocialDialogModel(QString socialId, PracticeCommands& commands, QObject* parent)
-        : EditorDialog(parent), socialId_(std::move(socialId)), commands_(commands) {}
+        : EditorDialog(commands, parent), socialId_(std::move(socialId)), commands_(commands) {}
     std::optional<QCoro::Task<>> request() override;
     virtual QCoro::Task<> send(PracticeCommands& commands, const QString& socialId) const = 0;
 

@@ -352,16 +352,13 @@ QCoro::Task<> SocialEditorModel::runAdd(QPointer<SocialEditorModel> self, QStrin
                                         protocol::RoundSlotSource source) {
     PracticeCommands& commands = self->commands_;
     self->setBusy(true);
-    std::exception_ptr failure;
-    try {
-        co_await commands.addSocialSlot(self->socialId_, label, std::move(source));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self) co_return;
-    if (failure)
-        commands.showSnack(QStringLiteral("Couldn't add dance: ") + failureText(failure), AppToast::error);
-    self->setBusy(false);
+    // Said whether or not the editor still stands.
+    auto sending =
+        sendReportingFailure<void>(QPointer<QObject>(self.data()), commands,
+                                   commands.addSocialSlot(self->socialId_, label, std::move(source)),
+                                   QStringLiteral("Couldn't add dance: "));
+    co_await std::move(sending);
+    if (self) self->setBusy(false);
 }
 
 void SocialEditorModel::stop() {

@@ -115,22 +115,33 @@ std::optional<std::int64_t> QueueDropController::beginDrop(qsizetype itemCount) 
 
 void QueueDropController::dropPaths(const QStringList& paths) {
     const auto insertAt = beginDrop(paths.size());
-    DropExpander expand =
-        expand_ ? expand_ : DropExpander([](QStringList p) { return expandDrop(std::move(p)); });
-    expandAndUpload(this, std::move(expand), paths, insertAt, dropGeneration_);
+    expandThenUpload(paths, insertAt);
 }
 
-QCoro::Task<> QueueDropController::expandAndUpload(QPointer<QueueDropController> self, DropExpander expand,
+void QueueDropController::expandThenUpload(QStringList paths, std::optional<std::int64_t> insertAt) {
+    DropExpander expand =
+        expand_ ? expand_ : DropExpander([](QStringList p) { return expandDrop(std::move(p)); });
+    const auto* room = rows_.room();
+    expandAndUpload(this, uploads_, std::move(expand), std::move(paths), insertAt, dropGeneration_,
+                    room ? QString::fromStdString(room->id) : QString());
+}
+
+QCoro::Task<> QueueDropController::expandAndUpload(QPointer<QueueDropController> self,
+                                                   QPointer<QueueUploadRun> uploads, DropExpander expand,
                                                    QStringList paths, std::optional<std::int64_t> insertAt,
-                                                   int generation) {
+                                                   int generation, QString roomId) {
     std::vector<DroppedFile> jobs;
     try {
         jobs = co_await expand(std::move(paths));
     } catch (const std::exception& e) {
-        if (self) self->expansionFailed(QString::fromUtf8(e.what()), insertAt, generation);
+        const QString error = QString::fromUtf8(e.what());
+        if (self) {
+            self->expansionFailed(error, insertAt, generation);
+        } else if (uploads && !roomId.isEmpty()) {
+            uploads->reportWithoutPanel(QStringLiteral("Upload failed: ") + error);
+        }
         co_return;
     }
-    if (!self) co_return;
     std::stable_sort(jobs.begin(), jobs.end(), [](const DroppedFile& a, const DroppedFile& b) {
         auto key = [](const DroppedFile& f) {
             UploadJobKey k;
@@ -144,11 +155,22 @@ QCoro::Task<> QueueDropController::expandAndUpload(QPointer<QueueDropController>
     std::vector<QueueUploadFile> files;
     files.reserve(jobs.size());
     for (const auto& job : jobs) files.push_back(QueueUploadFile{job.name, job.path, {}});
-    if (files.empty()) {
-        self->noAudio(generation);
+    if (self) {
+        if (files.empty()) {
+            self->noAudio(generation);
+        } else {
+            self->uploadFilesOf(std::move(files), insertAt, generation, roomId);
+        }
         co_return;
     }
-    self->uploadFilesOf(std::move(files), insertAt, generation);
+    // The panel went while the folders were read: the files still go to the
+    // room they were dropped on, and what goes wrong is said on the session.
+    if (!uploads || !uploads->canUpload() || roomId.isEmpty()) co_return;
+    if (files.empty()) {
+        uploads->reportWithoutPanel(noAudioText());
+        co_return;
+    }
+    uploads->start(std::move(files), insertAt, roomId, nullptr, generation);
 }
 
 void QueueDropController::noAudio(int generation) {
@@ -189,9 +211,7 @@ void QueueDropController::filesPicked(const QStringList& localFiles) {
     // those files: named, numbered and ordered the same way.
     lastDropIndex_.reset();
     enterItems_.clear();
-    DropExpander expand =
-        expand_ ? expand_ : DropExpander([](QStringList p) { return expandDrop(std::move(p)); });
-    expandAndUpload(this, std::move(expand), localFiles, std::nullopt, dropGeneration_);
+    expandThenUpload(localFiles, std::nullopt);
 }
 
 void QueueDropController::pickerAnswered(const QVariantList& files) {
@@ -211,16 +231,18 @@ void QueueDropController::dismissError() {
 
 void QueueDropController::uploadFiles(std::vector<QueueUploadFile> files,
                                       std::optional<std::int64_t> insertAt) {
-    uploadFilesOf(std::move(files), insertAt, dropGeneration_);
+    const auto* room = rows_.room();
+    uploadFilesOf(std::move(files), insertAt, dropGeneration_,
+                  room ? QString::fromStdString(room->id) : QString());
 }
 
 void QueueDropController::uploadFilesOf(std::vector<QueueUploadFile> files,
-                                        std::optional<std::int64_t> insertAt, int generation) {
+                                        std::optional<std::int64_t> insertAt, int generation,
+                                        const QString& roomId) {
     // A drop whose folders took a while to walk may have been overtaken by a
     // later one: the placeholders then belong to the later drop.
     const bool current = generation == dropGeneration_;
-    const auto* room = rows_.room();
-    if (!uploads_ || !uploads_->canUpload() || !room) {
+    if (!uploads_ || !uploads_->canUpload() || roomId.isEmpty()) {
         // Signed out or no room: nothing is uploaded and nothing is said.
         if (current) rows_.setPendingDrop(std::nullopt);
         return;
@@ -236,7 +258,7 @@ void QueueDropController::uploadFilesOf(std::vector<QueueUploadFile> files,
         rows_.setPendingDrop(PendingDrop{*insertAt, std::move(names)});
     }
     Q_EMIT uploadsChanged();
-    uploads_->start(std::move(files), insertAt, QString::fromStdString(room->id), this, generation);
+    uploads_->start(std::move(files), insertAt, roomId, this, generation);
 }
 
 void QueueDropController::queueUploadFailed(const QString& error, int generation, bool placed) {

@@ -90,13 +90,19 @@ private:
     std::optional<std::int64_t> beginDrop(qsizetype itemCount);
     void setHover(std::optional<std::int64_t> index);
     void setError(QString text);
+    // Into the queue of the room `roomId` (the one shown at the drop).
     void uploadFilesOf(std::vector<QueueUploadFile> files, std::optional<std::int64_t> insertAt,
-                       int generation);
+                       int generation, const QString& roomId);
     void noAudio(int generation);
     void expansionFailed(const QString& error, std::optional<std::int64_t> insertAt, int generation);
-    static QCoro::Task<> expandAndUpload(QPointer<QueueDropController> self, DropExpander expand,
-                                         QStringList paths, std::optional<std::int64_t> insertAt,
-                                         int generation);
+    // Walks a drop's folders and uploads what they hold into the room shown
+    // at the drop: the files go on, and a failure is said, once the panel
+    // went too (through `uploads`, which lives with the session).
+    void expandThenUpload(QStringList paths, std::optional<std::int64_t> insertAt);
+    static QCoro::Task<> expandAndUpload(QPointer<QueueDropController> self, QPointer<QueueUploadRun> uploads,
+                                         DropExpander expand, QStringList paths,
+                                         std::optional<std::int64_t> insertAt, int generation,
+                                         QString roomId);
 
     QueueRowsController& rows_;
     Clock& clock_;

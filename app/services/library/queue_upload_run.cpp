@@ -21,11 +21,23 @@ void QueueUploadRun::start(std::vector<QueueUploadFile> files, std::optional<std
     run(this, std::move(*api), std::move(files), insertAt, std::move(roomId), std::move(sink), generation);
 }
 
+std::vector<UploadQueueController::Unsent> QueueUploadRun::unsent() const {
+    std::vector<UploadQueueController::Unsent> out;
+    for (const auto& run : waiting_)
+        if (!run.names.isEmpty()) out.push_back(run);
+    return out;
+}
+
 QCoro::Task<> QueueUploadRun::run(QPointer<QueueUploadRun> self, LibraryApi api,
                                   std::vector<QueueUploadFile> files, std::optional<std::int64_t> insertAt,
                                   QString roomId, QPointer<QueueUploadSink> sink, int generation) {
-    if (self) ++self->running_;
-    const std::uint64_t epoch = self ? self->epoch_ : 0;
+    if (!self) co_return;
+    ++self->running_;
+    const std::uint64_t epoch = self->epoch_;
+    QStringList names;
+    for (const auto& file : files) names << file.name;
+    const auto waiting = self->waiting_.insert(
+        self->waiting_.end(), UploadQueueController::Unsent{api.context().userId, api.context().base, names});
     std::int64_t successes = 0;
     for (auto& file : files) {
         if (!self || self->epoch_ != epoch) {
@@ -55,9 +67,13 @@ QCoro::Task<> QueueUploadRun::run(QPointer<QueueUploadRun> self, LibraryApi api,
                 self->reportWithoutPanel_(QStringLiteral("Failed to upload %1: %2").arg(file.name, *error));
             }
         }
+        if (self) waiting->names.removeFirst();
         if (sink) sink->queueUploadSettled();
     }
-    if (self) --self->running_;
+    if (self) {
+        --self->running_;
+        self->waiting_.erase(waiting);
+    }
     if (sink) sink->queueUploadRunEnded(generation, insertAt.has_value());
 }
 

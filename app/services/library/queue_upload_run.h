@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/api/library_api.h"
+#include "services/library/upload_queue_controller.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -8,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <optional>
 #include <vector>
 
@@ -53,12 +55,20 @@ public:
                QPointer<QueueUploadSink> sink, int generation);
 
     int running() const { return running_; }
+    // The files of the runs under way not yet tried, by user and server: a
+    // quit now leaves them unsent, as the library's unsent uploads.
+    std::vector<UploadQueueController::Unsent> unsent() const;
 
     // Where a file's failure goes once the panel that started its run is
     // gone (the room view rebuilt through a reconnect), so the user still
     // hears of it. None: the log only.
     void setReportWithoutPanel(std::function<void(const QString&)> report) {
         reportWithoutPanel_ = std::move(report);
+    }
+
+    // Says `text` where a panel gone would have said it.
+    void reportWithoutPanel(const QString& text) const {
+        if (reportWithoutPanel_) reportWithoutPanel_(text);
     }
 
     // Ends every run at sign-out: the files not yet sent stay home, so none
@@ -72,6 +82,8 @@ private:
 
     ApiSource api_;
     std::function<void(const QString&)> reportWithoutPanel_;
+    // One entry per run under way: its files not yet tried.
+    std::list<UploadQueueController::Unsent> waiting_;
     int running_ = 0;
     std::uint64_t epoch_ = 0;
 };
