@@ -183,6 +183,11 @@ void PressAim::moved(QPointF to, std::int64_t now) {
     inside_ = true;
     lastMotionMs_ = now;
     anyMotion_ = true;
+    // What lay under the pointer where it was says nothing of where it is:
+    // the next frame or press looks afresh. A press that comes long after
+    // the move with no frame between (the app busy a moment) would else see
+    // the user's own move as a change.
+    seen_ = {};
 }
 
 void PressAim::frame() {

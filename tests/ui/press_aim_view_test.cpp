@@ -211,6 +211,22 @@ TEST_F(PressAimViewTest, APressOnWhatChangedUnderTheStillPointerActsOnNothing) {
     }
 }
 
+// The pointer moves from one control onto another and presses there once
+// the app has been busy a moment, no frame drawn between: it aimed at what
+// it moved onto.
+TEST_F(PressAimViewTest, APressAfterAMoveActsThoughNoFrameCameBetween) {
+    ASSERT_TRUE(scene);
+    reset();
+    QTest::mouseMove(&harness.window(), middleOf(harness.find("first")));
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+    clock.advance(10 * PressAim::intervalMs());
+    const QPoint bed = middleOf(harness.find("handleBed"));
+    QTest::mouseMove(&harness.window(), bed);
+    clock.advance(300);
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, bed);
+    EXPECT_EQ(log(), QStringList{"bed"});
+}
+
 // A drag starts with its press: one that lands on a handle slid under the
 // still pointer drags nothing, one the pointer moved onto drags.
 TEST_F(PressAimViewTest, ADragStartsOnlyFromWhatThePointerAimedAt) {
