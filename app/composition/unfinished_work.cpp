@@ -167,7 +167,9 @@ QCoro::Task<> UnfinishedWork::sayNoteOf(QString server, QString user) {
         auto writing = note.empty() ? store.remove(key) : store.write(key, encodeUnsentNote(note));
         co_await std::move(writing);
         if (!self) co_return;
-        if (snackBars_) snackBars_->show(notSentAtQuitText(names), AppToast::error);
+        // Kept until the user closes it: at a start it may come before the
+        // window shows, and a timed bar would be gone unread.
+        if (snackBars_) snackBars_->show(notSentAtQuitText(names), AppToast::error, QStringLiteral("OK"), [] {});
     } catch (...) {
         logUnfinished(QStringLiteral("note not read: ") + QString::fromStdString(protocol::humanizeError(std::current_exception())));
     }

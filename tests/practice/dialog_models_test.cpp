@@ -237,14 +237,16 @@ TEST_F(RoundDialogsTest, AFailedSaveKeepsTheDialogWithTheUsersValues) {
     EXPECT_EQ(sent[0], sent[1]);
 }
 
-TEST_F(RoundDialogsTest, ADialogGoneMidSaveStaysSilent) {
+// The user let the dialog go, not the save: a refusal that comes after it
+// closed is said once where the user is.
+TEST_F(RoundDialogsTest, ADialogGoneMidSaveStillSaysItsFailureOnce) {
     auto dialog = std::make_unique<RoundFadeDialogModel>(round, commands);
     commands.holdNext();
     dialog->save();
     dialog.reset();
     commands.refuse("updateRound");
     commands.release();
-    EXPECT_TRUE(commands.snacks.isEmpty());
+    EXPECT_EQ(commands.snacks.size(), 1);
 }
 
 TEST_F(RoundDialogsTest, BreakDialogModesFillerAndBeeps) {

@@ -164,6 +164,8 @@ TEST(CloseQuestionView, ClosingOverUnfinishedUploadsAsksAndAQuitIsSaidAtTheNextS
     EXPECT_EQ(next.shown.front(),
               "5 files were not uploaded before Korvanta closed: a.mp3, b.mp3, c.mp3, d.mp3, e.mp3.");
     EXPECT_FALSE(store->get(UnfinishedWork::kNoteKey)) << "said once";
+    static_cast<testing::FakeClock&>(next.container.clock()).advance(10 * SnackBarController::kDurationMs);
+    EXPECT_TRUE(next.root.snackBars()->shown()) << "kept until closed, not gone before the window shows";
     next.container.apis().library.set(std::nullopt);
     next.signIn("ann");
     QCoreApplication::processEvents();
