@@ -72,6 +72,20 @@ bool answerLibraryDialog(RoomScope& scope, const QString& text) {
     return true;
 }
 
+// The session's practice views, which make the room's editors and dialogs.
+practice::PracticeViewModels* practiceViews(RoomScope& scope) {
+    auto* factory = qobject_cast<ViewModelFactory*>(scope.parent());
+    return factory ? factory->practice() : nullptr;
+}
+
+// Does `act` on what was made; false when nothing was.
+template <typename Made, typename Act>
+bool acted(Made* made, Act act) {
+    if (!made) return false;
+    act(*made);
+    return true;
+}
+
 // Bea acts in Ada's room; the server holds her request, her room goes (she
 // leaves, Ada closes it, or it is gone when she comes back from a cut), and
 // only then does the server answer with a failure.
@@ -214,14 +228,9 @@ const std::vector<Verb>& verbs() {
         // An editor's dialog saving, and the data export asked from a
         // sheet: both go with the room here, as their screens may.
         {"roundFadeSave", "PATCH", "/api/rounds/<round>",
-         [](RoomScope& s, const QString&) {
-             auto* factory = qobject_cast<ViewModelFactory*>(s.parent());
-             const QString id = s.practice()->rounds()->property("selectedId").toString();
-             practice::RoundFadeDialogModel* dialog =
-                 factory ? factory->practice()->roundFadeDialog(id, &s) : nullptr;
-             if (!dialog) return false;
-             dialog->save();
-             return true;
+         [](RoomScope& s, const QString& round) {
+             auto* views = practiceViews(s);
+             return views && acted(views->roundFadeDialog(round, &s), [](auto& dialog) { dialog.save(); });
          },
          "Update failed: " + kWhy},
         {"dataExport", "GET", "/api/account/export",
@@ -235,31 +244,24 @@ const std::vector<Verb>& verbs() {
         // A slot or a dance added from an editor of the room's practice page.
         {"addRoundSlot", "POST", "/api/rounds/<round>/slots",
          [](RoomScope& s, const QString& round) {
-             auto* factory = qobject_cast<ViewModelFactory*>(s.parent());
-             practice::RoundEditorModel* editor = factory ? factory->practice()->roundEditor(round, &s) : nullptr;
-             if (!editor) return false;
-             editor->addSlot(QStringLiteral("folder"), QString());
-             return true;
+             auto* views = practiceViews(s);
+             return views && acted(views->roundEditor(round, &s), [](auto& editor) {
+                        editor.addSlot(QStringLiteral("folder"), QString());
+                    });
          },
          "Couldn't add slot: " + kWhy},
         {"addSocialDance", "POST", "/api/socials/<social>/slots",
          [](RoomScope& s, const QString& social) {
-             auto* factory = qobject_cast<ViewModelFactory*>(s.parent());
-             practice::SocialEditorModel* editor =
-                 factory ? factory->practice()->socialEditor(social, &s) : nullptr;
-             if (!editor) return false;
-             editor->addDance(QStringLiteral("folder"), QString());
-             return true;
+             auto* views = practiceViews(s);
+             return views && acted(views->socialEditor(social, &s), [](auto& editor) {
+                        editor.addDance(QStringLiteral("folder"), QString());
+                    });
          },
          "Couldn't add dance: " + kWhy},
         {"socialCapSave", "PATCH", "/api/socials/<social>",
          [](RoomScope& s, const QString& social) {
-             auto* factory = qobject_cast<ViewModelFactory*>(s.parent());
-             practice::SocialCapDialogModel* dialog =
-                 factory ? factory->practice()->socialCapDialog(social, &s) : nullptr;
-             if (!dialog) return false;
-             dialog->save();
-             return true;
+             auto* views = practiceViews(s);
+             return views && acted(views->socialCapDialog(social, &s), [](auto& dialog) { dialog.save(); });
          },
          "Update failed: " + kWhy},
         // The folder's share dialog, saving as the room goes.

@@ -1322,7 +1322,7 @@ struct RoomQuestion {
     std::function<std::optional<QString>(RoomQuestionsTest&)> ask;
     // The answer's effect, once there.
     std::function<bool(RoomQuestionsTest&)> done;
-    // A name of the user's own (a playlist, a template): its prompt is not
+    // A name of the user's own (a folder, a playlist, a template): its prompt is not
     // the room's, and stays when the room is lost.
     bool outlivesRoom = false;
 };
@@ -1399,7 +1399,8 @@ const std::vector<RoomQuestion>& RoomQuestionsTest::questions() {
              const auto library = t.anna->app->library().value();
              return library && std::any_of(library->folders.begin(), library->folders.end(),
                                            [](const auto& f) { return f.name == "Tango night"; });
-         }},
+         },
+         true},
         {"NewPlaylist", "libraryPromptDialog", "Friday warm-up", "promptSubmit", "POST",
          [](RoomQuestionsTest& t) -> std::optional<QString> {
              QObject* controller = t.ownLibraryInARoom();
