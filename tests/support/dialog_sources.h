@@ -89,9 +89,10 @@ inline QStringList ownLinesOf(const QString& text, qsizetype open) {
     return lines;
 }
 
-// The text from the `{` at `open` to its partner, both included. Strings
-// and comments are skipped as far as a brace in them goes.
-inline QString bodyOf(const QString& text, qsizetype open) {
+// The text from the `{` (or `opening`) at `open` to its partner, both
+// included. Strings and comments are skipped as far as a brace in them goes.
+inline QString bodyOf(const QString& text, qsizetype open, QChar opening = QLatin1Char('{'),
+                      QChar closing = QLatin1Char('}')) {
     int depth = 0;
     QChar quote;
     for (qsizetype i = open; i < text.size(); ++i) {
@@ -109,9 +110,9 @@ inline QString bodyOf(const QString& text, qsizetype open) {
         }
         if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
             quote = c;
-        } else if (c == QLatin1Char('{')) {
+        } else if (c == opening) {
             ++depth;
-        } else if (c == QLatin1Char('}') && --depth == 0) {
+        } else if (c == closing && --depth == 0) {
             return text.mid(open, i - open + 1);
         }
     }

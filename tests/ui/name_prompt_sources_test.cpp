@@ -43,30 +43,6 @@ QStringList nameTextsIn(const QString& code) {
     return found;
 }
 
-// The text of the call whose `(` is at `open`, to its partner.
-QString argumentsOf(const QString& code, qsizetype open) {
-    int depth = 0;
-    bool inString = false;
-    for (qsizetype i = open; i < code.size(); ++i) {
-        const QChar c = code[i];
-        if (inString) {
-            if (c == QLatin1Char('\\'))
-                ++i;
-            else if (c == QLatin1Char('"'))
-                inString = false;
-            continue;
-        }
-        if (c == QLatin1Char('"')) {
-            inString = true;
-        } else if (c == QLatin1Char('(')) {
-            ++depth;
-        } else if (c == QLatin1Char(')') && --depth == 0) {
-            return code.mid(open, i - open + 1);
-        }
-    }
-    return code.mid(open);
-}
-
 struct SourceFile {
     QString path;
     QString text;
@@ -92,7 +68,8 @@ QStringList namesOpenedAround(const std::vector<SourceFile>& files, const QRegul
     for (const SourceFile& f : files) {
         for (auto m = calls.globalMatch(f.text); m.hasNext();) {
             const auto call = m.next();
-            const QString arguments = argumentsOf(f.text, call.capturedEnd() - 1);
+            const QString arguments =
+                bodyOf(f.text, call.capturedEnd() - 1, QLatin1Char('('), QLatin1Char(')'));
             if (arguments.contains(QLatin1String("\"name-prompt\""))) continue;
             const QStringList texts = nameTextsIn(arguments);
             if (texts.isEmpty()) continue;
@@ -122,7 +99,8 @@ TEST(NamePromptSources, EveryDialogAskingForANameIsTheNamePrompt) {
                          .arg(d.line)
                          .arg(d.name, texts.join(QLatin1String(", ")));
     }
-    EXPECT_EQ(wrong, QStringList()) << "a name of the user's own is asked through NamePrompt::open";
+    EXPECT_TRUE(wrong.isEmpty()) << "a name of the user's own is asked through NamePrompt::open:\n"
+                                 << wrong.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(NamePromptSources, NoCodeOpensAnotherPromptForAName) {
@@ -136,7 +114,8 @@ TEST(NamePromptSources, NoCodeOpensAnotherPromptForAName) {
     QStringList wrong = namesOpenedAround(appSources({QStringLiteral("*.cpp"), QStringLiteral("*.h")}), cppCalls);
     wrong << namesOpenedAround(appSources({QStringLiteral("*.qml")}), qmlCalls);
     wrong << namesOpenedAround(appSources({QStringLiteral("*.cpp")}), promptModels);
-    EXPECT_EQ(wrong, QStringList()) << "a name of the user's own is asked through NamePrompt::open";
+    EXPECT_TRUE(wrong.isEmpty()) << "a name of the user's own is asked through NamePrompt::open:\n"
+                                 << wrong.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace
