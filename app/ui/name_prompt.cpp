@@ -20,7 +20,9 @@ void NamePrompt::submit(const QString& text) {
     // Taken out first: the answer may end what owns the prompt.
     auto answered = std::move(answered_);
     settle();
-    if (!name.isEmpty() && answered) answered(name);
+    if (name.isEmpty()) return;
+    Q_EMIT named();
+    if (answered) answered(name);
 }
 
 void NamePrompt::dismiss() {

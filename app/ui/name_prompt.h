@@ -67,6 +67,9 @@ public:
 Q_SIGNALS:
     // The dialog host closes the popup; the prompt goes after it.
     void closeRequested();
+    // Answered with a name, just before the name is carried out: what the
+    // prompt was asked over (a picker) may close with it.
+    void named();
 
 private:
     void settle();

@@ -206,7 +206,7 @@ TEST_F(LibraryPlaylistTabsViewTest, APlaylistsMenuOpensOnTheHostAndRenamesThePla
         return top && top->objectName() == QStringLiteral("renamePlaylistDialog");
     }));
     QObject* rename = harness.dialogs().topPopup();
-    EXPECT_EQ(rename->property("playlistId").toString(), QStringLiteral("p2"));
+    EXPECT_EQ(rename->property("title").toString(), QStringLiteral("Rename playlist"));
     EXPECT_EQ(rename->property("initial").toString(), QStringLiteral("Bachata"));
     EXPECT_TRUE(korvanta::testing::waitUntil([&] { return harness.dialogs().openCount() == 1; }))
         << "the menu goes";

@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace korvanta::playlists {
 namespace {
 
@@ -443,7 +445,7 @@ TEST_F(PlaylistViewTest, RenameAndDeleteOutliveThePaneThatAskedAndDeleteOnlyOnDe
 
     commands.calls.clear();
     pane = show(harness, kPane, {});
-    viewModels->openDialog("rename-playlist", pane, playlist);
+    viewModels->askRename("p1", "Friday warm-up", pane);
     ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "promptSubmit") != nullptr; }));
     delete pane;
     EXPECT_TRUE(waitForFrame(harness.window()));
@@ -464,21 +466,24 @@ TEST_F(PlaylistViewTest, ADialogOnAPlaylistDeletedElsewhereClosesAndALateRefusal
     QQuickItem* pane = show(harness, kPane, {});
     auto other = playlistAt({1}, "Cool-down");
     other.id = "p2";
+    const auto rename = [&] { viewModels->askRename("p1", "Friday warm-up", pane); };
+    const auto remove = [&] { viewModels->openDialog("delete-playlist", pane, playlist); };
     const struct {
         const char* kind;
+        std::function<void()> open;
         const char* button;
         const char* verb;
         const char* refused;
     } cases[] = {
-        {"rename-playlist", "promptSubmit", "renamePlaylist", "Rename failed: "},
-        {"delete-playlist", "confirmDelete", "deletePlaylist", "Delete failed: "},
+        {"rename", rename, "promptSubmit", "renamePlaylist", "Rename failed: "},
+        {"delete", remove, "confirmDelete", "deletePlaylist", "Delete failed: "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         commands.calls.clear();
         commands.snacks.clear();
         viewed.set(list({evening(), other}));
-        viewModels->openDialog(c.kind, pane, playlist);
+        c.open();
         ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, c.button) != nullptr; }));
         viewed.set(list({evening()}));  // another playlist goes: this one stays open
         viewed.set(nullptr);            // the list fetched again says nothing yet
@@ -492,7 +497,7 @@ TEST_F(PlaylistViewTest, ADialogOnAPlaylistDeletedElsewhereClosesAndALateRefusal
 
         commands.snacks.clear();
         viewed.set(list({evening(), other}));
-        viewModels->openDialog(c.kind, pane, playlist);
+        c.open();
         ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, c.button) != nullptr; }));
         QPointer<QObject> model = harness.dialogs().topPopup()->property("model").value<QObject*>();
         ASSERT_TRUE(model);

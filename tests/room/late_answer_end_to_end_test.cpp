@@ -3,11 +3,15 @@
 #include "rest_script.h"
 #include "screens/account/profile_view_model.h"
 #include "screens/library/library_dialog_host.h"
+#include "screens/library/library_menu_dialogs.h"
 #include "screens/library/library_playlist_panes.h"
 #include "screens/library/library_screen_controller.h"
 #include "screens/practice/practice_screen_model.h"
 #include "screens/practice/practice_view_models.h"
 #include "screens/practice/round_defaults_dialogs.h"
+#include "screens/practice/round_editor_model.h"
+#include "screens/practice/social_dialog_models.h"
+#include "screens/practice/social_editor_model.h"
 #include "screens/practice/template_list_controller.h"
 #include "services/library/viewed_library.h"
 #include "state/room_notifier.h"
@@ -37,10 +41,12 @@ enum class WayOut { leave, closedByAnother, rejoinRefused };
 struct Verb {
     const char* name;
     QString method;
-    // The path held; "<round>" stands for the round made beforehand.
+    // The path held; "<round>", "<social>" or "<folder>" stands for the
+    // one of Bea's made beforehand.
     QString path;
-    // What the member does in the room; true once the request is out.
-    std::function<bool(RoomScope&)> act;
+    // What the member does in the room, on what was made beforehand; true
+    // once the request is out.
+    std::function<bool(RoomScope&, const QString& made)> act;
     // What is said of its failure.
     QString said;
 };
@@ -63,6 +69,20 @@ bool answerLibraryDialog(RoomScope& scope, const QString& text) {
     } else {
         root->findChild<library::LibraryConfirmModel*>()->confirm();
     }
+    return true;
+}
+
+// The session's practice views, which make the room's editors and dialogs.
+practice::PracticeViewModels* practiceViews(RoomScope& scope) {
+    auto* factory = qobject_cast<ViewModelFactory*>(scope.parent());
+    return factory ? factory->practice() : nullptr;
+}
+
+// Does `act` on what was made; false when nothing was.
+template <typename Made, typename Act>
+bool acted(Made* made, Act act) {
+    if (!made) return false;
+    act(*made);
     return true;
 }
 
@@ -119,6 +139,28 @@ protected:
         return QString::fromStdString(bea->app->rounds().value().front().id);
     }
 
+    QString madeSocial() {
+        practice::TemplateListController* socials = factory->roomScope()->practice()->socials();
+        socials->submitPrompt(QStringLiteral("create"), QString(), QStringLiteral("Early social"));
+        if (!waitUntil([&] { return !bea->app->socials().value().empty(); })) return {};
+        return QString::fromStdString(bea->app->socials().value().front().id);
+    }
+
+    // A folder of Bea's.
+    QString madeFolder() {
+        RoomScope& scope = *factory->roomScope();
+        scope.library()->createFolder();
+        if (!answerLibraryDialog(scope, QStringLiteral("Shared folder"))) return {};
+        std::string id;
+        waitUntil([&] {
+            if (const auto library = bea->app->library().value())
+                for (const auto& f : library->folders)
+                    if (f.name == "Shared folder") id = f.id;
+            return !id.empty();
+        });
+        return QString::fromStdString(id);
+    }
+
     void goOut(WayOut way) {
         switch (way) {
             case WayOut::leave:
@@ -159,26 +201,26 @@ protected:
 const std::vector<Verb>& verbs() {
     static const std::vector<Verb> all{
         {"createRound", "POST", "/api/rounds",
-         [](RoomScope& s) {
+         [](RoomScope& s, const QString&) {
              s.practice()->rounds()->submitPrompt("create", {}, QStringLiteral("Late round"));
              return true;
          },
          "Couldn't create round: " + kWhy},
         {"renameRound", "PATCH", "/api/rounds/<round>",
-         [](RoomScope& s) {
+         [](RoomScope& s, const QString&) {
              const QString id = s.practice()->rounds()->property("selectedId").toString();
              s.practice()->rounds()->submitPrompt("rename", id, QStringLiteral("Late name"));
              return true;
          },
          "Rename failed: " + kWhy},
         {"createPlaylist", "POST", "/api/playlists",
-         [](RoomScope& s) {
+         [](RoomScope& s, const QString&) {
              s.library()->playlistPanes()->newPlaylist();
              return answerLibraryDialog(s, QStringLiteral("Slow list"));
          },
          "Could not create playlist: " + kWhy},
         {"newFolder", "POST", "/api/folders",
-         [](RoomScope& s) {
+         [](RoomScope& s, const QString&) {
              s.library()->createFolder();
              return answerLibraryDialog(s, QStringLiteral("Late folder"));
          },
@@ -186,26 +228,60 @@ const std::vector<Verb>& verbs() {
         // An editor's dialog saving, and the data export asked from a
         // sheet: both go with the room here, as their screens may.
         {"roundFadeSave", "PATCH", "/api/rounds/<round>",
-         [](RoomScope& s) {
-             auto* factory = qobject_cast<ViewModelFactory*>(s.parent());
-             const QString id = s.practice()->rounds()->property("selectedId").toString();
-             practice::RoundFadeDialogModel* dialog =
-                 factory ? factory->practice()->roundFadeDialog(id, &s) : nullptr;
-             if (!dialog) return false;
-             dialog->save();
-             return true;
+         [](RoomScope& s, const QString& round) {
+             auto* views = practiceViews(s);
+             return views && acted(views->roundFadeDialog(round, &s), [](auto& dialog) { dialog.save(); });
          },
          "Update failed: " + kWhy},
         {"dataExport", "GET", "/api/account/export",
-         [](RoomScope& s) {
+         [](RoomScope& s, const QString&) {
              auto* factory = qobject_cast<ViewModelFactory*>(s.parent());
              if (!factory) return false;
              factory->profile(&s)->downloadMyData();
              return true;
          },
          "Couldn't export your data: " + kWhy},
+        // A slot or a dance added from an editor of the room's practice page.
+        {"addRoundSlot", "POST", "/api/rounds/<round>/slots",
+         [](RoomScope& s, const QString& round) {
+             auto* views = practiceViews(s);
+             return views && acted(views->roundEditor(round, &s), [](auto& editor) {
+                        editor.addSlot(QStringLiteral("folder"), QString());
+                    });
+         },
+         "Couldn't add slot: " + kWhy},
+        {"addSocialDance", "POST", "/api/socials/<social>/slots",
+         [](RoomScope& s, const QString& social) {
+             auto* views = practiceViews(s);
+             return views && acted(views->socialEditor(social, &s), [](auto& editor) {
+                        editor.addDance(QStringLiteral("folder"), QString());
+                    });
+         },
+         "Couldn't add dance: " + kWhy},
+        {"socialCapSave", "PATCH", "/api/socials/<social>",
+         [](RoomScope& s, const QString& social) {
+             auto* views = practiceViews(s);
+             return views && acted(views->socialCapDialog(social, &s), [](auto& dialog) { dialog.save(); });
+         },
+         "Update failed: " + kWhy},
+        // The folder's share dialog, saving as the room goes.
+        {"folderShareSave", "PUT", "/api/library/share-settings/folders/<folder>",
+         [](RoomScope& s, const QString& folder) {
+             library::LibraryFolderShareModel* dialog = nullptr;
+             // Asked once the room's screen shows the folder.
+             if (!waitUntil([&] {
+                     dialog = s.findChild<library::LibraryFolderShareModel*>();
+                     if (!dialog) s.library()->shareFolder(folder.toStdString());
+                     return dialog && dialog->state() == library::LibraryFolderShareModel::Loaded;
+                 }))
+                 return false;
+             dialog->choose(1);
+             dialog->save();
+             return true;
+         },
+         "Sharing of \"Shared folder\" was not saved: " + kWhy},
         {"reanalyzeLibrary", "POST", "/api/library/reanalyze-bpm",
-         [](RoomScope& s) {
+         [](RoomScope& s, const QString&) {
              s.library()->reanalyzeBpm();
              return answerLibraryDialog(s, {});
          },
@@ -217,17 +293,26 @@ const std::vector<Verb>& verbs() {
 TEST_P(LateAnswer, TheFailureIsSaidOnceWhereTheUserIsNow) {
     const Verb& verb = verbs()[static_cast<std::size_t>(std::get<0>(GetParam()))];
     QString path = verb.path;
+    QString made;
     if (path.contains(QStringLiteral("<round>"))) {
-        const QString round = madeRound();
-        ASSERT_FALSE(round.isEmpty());
+        made = madeRound();
+        ASSERT_FALSE(made.isEmpty());
         ASSERT_TRUE(waitUntil([&] {
-            return factory->roomScope()->practice()->rounds()->property("selectedId").toString() == round;
+            return factory->roomScope()->practice()->rounds()->property("selectedId").toString() == made;
         }));
-        path.replace(QStringLiteral("<round>"), round);
+        path.replace(QStringLiteral("<round>"), made);
+    } else if (path.contains(QStringLiteral("<social>"))) {
+        made = madeSocial();
+        ASSERT_FALSE(made.isEmpty());
+        path.replace(QStringLiteral("<social>"), made);
+    } else if (path.contains(QStringLiteral("<folder>"))) {
+        made = madeFolder();
+        ASSERT_FALSE(made.isEmpty());
+        path.replace(QStringLiteral("<folder>"), made);
     }
     script.hold(verb.method, path);
     QPointer<RoomScope> scope = factory->roomScope();
-    ASSERT_TRUE(verb.act(*scope));
+    ASSERT_TRUE(verb.act(*scope, made));
     ASSERT_TRUE(waitUntil([&] { return script.heldCount(verb.method, path) == 1; })) << "the request is out";
 
     goOut(std::get<1>(GetParam()));

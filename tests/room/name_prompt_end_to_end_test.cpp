@@ -2,6 +2,7 @@
 #include "composition/view_model_factory.h"
 #include "screens/library/library_playlist_panes.h"
 #include "screens/library/library_screen_controller.h"
+#include "screens/playlists/playlist_view_models.h"
 #include "screens/practice/practice_screen_model.h"
 #include "screens/practice/practice_view_models.h"
 #include "screens/practice/template_list_controller.h"
@@ -15,6 +16,8 @@
 #include "ui/snack_bar_controller.h"
 #include "wait_until.h"
 #include "ws/connection_controller.h"
+
+#include <QCborMap>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +48,14 @@ class NamePromptOutlivesRoom : public ::testing::TestWithParam<std::tuple<int, R
 public:
     void SetUp() override {
         ASSERT_TRUE(server.start());
+        // A song of Bea's for the playlist picker's "New playlist…".
+        server.world().libraries[QStringLiteral("bea")].tracks.append(QCborMap{{"source", "upload"},
+                                                                              {"id", "bea-t1"},
+                                                                              {"userId", "bea"},
+                                                                              {"sortOrder", 1.0},
+                                                                              {"blobSha", "sha"},
+                                                                              {"title", "Quizás"},
+                                                                              {"createdAt", 1}});
         ada = signIn(QStringLiteral("Ada"));
         bea = signIn(QStringLiteral("Bea"));
         ada->roomCommands().createRoom("Evening");
@@ -115,6 +126,12 @@ public:
         return {};
     }
 
+    const protocol::Playlist* playlist(const std::string& name) const {
+        for (const auto& p : bea->app->playlists().value())
+            if (p.name == name) return &p;
+        return nullptr;
+    }
+
     bool hasRound(const std::string& name) const {
         for (const auto& r : bea->app->rounds().value())
             if (r.name == name) return true;
@@ -180,11 +197,27 @@ const std::vector<Naming>& namings() {
          }},
         {"NewPlaylist",
          [](NamePromptOutlivesRoom& t) { t.factory->roomScope()->library()->playlistPanes()->newPlaylist(); },
+         [](NamePromptOutlivesRoom& t) { return t.playlist("Kept name") != nullptr; }},
+        // The add-to-playlist picker's "New playlist…": the song goes in too.
+        {"NewPlaylistFromPicker",
+         [](NamePromptOutlivesRoom& t) { t.factory->playlists()->askNewPlaylist("bea-t1", nullptr); },
          [](NamePromptOutlivesRoom& t) {
-             for (const auto& p : t.bea->app->playlists().value())
-                 if (p.name == "Kept name") return true;
-             return false;
+             const auto* made = t.playlist("Kept name");
+             return made && made->items.size() == 1 && made->items[0].track->id == "bea-t1";
          }},
+        {"RenamePlaylist",
+         [](NamePromptOutlivesRoom& t) {
+             t.factory->roomScope()->library()->playlistPanes()->newPlaylist();
+             NamePrompt* naming = t.factory->findChild<NamePrompt*>();
+             ASSERT_NE(naming, nullptr);
+             naming->submit(QStringLiteral("Early list"));
+             ASSERT_TRUE(waitUntil([&] {
+                 return t.playlist("Early list") && !t.factory->findChild<NamePrompt*>();
+             }));
+             t.factory->playlists()->askRename(QString::fromStdString(t.playlist("Early list")->id),
+                                               QStringLiteral("Early list"), nullptr);
+         },
+         [](NamePromptOutlivesRoom& t) { return t.playlist("Kept name") && !t.playlist("Early list"); }},
     };
     return all;
 }
@@ -198,8 +231,10 @@ TEST_P(NamePromptOutlivesRoom, ThePromptStaysAndItsAnswerIsCarriedOutFromTheLobb
     if (HasFatalFailure()) return;
     // Kept by what lives with the session: the practice or the playlists' side.
     const auto open = [&] {
-        NamePrompt* found = factory->practice()->findChild<NamePrompt*>();
-        return found ? found : factory->findChild<NamePrompt*>();
+        for (QObject* keeper : {static_cast<QObject*>(factory->practice()),
+                                static_cast<QObject*>(factory->playlists()), static_cast<QObject*>(factory.get())})
+            if (auto* found = keeper->findChild<NamePrompt*>()) return found;
+        return static_cast<NamePrompt*>(nullptr);
     };
     ASSERT_TRUE(waitUntil([&] { return open() != nullptr; }));
     QPointer<NamePrompt> prompt = open();

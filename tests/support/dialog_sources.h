@@ -32,6 +32,7 @@ struct DialogSource {
     QString type;        // the frame type it is declared as
     QString name;        // its objectName, else its file's or component's name
     QStringList own;     // its own bindings, one a line, as written
+    QString body;        // the whole declaration, its children's too, as written
 };
 
 // The text between the `{` at `open` and its partner, with the depth of
@@ -86,6 +87,36 @@ inline QStringList ownLinesOf(const QString& text, qsizetype open) {
     }
     if (!current.trimmed().isEmpty()) lines << current.trimmed();
     return lines;
+}
+
+// The text from the `{` (or `opening`) at `open` to its partner, both
+// included. Strings and comments are skipped as far as a brace in them goes.
+inline QString bodyOf(const QString& text, qsizetype open, QChar opening = QLatin1Char('{'),
+                      QChar closing = QLatin1Char('}')) {
+    int depth = 0;
+    QChar quote;
+    for (qsizetype i = open; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (!quote.isNull()) {
+            if (c == QLatin1Char('\\'))
+                ++i;
+            else if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('/') && i + 1 < text.size() && text[i + 1] == QLatin1Char('/')) {
+            while (i < text.size() && text[i] != QLatin1Char('\n')) ++i;
+            continue;
+        }
+        if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            quote = c;
+        } else if (c == opening) {
+            ++depth;
+        } else if (c == closing && --depth == 0) {
+            return text.mid(open, i - open + 1);
+        }
+    }
+    return text.mid(open);
 }
 
 inline std::vector<DialogSource> dialogSources(const QString& root = QStringLiteral(":/qt/qml/Korvanta")) {
@@ -159,6 +190,7 @@ inline std::vector<DialogSource> dialogSources(const QString& root = QStringLite
             s.line = static_cast<int>(f.text.left(d.capturedStart()).count(QLatin1Char('\n'))) + 1;
             s.type = type;
             s.own = ownLinesOf(f.text, d.capturedEnd() - 1);
+            s.body = bodyOf(f.text, d.capturedEnd() - 1);
             for (const QString& own : s.own)
                 if (const auto n = objectName.match(own); n.hasMatch()) s.name = n.captured(1);
             if (s.name.isEmpty()) {

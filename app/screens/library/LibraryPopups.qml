@@ -461,8 +461,7 @@ QtObject {
                 objectName: "playlistMenu-rename"
                 text: "Rename…"
                 height: 48
-                onTriggered: menu.model.playlistViews.openDialog("rename-playlist", menu,
-                                                                 { playlistId: menu.rowId, playlistName: menu.rowTitle })
+                onTriggered: menu.model.playlistViews.askRename(menu.rowId, menu.rowTitle, menu)
             }
             AppMenuItem {
                 objectName: "playlistMenu-delete"

@@ -48,15 +48,17 @@ Page {
 
     Shortcut { sequences: ["Esc", "Alt+Left"]; onActivated: picker.closed() }
 
-    // "New playlist…": the name is asked through the window's dialog host,
-    // over the picker (Esc closes the prompt first); a name given closes the
-    // picker too.
+    // "New playlist…": the name is asked over the picker (Esc closes the
+    // prompt first), by a prompt that lives with the session, so a name half
+    // typed survives the picker and the room; a name given closes the picker
+    // too.
+    property NamePrompt naming: null
     function askName() {
-        const host = WindowDialogs.of(picker)
-        if (!host) return
-        const route = host.openWith("new-playlist", picker.dialogs, picker, { trackId: picker.trackId })
-        if (route)
-            route.finished.connect(answer => { if (answer && picker) picker.closed() })
+        picker.naming = picker.viewModels.askNewPlaylist(picker.trackId, picker)
+    }
+    Connections {
+        target: picker.naming
+        function onNamed() { picker.closed() }
     }
 
     AppListView {

@@ -1,5 +1,6 @@
 #include "playlist_view_models.h"
 
+#include "core/embedded_name.h"
 #include "ui/dialog_host.h"
 #include "ui/route_stack.h"
 
@@ -7,7 +8,11 @@ namespace korvanta::playlists {
 
 PlaylistViewModels::PlaylistViewModels(PlaylistSourceInputs inputs, PlaylistCommands& commands,
                                        RouteStack* routes, QObject* parent)
-    : QObject(parent), inputs_(std::move(inputs)), commands_(commands), routes_(routes) {}
+    : QObject(parent),
+      inputs_(std::move(inputs)),
+      commands_(commands),
+      routes_(routes),
+      answers_(new PlaylistDialogs(commands, this)) {}
 
 DialogRoute* PlaylistViewModels::route(const QString& name, QObject* popup) {
     return new DialogRoute(routes_, name, popup);
@@ -42,32 +47,72 @@ PlaylistDialogs* PlaylistViewModels::dialogs(QObject* owner) {
 void PlaylistViewModels::setDialogs(DialogHost* dialogs) {
     host_ = dialogs;
     if (!dialogs) return;
-    for (const char* kind : {"rename-playlist", "delete-playlist"}) {
-        const QString file = QString::fromLatin1(kind) == QLatin1String("rename-playlist")
-                                 ? QStringLiteral("RenamePlaylistDialog.qml")
-                                 : QStringLiteral("DeletePlaylistDialog.qml");
-        dialogs->addKind(QString::fromLatin1(kind),
-                         {QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Playlists/") + file),
-                          {},
-                          DialogHost::Keep::withModel,
-                          [this](const QVariantMap& args) -> QObject* {
-                              auto* model = new PlaylistDialogs(commands_);
-                              model->followPlaylist(args.value(QStringLiteral("playlistId")).toString(),
-                                                    args.value(QStringLiteral("playlistName")).toString(),
-                                                    inputs_.viewed);
-                              return model;
-                          }});
-    }
-    // Asked by the picker with its own model: it lives while that does.
-    dialogs->addKind(QStringLiteral("new-playlist"),
-                     {QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Playlists/NewPlaylistPrompt.qml")),
+    dialogs->addKind(QStringLiteral("delete-playlist"),
+                     {QUrl(QStringLiteral("qrc:/qt/qml/Korvanta/Playlists/DeletePlaylistDialog.qml")),
                       {},
                       DialogHost::Keep::withModel,
-                      {}});
+                      [this](const QVariantMap& args) -> QObject* {
+                          auto* model = new PlaylistDialogs(commands_);
+                          model->followPlaylist(args.value(QStringLiteral("playlistId")).toString(),
+                                                args.value(QStringLiteral("playlistName")).toString(),
+                                                inputs_.viewed);
+                          return model;
+                      }});
 }
 
 void PlaylistViewModels::openDialog(const QString& kind, QObject* asker, const QVariantMap& args) {
     if (host_) host_->open(kind, asker, args);
+}
+
+NamePrompt* PlaylistViewModels::askName(NamePrompt::Texts texts,
+                                        std::function<void(const QString& name)> answered, QObject* asker) {
+    // The prompt is this session's: its answer needs nothing of the view
+    // that asked, only the verbs, which live as long as this.
+    auto* prompt = NamePrompt::open(
+        host_, std::move(texts),
+        [this, answered = std::move(answered)](const QString& name) {
+            if (!commands_.signedIn()) {
+                commands_.showSnack(QStringLiteral("Signed out: \"%1\" was not saved.").arg(embeddedName(name)),
+                                    AppToast::error);
+                return;
+            }
+            answered(name);
+        },
+        this, asker);
+    // Signed out, nothing could be saved, and a name typed for one user
+    // must not go to the next: the prompt goes with the session.
+    if (inputs_.own.changes)
+        connect(inputs_.own.changes, &Notifier::changed, prompt, [this, prompt] {
+            if (!commands_.signedIn()) prompt->dismiss();
+        });
+    return prompt;
+}
+
+NamePrompt* PlaylistViewModels::askNewPlaylist(const QString& trackId, QObject* asker) {
+    if (trackId.isEmpty()) return nullptr;
+    return askName({QStringLiteral("New playlist"), QStringLiteral("Playlist name"), QString(),
+                    QStringLiteral("Save"), QStringLiteral("newPlaylistPrompt")},
+                   [this, trackId](const QString& name) { answers_->createAndAdd(trackId, name); }, asker);
+}
+
+NamePrompt* PlaylistViewModels::askRename(const QString& playlistId, const QString& playlistName,
+                                          QObject* asker) {
+    if (playlistId.isEmpty()) return nullptr;
+    // The rename follows the playlist as the delete dialog does; it is the
+    // prompt's and goes with it.
+    auto* following = new PlaylistDialogs(commands_);
+    following->followPlaylist(playlistId, playlistName, inputs_.viewed);
+    QPointer<PlaylistDialogs> renaming(following);
+    NamePrompt* prompt =
+        askName({QStringLiteral("Rename playlist"), QStringLiteral("Playlist name"), playlistName,
+                 QStringLiteral("Save"), QStringLiteral("renamePlaylistDialog")},
+                [renaming, playlistId](const QString& name) {
+                    if (renaming) renaming->rename(playlistId, name);
+                },
+                asker);
+    following->setParent(prompt);
+    connect(following, &PlaylistDialogs::closeRequested, prompt, &NamePrompt::dismiss);
+    return prompt;
 }
 
 }  // namespace korvanta::playlists

@@ -8,6 +8,7 @@
 #include "playlist_detail_model.h"
 #include "playlist_dialogs.h"
 #include "ui/dialog_route.h"
+#include "ui/name_prompt.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -46,22 +47,37 @@ public:
         const QString& playlistId, const QString& name, const QString& ownerUserId, QObject* owner);
     Q_INVOKABLE korvanta::playlists::PlaylistPickerModel* picker(const QString& trackTitle, QObject* owner);
     Q_INVOKABLE korvanta::playlists::PlaylistDialogs* dialogs(QObject* owner);
-    // The rename and delete dialogs open through the window's dialog host,
-    // each with its own PlaylistDialogs, so they outlive the pane that asked
-    // (a resize or a reconnect that rebuilds it). Without a host none opens.
+    // The delete dialog opens through the window's dialog host with its own
+    // PlaylistDialogs, so it outlives the pane that asked (a resize or a
+    // reconnect that rebuilds it). Without a host none opens, and a name
+    // prompt is not shown (its keeper answers it).
     void setDialogs(DialogHost* dialogs);
-    // `kind`: "rename-playlist" or "delete-playlist"; args playlistId and
-    // playlistName, fixed when the dialog opens.
+    // `kind`: "delete-playlist"; args playlistId and playlistName, fixed
+    // when the dialog opens.
     Q_INVOKABLE void openDialog(const QString& kind, QObject* asker, const QVariantMap& args);
+    // "New playlist" over the picker: a playlist made with the name given,
+    // then the song the picker was opened for put in it. A playlist is the
+    // user's, not the room's: the prompt is kept here, with the session, and
+    // its answer is carried out from wherever the user is by then.
+    Q_INVOKABLE korvanta::NamePrompt* askNewPlaylist(const QString& trackId, QObject* asker);
+    // "Rename playlist" at the name the user saw. Goes, saying so, once the
+    // list the row was in no longer holds the playlist.
+    Q_INVOKABLE korvanta::NamePrompt* askRename(const QString& playlistId, const QString& playlistName,
+                                                QObject* asker);
     // The place of a dialog (`popup`) on the route stack; it belongs to the
     // popup.
     Q_INVOKABLE korvanta::DialogRoute* route(const QString& name, QObject* popup);
 
 private:
+    NamePrompt* askName(NamePrompt::Texts texts, std::function<void(const QString& name)> answered,
+                        QObject* asker);
+
     PlaylistSourceInputs inputs_;
     PlaylistCommands& commands_;
     QPointer<RouteStack> routes_;
     QPointer<DialogHost> host_;
+    // Carries out what the name prompts answer, for as long as the session.
+    PlaylistDialogs* answers_;
 };
 
 }  // namespace korvanta::playlists
