@@ -620,6 +620,13 @@ protected:
     }
     // An expander that waits for `gate` and then fails the way an unreadable
     // folder does.
+    // An expander that reads the folders once `gate` changes.
+    static DropExpander readAfter(Notifier* gate) {
+        return [gate](QStringList paths) -> QCoro::Task<std::vector<DroppedFile>> {
+            co_await qCoro(gate, &Notifier::changed);
+            co_return co_await expandDrop(std::move(paths));
+        };
+    }
     static DropExpander failingAfter(Notifier* gate) {
         return [gate](QStringList) -> QCoro::Task<std::vector<DroppedFile>> {
             co_await qCoro(gate, &Notifier::changed);
@@ -689,6 +696,62 @@ TEST_F(QueueDropExpansionTest, AFailedWalkReportsItAndClearsOnlyItsOwnPlaceholde
     http.release(201);
     ASSERT_TRUE(testing::waitUntil([&] { return drop().uploadsRunning() == 0; }));
     EXPECT_EQ(placements(), (std::vector<std::string>{"one.mp3@2"}));
+}
+
+// The room's view goes while a dropped folder is still being read: its files
+// still go to the room they were dropped on, at the place they were dropped,
+// and what goes wrong is said once on the session, not on a panel that is
+// gone.
+TEST_F(QueueDropExpansionTest, AFolderStillBeingReadWhenThePanelGoesStillReachesItsRoom) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QDir(dir.path()).mkdir("Album");
+    QDir(dir.path()).mkdir("Notes");
+    for (const char* name : {"Album/02 - b.mp3", "Album/01 - a.mp3", "Notes/notes.txt"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ID3");
+    }
+    struct Case {
+        const char* name;
+        const char* folder;
+        bool readable;
+        std::vector<std::string> placed;
+        QStringList said;
+    };
+    const Case cases[] = {
+        {"songs", "Album", true, {"a.mp3@1", "b.mp3@2"}, {}},
+        {"no audio", "Notes", true, {}, {"Dropped items contain no recognized audio."}},
+        {"unreadable", "Album", false, {}, {"Upload failed: Could not read the folder Album."}},
+    };
+    std::vector<std::string> placedSoFar;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList said;
+        world.uploads->setReportWithoutPanel([&said](const QString& text) { said << text; });
+        const std::size_t before = http.requests().size();
+        open(room({track("x"), track("y")}));
+        layOut(2);
+        http.reply(201);
+        http.reply(201);
+        Notifier gate;
+        world.expander = c.readable ? readAfter(&gate) : failingAfter(&gate);
+        hoverAt(70, {QString::fromLatin1(c.folder)});
+        drop().dropPaths({dir.filePath(QString::fromLatin1(c.folder))});
+        panel.reset();
+        gate.changed();
+        if (c.placed.empty()) {
+            ASSERT_TRUE(testing::waitUntil([&] { return !said.isEmpty(); }));
+        } else {
+            ASSERT_TRUE(
+                testing::waitUntil([&] { return http.requests().size() == before + c.placed.size(); }));
+        }
+        QCoreApplication::processEvents();
+        placedSoFar.insert(placedSoFar.end(), c.placed.begin(), c.placed.end());
+        EXPECT_EQ(placements(), placedSoFar);
+        EXPECT_EQ(said, c.said);
+        world.expander = {};
+    }
 }
 
 TEST_F(QueueDropExpansionTest, AWalkWithNoAudioSaysSo) {
