@@ -131,12 +131,17 @@ inline std::string dialogOutOfReach(QQuickWindow& window, QObject* dialog, const
     quint64 wheelTime = 0;
     const auto turn = [&](QQuickItem* view, QPointF at, int notch) {
         const qreal before = view->property("contentY").toReal();
-        QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
-        wheelTime += 200;
-        event.setTimestamp(wheelTime);
-        QCoreApplication::sendEvent(&window, &event);
-        (void)testing::waitUntil([&] { return view->property("contentY").toReal() != before; }, 300);
+        // A turn is a few notches in quick succession: the view reads its
+        // speed from the time between them, which a loaded machine would
+        // otherwise stretch into a glide of a pixel.
+        for (int notchOfTurn = 0; notchOfTurn < 3; ++notchOfTurn) {
+            QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            wheelTime += 20;
+            event.setTimestamp(wheelTime);
+            QCoreApplication::sendEvent(&window, &event);
+        }
+        (void)testing::waitUntil([&] { return view->property("contentY").toReal() != before; }, 1000);
         (void)testing::waitUntil([&] { return !view->property("moving").toBool(); }, 2000);
         return view->property("contentY").toReal() != before;
     };
