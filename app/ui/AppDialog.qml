@@ -84,6 +84,61 @@ Dialog {
     x: parent ? Math.round((parent.width - width) / 2) : 0
     y: placement.top
     height: placement.height
+
+    // A body taller than the room the window leaves scrolls between the
+    // header and the footer, so the footer's actions stay in reach and every
+    // control of the body can be brought into sight by the wheel or by Tab.
+    // A body that scrolls itself (a list, a flickable, a scroll view) is
+    // left as it is; any other is put, as the dialog is made, in the frame's
+    // own scroll, so a dialog never needs to ask for one.
+    readonly property Component bodyScroll: Component {
+        Flickable {
+            id: scroll
+            objectName: "dialogBodyScroll"
+            required property Item body
+            // What the body asks for, reckoned as the dialog reckons a body
+            // it holds: its own implicit size, else its one child's (the
+            // content declared in place).
+            readonly property Item onlyChild: body && body.children.length === 1 ? body.children[0] : null
+            readonly property real bodyWidth: !body ? 0
+                : body.implicitWidth > 0 ? body.implicitWidth : onlyChild ? onlyChild.implicitWidth : 0
+            readonly property real bodyHeight: !body ? 0
+                : body.implicitHeight > 0 ? body.implicitHeight : onlyChild ? onlyChild.implicitHeight : 0
+            implicitWidth: bodyWidth
+            implicitHeight: bodyHeight
+            contentWidth: width
+            contentHeight: bodyHeight
+            // Still while it all shows: a drag on a slider is never taken
+            // for a scroll, and the focus rings at its edges are not cut.
+            interactive: contentHeight > height + 0.5
+            clip: interactive
+            boundsBehavior: Flickable.StopAtBounds
+            // In the room at the body's right, clear of its controls.
+            ScrollBar.vertical: ScrollBar {
+                parent: scroll.parent
+                anchors.top: scroll.top
+                anchors.bottom: scroll.bottom
+                anchors.left: scroll.right
+                anchors.leftMargin: Math.max(0, (dialog.rightPadding - width) / 2)
+                policy: scroll.interactive ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff
+            }
+            FocusInView { flickable: scroll }
+        }
+    }
+    Component.onCompleted: {
+        const body = contentItem
+        if (!body || body instanceof Flickable || body instanceof ScrollView) return
+        const scroll = bodyScroll.createObject(body.parent, { body: body })
+        contentItem = scroll
+        // The dialog lets go of the body it held; the scroll takes it, as
+        // wide as the scroll and as tall as it asks.
+        body.parent = scroll.contentItem
+        body.x = 0
+        body.y = 0
+        body.width = Qt.binding(() => scroll.width)
+        body.height = Qt.binding(() => scroll.bodyHeight)
+        body.visible = true
+    }
     onOpened: placement.opened()
     onClosed: placement.hidden()
     onAboutToShow: {

@@ -8,6 +8,7 @@ namespace korvanta {
 void DialogPlacement::setWindowHeight(qreal height) {
     if (window_ == height) return;
     window_ = height;
+    if (openedTop_ >= 0) top_ = std::clamp(openedTop_, kEdge, lowestTop());
     Q_EMIT placed();
 }
 
@@ -29,25 +30,36 @@ void DialogPlacement::showing() {
 void DialogPlacement::opened() {
     if (!shown_) showing();
     openedTop_ = geometry().top;
+    top_ = openedTop_;
     Q_EMIT placed();
 }
 
 void DialogPlacement::hidden() {
     shown_ = false;
     openedTop_ = -1;
+    top_ = -1;
     Q_EMIT placed();
 }
 
-DialogGeometry DialogPlacement::geometry() const {
+qreal DialogPlacement::fullHeight() const {
     const qreal room = std::max<qreal>(0, window_ - 2 * kEdge);
     const qreal wanted = shown_ ? std::max(natural_, tallest_) : natural_;
+    return std::min(room, wanted);
+}
+
+qreal DialogPlacement::lowestTop() const { return std::max(kEdge, window_ - fullHeight() - kEdge); }
+
+DialogGeometry DialogPlacement::geometry() const {
     DialogGeometry g;
-    g.height = std::min(room, wanted);
-    const qreal lowest = std::max(kEdge, window_ - g.height - kEdge);
-    if (openedTop_ < 0) {
+    g.height = fullHeight();
+    if (top_ < 0) {
         g.top = std::max(kEdge, std::round((window_ - g.height) / 3));
     } else {
-        g.top = std::clamp(openedTop_, kEdge, lowest);
+        // Open, it grows down to the window's bottom edge and no further:
+        // past it the body scrolls, so what the user just pressed in it
+        // stays where it was.
+        g.top = top_;
+        g.height = std::min(g.height, std::max<qreal>(0, window_ - kEdge - top_));
     }
     return g;
 }

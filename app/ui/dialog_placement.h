@@ -9,12 +9,15 @@ namespace korvanta {
 // aimed at one of its buttons lands where the button showed.
 //
 // It opens a third of the way down the free space (the room below is for
-// what it may open), keeps that top once it has opened and grows downwards;
-// it rises only as far as it must to stay in the window. Nor does it shrink
-// while open: a choice that makes its content shorter leaves its footer
-// where it was (the body keeps the room). Its height is the tallest its
-// content has been since it started to show, never past the window, where
-// its body scrolls.
+// what it may open), keeps that top once it has opened and grows downwards,
+// as far as the window's bottom edge: a choice that makes its content
+// taller than that scrolls its body, and moves nothing the user aims at.
+// Only a window made shorter raises it, as far as it must to stay in the
+// window (and lowers it again, never past where it opened). Nor does it
+// shrink while open: a choice that makes its content shorter leaves its
+// footer where it was (the body keeps the room). Its height is the tallest
+// its content has been since it started to show, never past the window,
+// where its body scrolls.
 struct DialogGeometry {
     qreal top = 0;
     qreal height = 0;
@@ -58,10 +61,18 @@ Q_SIGNALS:
     void placed();
 
 private:
+    // Its height were it free of the window's bottom edge.
+    qreal fullHeight() const;
+    // The lowest top at which that height stays in the window.
+    qreal lowestTop() const;
+
     qreal window_ = 0;
     qreal natural_ = 0;
     qreal tallest_ = 0;
     qreal openedTop_ = -1;
+    // Where it stands while open: where it opened, raised by a shorter
+    // window.
+    qreal top_ = -1;
     bool shown_ = false;
 };
 

@@ -550,9 +550,6 @@ struct FooterCase {
     std::function<QObject*(PracticeDialogFooterTest&)> open;
     std::vector<std::vector<const char*>> choices;  // each by the names leading to it
     QString sentAs;                                  // none: it only closes
-    // The control pressed stays under the pointer. Not yet in the heat
-    // round's settings: choosing Filler there moves the break types down.
-    bool controlStays = true;
 };
 
 class PracticeDialogFooterTest : public PracticeDialogFrameTest {
@@ -582,6 +579,20 @@ public:
         return gesture() ? openedPopup(name) : nullptr;
     }
     static QQuickItem* visibleIn(QQuickItem* item, const char* name) { return firstVisible(item, QString::fromLatin1(name)); }
+    // Opens the case's dialog as the wide screen offers it, then gives the
+    // window this size: a narrower one shows the lists and the editor one
+    // at a time, and the dialog lives on across that.
+    QObject* openAt(const FooterCase& c, QSize size) {
+        delete view;
+        view = nullptr;
+        harness.window().resize(1280, size.height());
+        if (!waitForFrame(harness.window())) return nullptr;
+        if (!c.open(*this)) return nullptr;
+        harness.window().resize(size);
+        if (!waitForFrame(harness.window())) return nullptr;
+        clock.advance(0);
+        return openedPopup(c.name);
+    }
 };
 
 const std::vector<FooterCase>& footerCases() {
@@ -594,7 +605,7 @@ const std::vector<FooterCase>& footerCases() {
          {{"automaticBreaks"}, {"breakModes", "segment1"}, {"breakModes", "segment2"}, {"automaticBreaks"}},
          "updateRound r1"},
         {"heatRefSettingsDialog", [](auto& t) { return t.openEditor("heatRefSettingsDialog"); },
-         {{"customSpacer"}, {"spacerModes", "segment1"}, {"spacerModes", "segment2"}}, "updateHeatRound h1 x", false},
+         {{"customSpacer"}, {"spacerModes", "segment1"}, {"spacerModes", "segment2"}}, "updateHeatRound h1 x"},
         {"socialCapDialog", [](auto& t) { return t.openEditor("socialCapDialog"); },
          {{"capToggle"}, {"capToggle"}}, "updateSocial so1"},
         {"danceBpmDialog", [](auto& t) { return t.openEditor("danceBpmDialog"); },
@@ -644,13 +655,9 @@ TEST(PracticeDialogTable, HoldsEveryDialogOfThePracticeArea) {
 TEST_P(PracticeDialogFooterTest, ItsConfirmingButtonStaysWhereItShowedAndAPressThereAnswers) {
     const FooterCase& c = footerCases()[static_cast<std::size_t>(std::get<0>(GetParam()))];
     commands.answer("createHeat", QString("h9"));
-    for (const QSize size : {QSize(1280, 800)}) {
+    for (const QSize size : {QSize(1280, 800), QSize(800, 800)}) {
         SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
-        delete view;
-        view = nullptr;
-        harness.window().resize(size);
-        ASSERT_TRUE(waitForFrame(harness.window()));
-        QObject* dialog = c.open(*this);
+        QObject* dialog = openAt(c, size);
         ASSERT_NE(dialog, nullptr);
         auto* dialogItem = dialog->property("contentItem").value<QQuickItem*>()->parentItem();
         QList<QQuickItem*> buttons;
@@ -673,19 +680,15 @@ TEST_P(PracticeDialogFooterTest, ItsConfirmingButtonStaysWhereItShowedAndAPressT
             QQuickItem* target = find();
             ASSERT_NE(target, nullptr);
             const QPointF pressedAt = centreOf(target);
-            auto* body = dialog->property("contentItem").value<QQuickItem*>();
-            const QVariant scrolledBefore = body->property("contentY");
             aimedAt = centreOf(confirm);
             const qreal heightBefore = dialog->property("height").toReal();
             ScreenHarness::click(harness.window(), target);
             ASSERT_TRUE(waitForFrame(harness.window()));
             ASSERT_TRUE(waitForFrame(harness.window()));
             EXPECT_TRUE(test::footerKept(aimedAt, centreOf(confirm), heightBefore, dialog->property("height").toReal()));
-            // Unless the dialog stands at the window's height, where its
-            // body scrolls to keep what holds the keyboard in sight.
-            const bool capped = dialog->property("height").toReal() >= size.height() - 32 ||
-                                body->property("contentY") != scrolledBefore;
-            if (QQuickItem* still = find(); still && !capped && c.controlStays) {
+            // Even where the dialog meets the window's bottom edge: its
+            // body scrolls then, and nothing rises.
+            if (QQuickItem* still = find()) {
                 EXPECT_EQ(centreOf(still), pressedAt) << "the control pressed moved";
             }
         }
@@ -702,6 +705,43 @@ TEST_P(PracticeDialogFooterTest, ItsConfirmingButtonStaysWhereItShowedAndAPressT
                 << commands.calls.join(", ").toStdString();
         }
         EXPECT_TRUE(waitUntil([&] { return !popupShown(c.name); })) << "it closes once answered";
+    }
+}
+
+// Every dialog of the practice area in a short and a narrow window, before
+// and after each choice that changes its height: its footer buttons stand
+// inside the window, and the wheel over its body or Tab bring every control
+// of the body into sight.
+TEST_P(PracticeDialogFooterTest, EveryControlIsInReachInASmallWindow) {
+    const FooterCase& c = footerCases()[static_cast<std::size_t>(std::get<0>(GetParam()))];
+    for (const QSize size : {QSize(800, 500), QSize(400, 800)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        QObject* dialog = openAt(c, size);
+        ASSERT_NE(dialog, nullptr);
+        auto* dialogItem = dialog->property("contentItem").value<QQuickItem*>()->parentItem();
+        const auto settle = [&] {
+            clock.advance(0);
+            (void)waitForFrame(harness.window());
+        };
+        EXPECT_EQ(test::dialogOutOfReach(harness.window(), dialog, settle), "") << "as it opens";
+        for (const auto& choice : c.choices) {
+            SCOPED_TRACE(choice.back());
+            QQuickItem* target = dialogItem;
+            for (const char* name : choice) target = target ? visibleIn(target, name) : nullptr;
+            ASSERT_NE(target, nullptr);
+            // The user scrolls to it first.
+            test::scrollIntoSight(target);
+            settle();
+            ScreenHarness::click(harness.window(), target);
+            settle();
+            EXPECT_EQ(test::dialogOutOfReach(harness.window(), dialog, settle), "");
+        }
+        harness.screenshot(QStringLiteral("dialog_in_reach_%1_%2x%3")
+                               .arg(QString::fromLatin1(c.name))
+                               .arg(size.width())
+                               .arg(size.height()));
+        QMetaObject::invokeMethod(dialog, "close");
+        EXPECT_TRUE(waitUntil([&] { return !popupShown(c.name); }));
     }
 }
 

@@ -97,6 +97,27 @@ protected:
     static QPointF centreOf(QQuickItem* item) {
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     }
+    // Opens the dialog as the panel does; the open dialog, or none.
+    static QObject* open(ScreenHarness& harness, testing::QueuePanelWorld& world, const QueueDialog& d) {
+        QQuickItem* host = harness.load(QStringLiteral(R"(
+            import QtQuick
+            import Korvanta.Queue
+            QueueDialogHost { anchors.fill: parent })"),
+                                        {{QStringLiteral("factory"), QVariant::fromValue(&world.dialogs)}});
+        if (!host) return nullptr;
+        QVariant ignored;
+        const bool called =
+            *d.id ? QMetaObject::invokeMethod(host, d.function, Q_RETURN_ARG(QVariant, ignored),
+                                              Q_ARG(QVariant, QString::fromLatin1(d.id)))
+                  : QMetaObject::invokeMethod(host, d.function, Q_RETURN_ARG(QVariant, ignored));
+        if (!called) return nullptr;
+        QObject* dialog = nullptr;
+        (void)waitUntil([&] {
+            dialog = harness.window().contentItem()->findChild<QObject*>(QString::fromLatin1(d.name));
+            return dialog && dialog->property("opened").toBool();
+        });
+        return dialog && dialog->property("opened").toBool() ? dialog : nullptr;
+    }
 };
 
 // The table holds every dialog the queue module declares.
@@ -117,23 +138,8 @@ TEST_P(QueueDialogFooterTest, ItsSaveStaysWhereItShowedAndAPressThereSaves) {
     world.room.apply(withBreaks());
     world.library.set(test::pickerLibrary());
     ScreenHarness harness(size.width(), size.height());
-    QQuickItem* host = harness.load(QStringLiteral(R"(
-        import QtQuick
-        import Korvanta.Queue
-        QueueDialogHost { anchors.fill: parent })"),
-                                    {{QStringLiteral("factory"), QVariant::fromValue(&world.dialogs)}});
-    ASSERT_NE(host, nullptr);
-    QVariant ignored;
-    const bool called =
-        *d.id ? QMetaObject::invokeMethod(host, d.function, Q_RETURN_ARG(QVariant, ignored),
-                                          Q_ARG(QVariant, QString::fromLatin1(d.id)))
-              : QMetaObject::invokeMethod(host, d.function, Q_RETURN_ARG(QVariant, ignored));
-    ASSERT_TRUE(called);
-    QObject* dialog = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-        dialog = harness.window().contentItem()->findChild<QObject*>(QString::fromLatin1(d.name));
-        return dialog && dialog->property("opened").toBool();
-    }));
+    QObject* dialog = open(harness, world, d);
+    ASSERT_NE(dialog, nullptr);
     auto* dialogItem = dialog->property("contentItem").value<QQuickItem*>()->parentItem();
     QQuickItem* confirm = visibleUnder(dialogItem, QString::fromLatin1(d.confirm));
     ASSERT_NE(confirm, nullptr);
@@ -174,6 +180,51 @@ INSTANTIATE_TEST_SUITE_P(EveryQueueDialog, QueueDialogFooterTest,
                              const QSize s = std::get<1>(info.param);
                              return std::string(queueDialogs()[static_cast<std::size_t>(std::get<0>(info.param))].name) +
                                     "_" + std::to_string(s.width()) + "x" + std::to_string(s.height());
+                         });
+
+class QueueDialogReachTest : public QueueDialogFooterTest {};
+
+// Every dialog of the queue in a short and a narrow window, before and after
+// each choice that changes its height: its footer buttons stand inside the
+// window, and the wheel over its body or Tab bring every control of the body
+// into sight.
+TEST_P(QueueDialogReachTest, EveryControlIsInReachInASmallWindow) {
+    const QueueDialog& d = queueDialogs()[static_cast<std::size_t>(std::get<0>(GetParam()))];
+    const QSize size = std::get<1>(GetParam());
+    testing::QueuePanelWorld world;
+    world.room.apply(withBreaks());
+    world.library.set(test::pickerLibrary());
+    ScreenHarness harness(size.width(), size.height());
+    QObject* dialog = open(harness, world, d);
+    ASSERT_NE(dialog, nullptr);
+    auto* dialogItem = dialog->property("contentItem").value<QQuickItem*>()->parentItem();
+    const auto settle = [&] { (void)test::waitForFrame(harness.window()); };
+    EXPECT_EQ(test::dialogOutOfReach(harness.window(), dialog, settle), "") << "as it opens";
+    for (const Choice& choice : d.choices) {
+        SCOPED_TRACE(choice.back());
+        QQuickItem* target = control(dialogItem, choice);
+        ASSERT_NE(target, nullptr);
+        // The user scrolls to it first.
+        test::scrollIntoSight(target);
+        settle();
+        ScreenHarness::click(harness.window(), target);
+        settle();
+        EXPECT_EQ(test::dialogOutOfReach(harness.window(), dialog, settle), "");
+    }
+    test::screenshot(harness.window(), QStringLiteral("queue-dialog-in-reach-%1-%2x%3")
+                                           .arg(QString::fromLatin1(d.name))
+                                           .arg(size.width())
+                                           .arg(size.height()));
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryQueueDialog, QueueDialogReachTest,
+                         ::testing::Combine(::testing::Range(0, 4),
+                                            ::testing::Values(QSize(800, 500), QSize(400, 800))),
+                         [](const auto& info) {
+                             const QSize s = std::get<1>(info.param);
+                             const auto& d = queueDialogs()[static_cast<std::size_t>(std::get<0>(info.param))];
+                             return std::string(d.name) + "_" + std::to_string(s.width()) + "x" +
+                                    std::to_string(s.height());
                          });
 
 }  // namespace

@@ -4,13 +4,25 @@
 // scene: how far the rightmost one ends from the surface's right edge and the
 // lowest one from its bottom edge.
 
+#include "reach_check.h"
+#include "screen_harness.h"
+#include "wait_until.h"
+
+#include <QCoreApplication>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QRectF>
+#include <QStringList>
+#include <QTest>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +87,106 @@ inline ::testing::AssertionResult footerKept(QPointF before, QPointF after, qrea
     return ::testing::AssertionFailure() << "the button moved from (" << before.x() << ", " << before.y()
                                          << ") to (" << after.x() << ", " << after.y() << "), the dialog "
                                          << heightBefore << " px high, then " << heightAfter;
+}
+
+// Scrolls the nearest scrolling view around `item` just far enough to show
+// it whole, as the user's wheel would before pressing it.
+inline void scrollIntoSight(QQuickItem* item) {
+    for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
+        if (!up->inherits("QQuickFlickable")) continue;
+        auto* content = up->property("contentItem").value<QQuickItem*>();
+        if (!content) return;
+        const QRectF box = item->mapRectToItem(content, QRectF(0, 0, item->width(), item->height()));
+        const qreal y = up->property("contentY").toReal();
+        const qreal most = std::max<qreal>(0, up->property("contentHeight").toReal() - up->height());
+        qreal target = y;
+        if (box.top() < y) target = box.top();
+        else if (box.bottom() > y + up->height()) target = box.bottom() - up->height();
+        up->setProperty("contentY", std::clamp<qreal>(target, 0, most));
+        return;
+    }
+}
+
+// What of an open dialog a user in this window cannot reach: a footer
+// button not wholly inside the window, or a control of its body that neither
+// the wheel over the body nor Tab brings into sight. Empty when all is in
+// reach. `settle` lets a choice's layout end.
+inline std::string dialogOutOfReach(QQuickWindow& window, QObject* dialog, const std::function<void()>& settle) {
+    QStringList missing;
+    auto* footer = dialog->property("footer").value<QQuickItem*>();
+    auto* body = dialog->property("contentItem").value<QQuickItem*>();
+    if (!body) return "no body";
+    settle();
+    QList<QQuickItem*> buttons;
+    if (footer) visibleButtons(footer, buttons);
+    const QRectF inWindow(0, 0, window.width(), window.height());
+    for (QQuickItem* button : buttons)
+        if (!inWindow.adjusted(-0.5, -0.5, 0.5, 0.5).contains(sceneRect(button)))
+            missing << QStringLiteral("footer %1 outside the window").arg(button->property("text").toString());
+
+    // The wheel turned over the scrolling view that holds each control out
+    // of sight, down and then up, a turn at a time: each turn glides, and is
+    // looked at once its glide has ended.
+    ReachCheck sight(window, {}, [] {});
+    quint64 wheelTime = 0;
+    const auto turn = [&](QQuickItem* view, QPointF at, int notch) {
+        const qreal before = view->property("contentY").toReal();
+        // A turn is a few notches in quick succession: the view reads its
+        // speed from the time between them, which a loaded machine would
+        // otherwise stretch into a glide of a pixel.
+        for (int notchOfTurn = 0; notchOfTurn < 3; ++notchOfTurn) {
+            QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            wheelTime += 20;
+            event.setTimestamp(wheelTime);
+            QCoreApplication::sendEvent(&window, &event);
+        }
+        (void)testing::waitUntil([&] { return view->property("contentY").toReal() != before; }, 1000);
+        (void)testing::waitUntil([&] { return !view->property("moving").toBool(); }, 2000);
+        return view->property("contentY").toReal() != before;
+    };
+    const auto byWheel = [&](QQuickItem* control) {
+        for (QQuickItem* view = control->parentItem(); view; view = view->parentItem()) {
+            if (!view->inherits("QQuickFlickable")) continue;
+            if (view->property("contentHeight").toReal() <= view->height() + 0.5) continue;
+            const QRectF shown = shownPartOf(window, view);
+            if (shown.isEmpty()) continue;
+            for (const int notch : {-120, 120})
+                for (int turns = 0; turns < 60 && !sight.inSight(control); ++turns)
+                    if (!turn(view, shown.center(), notch)) break;
+            if (sight.inSight(control)) return true;
+        }
+        return false;
+    };
+    std::vector<QPointer<QQuickItem>> left;
+    for (QQuickItem* control : controlsIn(body))
+        if (!sight.inSight(control) && !byWheel(control)) left.emplace_back(control);
+    // What the wheel left, Tab may bring in: walked round from the body's
+    // first stop, each stop looked at once the body stands.
+    if (!left.empty()) {
+        body->nextItemInFocusChain(true)->forceActiveFocus(Qt::TabFocusReason);
+        QQuickItem* first = nullptr;
+        for (int press = 0; press < 100; ++press) {
+            QTest::keyClick(&window, Qt::Key_Tab);
+            QQuickItem* focused = window.activeFocusItem();
+            if (!focused || focused == first) break;
+            if (!first) first = focused;
+            settle();
+            for (QPointer<QQuickItem>& control : left)
+                if (control && isAncestor(control, focused) && sight.inSight(control)) control = nullptr;
+        }
+    }
+    for (const QPointer<QQuickItem>& control : left) {
+        if (!control) continue;
+        const QRectF box = sceneBoxOf(control);
+        missing << QStringLiteral("%1 (%2) at %3,%4 %5x%6")
+                       .arg(control->objectName(), QString::fromLatin1(control->metaObject()->className()))
+                       .arg(box.x())
+                       .arg(box.y())
+                       .arg(box.width())
+                       .arg(box.height());
+    }
+    return missing.join(QStringLiteral("; ")).toStdString();
 }
 
 }  // namespace korvanta::test

@@ -58,10 +58,12 @@ TEST(DialogPlacement, KeepsItsTopAndItsTallestHeightWhileOpen) {
          {{"opens", [&](auto& p) { window(800)(p); content(400)(p); showing(p); opened(p); }, {133, 400}},
           {"shrinks", content(250), {133, 400}},
           {"grows past what it was", content(450), {133, 450}}}},
-        {"it grows past the window's bottom: it rises only as far as it must",
+        {"it grows past the window's bottom: it keeps its top, its body scrolls",
          {{"opens", [&](auto& p) { window(800)(p); content(300)(p); showing(p); opened(p); }, {167, 300}},
-          {"grows", content(700), {84, 700}},
-          {"shrinks back", content(300), {84, 700}}}},
+          {"grows", content(700), {167, 617}},
+          {"shrinks back", content(300), {167, 617}},
+          {"the window grows", window(1000), {167, 700}},
+          {"the window shrinks", window(800), {84, 700}}}},
         {"taller than the window: it fills it less the edges, and its body scrolls",
          {{"opens", [&](auto& p) { window(420)(p); content(900)(p); showing(p); opened(p); }, {16, 388}},
           {"shrinks", content(200), {16, 388}}}},
@@ -240,6 +242,98 @@ TEST(KitDialog, ItsSaveStaysWhereItShowedThroughEveryChoice) {
         QTest::mouseClick(&view.window(), Qt::LeftButton, {}, aimedAt.toPoint());
         EXPECT_TRUE(waitUntil([&] { return host->property("saved").toInt() == 1; }));
         EXPECT_TRUE(waitUntil([&] { return !dialog->property("visible").toBool(); }));
+    }
+}
+
+// A dialog's body taller than the window, however the dialog declares it (in
+// place, as its content, through a loader, as a view that scrolls itself),
+// in a short and a narrow window: its footer stays inside the window, the
+// wheel over the body and Tab bring every control of it into sight. Bodies
+// that did not scroll themselves were only held to the window's height, so
+// the controls at their foot were out of reach.
+TEST(KitDialog, ABodyTallerThanTheWindowScrollsHoweverItIsDeclared) {
+    // Twenty rows of a label and a button: taller than either window.
+    const QString rows = QStringLiteral(R"(
+        Repeater {
+            model: 20
+            RowLayout {
+                required property int index
+                Layout.fillWidth: true
+                AppText { text: "Row " + (parent.index + 1); Layout.fillWidth: true }
+                AppButton { objectName: "rowButton" + parent.index; text: "Pick"; kind: "outlined" }
+            }
+        })");
+    struct Body {
+        const char* name;
+        QString declared;  // the dialog's body, as a dialog writes it
+    };
+    const std::vector<Body> bodies{
+        {"in place", QStringLiteral("ColumnLayout { width: parent.width\n%1\n}").arg(rows)},
+        {"its content", QStringLiteral("contentItem: ColumnLayout {\n%1\n}").arg(rows)},
+        {"through a loader",
+         QStringLiteral("contentItem: Loader { sourceComponent: ColumnLayout {\n%1\n} }").arg(rows)},
+        {"a view of its own",
+         QStringLiteral("contentItem: Flickable { id: own; implicitHeight: column.implicitHeight\n"
+                        "contentHeight: column.implicitHeight; clip: true; boundsBehavior: Flickable.StopAtBounds\n"
+                        "FocusInView { flickable: own }\n"
+                        "ColumnLayout { id: column; width: parent.width\n%1\n} }")
+             .arg(rows)},
+    };
+    for (const QSize size : {QSize(800, 500), QSize(400, 800)}) {
+        for (const Body& body : bodies) {
+            SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()) + " " + body.name);
+            ScreenHarness view(size.width(), size.height());
+            QQuickItem* host = view.load(QStringLiteral(R"(
+                import QtQuick
+                import QtQuick.Layouts
+                import Korvanta.Ui
+                Item {
+                    id: scene
+                    anchors.fill: parent
+                    property alias dialog: dialog
+                    AppDialog {
+                        id: dialog
+                        title: "Rows"
+                        modal: true
+                        width: Math.min(parent.width - 32, 460)
+                        %1
+                        buttons: [
+                            AppButton { text: "Cancel"; kind: "text"; onClicked: dialog.close() },
+                            AppButton { text: "Save"; kind: "filled" }
+                        ]
+                    }
+                })")
+                                             .arg(body.declared),
+                                         {});
+            ASSERT_NE(host, nullptr);
+            auto* dialog = host->property("dialog").value<QObject*>();
+            QMetaObject::invokeMethod(dialog, "open");
+            ASSERT_TRUE(waitUntil([&] { return dialog->property("opened").toBool(); }));
+            ASSERT_TRUE(test::waitForFrame(view.window()));
+            auto* surface = dialog->property("background").value<QQuickItem*>();
+            EXPECT_LE(test::sceneRect(surface).bottom(), size.height()) << "the dialog stands in the window";
+            const auto settle = [&] { (void)test::waitForFrame(view.window()); };
+            EXPECT_EQ(test::dialogOutOfReach(view.window(), dialog, settle), "");
+            const QString kind = QString::fromLatin1(body.name).replace(QLatin1Char(' '), QLatin1Char('-'));
+            test::screenshot(view.window(),
+                             QStringLiteral("kit-dialog-scrolled-%1x%2-%3").arg(size.width()).arg(size.height()).arg(kind));
+
+            // Tab from the body's first control to its last: each stands in
+            // sight as it takes the keyboard.
+            QQuickItem* first = view.find("rowButton0");
+            ASSERT_NE(first, nullptr);
+            first->forceActiveFocus(Qt::TabFocusReason);
+            const test::ReachCheck sight(view.window(), {}, [] {});
+            for (int row = 1; row < 20; ++row) {
+                QTest::keyClick(&view.window(), Qt::Key_Tab);
+                QQuickItem* focused = view.window().activeFocusItem();
+                ASSERT_NE(focused, nullptr);
+                ASSERT_EQ(focused->objectName(), QStringLiteral("rowButton%1").arg(row)) << "Tab walks the rows";
+                ASSERT_TRUE(test::waitForFrame(view.window()));
+                ASSERT_TRUE(test::waitForFrame(view.window()));
+                EXPECT_TRUE(sight.inSight(focused)) << "row " << row << " out of sight";
+            }
+        }
     }
 }
 

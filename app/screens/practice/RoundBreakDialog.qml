@@ -27,132 +27,124 @@ AppDialog {
 
     contentItem: Loader {
         active: dialog.model !== null
-        sourceComponent: ScrollView {
-            id: scroller
+        // A short window scrolls it in the dialog's frame.
+        sourceComponent: ColumnLayout {
             objectName: "breakContent"
             implicitWidth: 520
-            implicitHeight: content.implicitHeight
-            contentWidth: availableWidth
-            // Tab down a short window reaches the controls under the fold.
-            FocusInView { flickable: scroller.contentItem }
+            spacing: 8
+            AppText {
+                text: "When on, a break of this length is automatically inserted before the first dance, between each pair of dances, and after the last one. Individual slots can still override with their own break length."
+                wrapMode: Text.WordWrap
+                color: Theme.onSurfaceVariant
+                Layout.fillWidth: true
+            }
+            CustomToggleRow {
+                objectName: "automaticBreaks"
+                glyph: "\ue036"
+                label: "Automatic breaks"
+                checked: dialog.model.on
+                onToggled: value => dialog.model.setOn(value)
+                Layout.fillWidth: true
+            }
             ColumnLayout {
-                id: content
-                width: parent.width
+                visible: dialog.model.on
+                Layout.fillWidth: true
                 spacing: 8
-                AppText {
-                    text: "When on, a break of this length is automatically inserted before the first dance, between each pair of dances, and after the last one. Individual slots can still override with their own break length."
-                    wrapMode: Text.WordWrap
-                    color: Theme.onSurfaceVariant
+                AppText { text: "Break type"; font.weight: Font.DemiBold }
+                AppSegmented {
+                    objectName: "breakModes"
+                    model: ["Silent", "Filler", "Clap"]
+                    glyphs: ["\ue04f", "\ue030", "\ue925"]
+                    currentIndex: ["silent", "filler", "clap"].indexOf(dialog.model.spacer.mode)
+                    onActivated: index => dialog.model.spacer.chooseMode(["silent", "filler", "clap"][index])
                     Layout.fillWidth: true
                 }
-                CustomToggleRow {
-                    objectName: "automaticBreaks"
-                    glyph: "\ue036"
-                    label: "Automatic breaks"
-                    checked: dialog.model.on
-                    onToggled: value => dialog.model.setOn(value)
+                AppText {
+                    text: dialog.model.modeLine
+                    color: Theme.onSurfaceVariant
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+                SlotSlider {
+                    objectName: "breakLength"
+                    model: dialog.model.lengthSlider
+                    glyph: dialog.model.spacer.mode === "clap" ? "\ue425" : "\ue036"
                     Layout.fillWidth: true
                 }
                 ColumnLayout {
-                    visible: dialog.model.on
+                    visible: dialog.model.spacer.mode === "filler"
                     Layout.fillWidth: true
                     spacing: 8
-                    AppText { text: "Break type"; font.weight: Font.DemiBold }
-                    AppSegmented {
-                        objectName: "breakModes"
-                        model: ["Silent", "Filler", "Clap"]
-                        glyphs: ["\ue04f", "\ue030", "\ue925"]
-                        currentIndex: ["silent", "filler", "clap"].indexOf(dialog.model.spacer.mode)
-                        onActivated: index => dialog.model.spacer.chooseMode(["silent", "filler", "clap"][index])
-                        Layout.fillWidth: true
-                    }
+                    AppText { text: "Filler audio"; font.weight: Font.DemiBold }
                     AppText {
-                        text: dialog.model.modeLine
+                        text: "Plays during the breaks instead of silence. Overrides the room's filler for breaks this round inserts."
                         color: Theme.onSurfaceVariant
                         wrapMode: Text.WordWrap
                         Layout.fillWidth: true
                     }
+                    FillerSummaryCard {
+                        objectName: "fillerCard"
+                        Layout.fillWidth: true
+                        iconText: dialog.model.spacer.fillerIcon
+                        title: dialog.model.spacer.fillerTitle
+                        detail: dialog.model.spacer.fillerDetail
+                    }
+                    FillerSameSongToggle {
+                        visible: dialog.model.spacer.fillerIsFolder
+                        sameSong: dialog.model.spacer.sameSong
+                        onChosen: same => dialog.model.spacer.setSameSong(same)
+                    }
                     SlotSlider {
-                        objectName: "breakLength"
-                        model: dialog.model.lengthSlider
-                        glyph: dialog.model.spacer.mode === "clap" ? "\ue425" : "\ue036"
+                        model: dialog.model.spacer.volumeSlider
+                        glyph: "\ue04d"
                         Layout.fillWidth: true
                     }
-                    ColumnLayout {
-                        visible: dialog.model.spacer.mode === "filler"
-                        Layout.fillWidth: true
-                        spacing: 8
-                        AppText { text: "Filler audio"; font.weight: Font.DemiBold }
-                        AppText {
-                            text: "Plays during the breaks instead of silence. Overrides the room's filler for breaks this round inserts."
-                            color: Theme.onSurfaceVariant
-                            wrapMode: Text.WordWrap
-                            Layout.fillWidth: true
-                        }
-                        FillerSummaryCard {
-                            objectName: "fillerCard"
-                            Layout.fillWidth: true
-                            iconText: dialog.model.spacer.fillerIcon
-                            title: dialog.model.spacer.fillerTitle
-                            detail: dialog.model.spacer.fillerDetail
-                        }
-                        FillerSameSongToggle {
-                            visible: dialog.model.spacer.fillerIsFolder
-                            sameSong: dialog.model.spacer.sameSong
-                            onChosen: same => dialog.model.spacer.setSameSong(same)
-                        }
-                        SlotSlider {
-                            model: dialog.model.spacer.volumeSlider
-                            glyph: "\ue04d"
-                            Layout.fillWidth: true
-                        }
-                        RowLayout {
-                            spacing: 8
-                            AppButton {
-                                objectName: "pickFiller"
-                                kind: "outlined"
-                                iconGlyph: "\ue030"
-                                text: dialog.model.spacer.pickFillerLabel
-                                onClicked: dialog.viewModels.pickFiller(dialog.contentItem, dialog.model)
-                            }
-                            AppButton {
-                                visible: !dialog.model.spacer.fillerIsNone
-                                kind: "text"
-                                iconGlyph: "\ue14c"
-                                text: "Clear"
-                                onClicked: dialog.model.spacer.clearFiller()
-                            }
-                        }
-                    }
-                    AppText { text: "Count-in beeps"; font.weight: Font.DemiBold }
                     RowLayout {
-                        Layout.fillWidth: true
                         spacing: 8
-                        AppText {
-                            objectName: "beepsLine"
-                            text: dialog.model.spacer.beepsLine
-                            Layout.fillWidth: true
+                        AppButton {
+                            objectName: "pickFiller"
+                            kind: "outlined"
+                            iconGlyph: "\ue030"
+                            text: dialog.model.spacer.pickFillerLabel
+                            onClicked: dialog.viewModels.pickFiller(dialog.contentItem, dialog.model)
                         }
-                        AppStepper {
-                            objectName: "beepsStepper"
-                            fewerName: "fewerBeeps"
-                            moreName: "moreBeeps"
-                            value: dialog.model.spacer.beeps
-                            canFewer: dialog.model.spacer.canFewer
-                            canMore: dialog.model.spacer.canMore
-                            onFewer: dialog.model.spacer.fewer()
-                            onMore: dialog.model.spacer.more()
+                        AppButton {
+                            visible: !dialog.model.spacer.fillerIsNone
+                            kind: "text"
+                            iconGlyph: "\ue14c"
+                            text: "Clear"
+                            onClicked: dialog.model.spacer.clearFiller()
                         }
                     }
                 }
-                AppText {
-                    objectName: "saveError"
-                    visible: text !== ""
-                    text: dialog.model.error
-                    color: Theme.error
-                    wrapMode: Text.WordWrap
+                AppText { text: "Count-in beeps"; font.weight: Font.DemiBold }
+                RowLayout {
                     Layout.fillWidth: true
+                    spacing: 8
+                    AppText {
+                        objectName: "beepsLine"
+                        text: dialog.model.spacer.beepsLine
+                        Layout.fillWidth: true
+                    }
+                    AppStepper {
+                        objectName: "beepsStepper"
+                        fewerName: "fewerBeeps"
+                        moreName: "moreBeeps"
+                        value: dialog.model.spacer.beeps
+                        canFewer: dialog.model.spacer.canFewer
+                        canMore: dialog.model.spacer.canMore
+                        onFewer: dialog.model.spacer.fewer()
+                        onMore: dialog.model.spacer.more()
+                    }
                 }
+            }
+            AppText {
+                objectName: "saveError"
+                visible: text !== ""
+                text: dialog.model.error
+                color: Theme.error
+                wrapMode: Text.WordWrap
+                Layout.fillWidth: true
             }
         }
     }

@@ -32,135 +32,127 @@ AppDialog {
 
     contentItem: Loader {
         active: dialog.model !== null
-        sourceComponent: ScrollView {
-            id: scroller
+        // A short window scrolls it in the dialog's frame.
+        sourceComponent: ColumnLayout {
             objectName: "settingsContent"
             implicitWidth: 480
-            implicitHeight: Math.min(sections.implicitHeight, dialog.parent ? dialog.parent.height * 0.75 : 600)
-            contentWidth: availableWidth
-            // Tab down a short window reaches the controls under the fold.
-            FocusInView { flickable: scroller.contentItem }
-            ColumnLayout {
-                id: sections
-                width: parent.width
-                spacing: 12
+            spacing: 12
 
-                // Break.
-                ColumnLayout {
-                    visible: dialog.model.showsBreak
+            // Break.
+            ColumnLayout {
+                visible: dialog.model.showsBreak
+                Layout.fillWidth: true
+                spacing: 8
+                SlotSlider {
+                    objectName: "breakSlider"
+                    model: dialog.model.breakSlider
+                    glyph: "\ue034"
                     Layout.fillWidth: true
-                    spacing: 8
-                    SlotSlider {
-                        objectName: "breakSlider"
-                        model: dialog.model.breakSlider
-                        glyph: "\ue034"
-                        Layout.fillWidth: true
-                    }
-                    AppText {
-                        text: dialog.model.breakHelp
-                        color: Theme.onSurfaceVariant
-                        wrapMode: Text.WordWrap
-                        font.pixelSize: Theme.bodySmall
-                        Layout.fillWidth: true
-                    }
-                    AppButton {
-                        visible: dialog.model.offersRoundDefault
-                        kind: "text"
-                        iconGlyph: "\ue8b3"
-                        text: "Use round default"
-                        onClicked: dialog.model.useRoundDefault()
-                    }
                 }
-                Rectangle {
-                    visible: dialog.model.showsBreak && dialog.model.showsFade
+                AppText {
+                    text: dialog.model.breakHelp
+                    color: Theme.onSurfaceVariant
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: Theme.bodySmall
                     Layout.fillWidth: true
-                    implicitHeight: 1
-                    color: Qt.rgba(Theme.outlineVariant.r, Theme.outlineVariant.g, Theme.outlineVariant.b, 0.4)
                 }
-                // Fade.
-                ColumnLayout {
-                    visible: dialog.model.showsFade
-                    Layout.fillWidth: true
-                    spacing: 8
-                    CustomToggleRow {
-                        objectName: "customFadeToggle"
-                        glyph: "\ue3e9"
-                        label: "Custom fade for this song"
-                        checked: dialog.model.customTiming
-                        onToggled: value => dialog.model.setCustomTiming(value)
-                        Layout.fillWidth: true
-                    }
-                    AppSegmented {
-                        objectName: "fadeModeSegments"
-                        visible: dialog.model.customTiming
-                        model: ["Fade", "Full song"]
-                        glyphs: ["\ue3e9", "\ue405"]
-                        currentIndex: dialog.model.fullSong ? 1 : 0
-                        onActivated: index => dialog.model.chooseFullSong(index === 1)
-                        Layout.fillWidth: true
-                    }
-                    SlotSlider {
-                        objectName: "playTimeSlider"
-                        visible: dialog.model.customTiming && !dialog.model.fullSong
-                        model: dialog.model.playTimeSlider
-                        glyph: "\ue425"
-                        Layout.fillWidth: true
-                    }
-                    SlotSlider {
-                        objectName: "fadeSlider"
-                        visible: dialog.model.customTiming && !dialog.model.fullSong
-                        model: dialog.model.fadeSlider
-                        glyph: "\ue3e9"
-                        Layout.fillWidth: true
-                    }
-                    AppText {
-                        visible: dialog.model.customTiming && dialog.model.fullSong
-                        text: "This song ignores the round fade and plays until its natural end."
-                        wrapMode: Text.WordWrap
-                        Layout.fillWidth: true
-                    }
-                    AppText {
-                        objectName: "fadeFootnote"
-                        text: dialog.model.fadeFootnote
-                        color: Theme.onSurfaceVariant
-                        wrapMode: Text.WordWrap
-                        font.pixelSize: Theme.bodySmall
-                        Layout.fillWidth: true
-                    }
+                AppButton {
+                    visible: dialog.model.offersRoundDefault
+                    kind: "text"
+                    iconGlyph: "\ue8b3"
+                    text: "Use round default"
+                    onClicked: dialog.model.useRoundDefault()
                 }
-                Rectangle {
-                    visible: dialog.model.showsTempo && (dialog.model.showsFade || dialog.model.showsBreak)
+            }
+            Rectangle {
+                visible: dialog.model.showsBreak && dialog.model.showsFade
+                Layout.fillWidth: true
+                implicitHeight: 1
+                color: Qt.rgba(Theme.outlineVariant.r, Theme.outlineVariant.g, Theme.outlineVariant.b, 0.4)
+            }
+            // Fade.
+            ColumnLayout {
+                visible: dialog.model.showsFade
+                Layout.fillWidth: true
+                spacing: 8
+                CustomToggleRow {
+                    objectName: "customFadeToggle"
+                    glyph: "\ue3e9"
+                    label: "Custom fade for this song"
+                    checked: dialog.model.customTiming
+                    onToggled: value => dialog.model.setCustomTiming(value)
                     Layout.fillWidth: true
-                    implicitHeight: 1
-                    color: Qt.rgba(Theme.outlineVariant.r, Theme.outlineVariant.g, Theme.outlineVariant.b, 0.4)
                 }
-                // Tempo.
-                ColumnLayout {
-                    visible: dialog.model.showsTempo
+                AppSegmented {
+                    objectName: "fadeModeSegments"
+                    visible: dialog.model.customTiming
+                    model: ["Fade", "Full song"]
+                    glyphs: ["\ue3e9", "\ue405"]
+                    currentIndex: dialog.model.fullSong ? 1 : 0
+                    onActivated: index => dialog.model.chooseFullSong(index === 1)
                     Layout.fillWidth: true
-                    spacing: 8
-                    CustomToggleRow {
-                        objectName: "tempoToggle"
-                        glyph: "\ue9e4"
-                        label: "Target tempo for this slot"
-                        checked: dialog.model.tempoOn
-                        onToggled: value => dialog.model.setTempoOn(value)
-                        Layout.fillWidth: true
-                    }
-                    SlotSlider {
-                        objectName: "tempoSlider"
-                        visible: dialog.model.tempoOn
-                        model: dialog.model.tempoSlider
-                        glyph: "\ue9e4"
-                        Layout.fillWidth: true
-                    }
-                    AppText {
-                        text: dialog.model.tempoHelp
-                        color: Theme.onSurfaceVariant
-                        wrapMode: Text.WordWrap
-                        font.pixelSize: Theme.bodySmall
-                        Layout.fillWidth: true
-                    }
+                }
+                SlotSlider {
+                    objectName: "playTimeSlider"
+                    visible: dialog.model.customTiming && !dialog.model.fullSong
+                    model: dialog.model.playTimeSlider
+                    glyph: "\ue425"
+                    Layout.fillWidth: true
+                }
+                SlotSlider {
+                    objectName: "fadeSlider"
+                    visible: dialog.model.customTiming && !dialog.model.fullSong
+                    model: dialog.model.fadeSlider
+                    glyph: "\ue3e9"
+                    Layout.fillWidth: true
+                }
+                AppText {
+                    visible: dialog.model.customTiming && dialog.model.fullSong
+                    text: "This song ignores the round fade and plays until its natural end."
+                    wrapMode: Text.WordWrap
+                    Layout.fillWidth: true
+                }
+                AppText {
+                    objectName: "fadeFootnote"
+                    text: dialog.model.fadeFootnote
+                    color: Theme.onSurfaceVariant
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: Theme.bodySmall
+                    Layout.fillWidth: true
+                }
+            }
+            Rectangle {
+                visible: dialog.model.showsTempo && (dialog.model.showsFade || dialog.model.showsBreak)
+                Layout.fillWidth: true
+                implicitHeight: 1
+                color: Qt.rgba(Theme.outlineVariant.r, Theme.outlineVariant.g, Theme.outlineVariant.b, 0.4)
+            }
+            // Tempo.
+            ColumnLayout {
+                visible: dialog.model.showsTempo
+                Layout.fillWidth: true
+                spacing: 8
+                CustomToggleRow {
+                    objectName: "tempoToggle"
+                    glyph: "\ue9e4"
+                    label: "Target tempo for this slot"
+                    checked: dialog.model.tempoOn
+                    onToggled: value => dialog.model.setTempoOn(value)
+                    Layout.fillWidth: true
+                }
+                SlotSlider {
+                    objectName: "tempoSlider"
+                    visible: dialog.model.tempoOn
+                    model: dialog.model.tempoSlider
+                    glyph: "\ue9e4"
+                    Layout.fillWidth: true
+                }
+                AppText {
+                    text: dialog.model.tempoHelp
+                    color: Theme.onSurfaceVariant
+                    wrapMode: Text.WordWrap
+                    font.pixelSize: Theme.bodySmall
+                    Layout.fillWidth: true
                 }
             }
         }
