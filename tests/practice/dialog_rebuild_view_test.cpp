@@ -729,12 +729,7 @@ TEST_P(PracticeDialogFooterTest, EveryControlIsInReachInASmallWindow) {
             QQuickItem* target = dialogItem;
             for (const char* name : choice) target = target ? visibleIn(target, name) : nullptr;
             ASSERT_NE(target, nullptr);
-            // The user scrolls to it first.
-            test::scrollIntoSight(target);
-            settle();
-            ScreenHarness::click(harness.window(), target);
-            settle();
-            EXPECT_EQ(test::dialogOutOfReach(harness.window(), dialog, settle), "");
+            EXPECT_EQ(test::outOfReachAfterPressing(harness.window(), dialog, target, settle), "");
         }
         harness.screenshot(QStringLiteral("dialog_in_reach_%1_%2x%3")
                                .arg(QString::fromLatin1(c.name))

@@ -118,6 +118,19 @@ protected:
         });
         return dialog && dialog->property("opened").toBool() ? dialog : nullptr;
     }
+    // A queue with breaks in a window of `size`, the dialog `d` opened over it.
+    struct Opened {
+        testing::QueuePanelWorld world;
+        ScreenHarness harness;
+        QObject* dialog = nullptr;
+        QQuickItem* item = nullptr;
+        Opened(const QueueDialog& d, QSize size) : harness(size.width(), size.height()) {
+            world.room.apply(withBreaks());
+            world.library.set(test::pickerLibrary());
+            dialog = open(harness, world, d);
+            if (dialog) item = dialog->property("contentItem").value<QQuickItem*>()->parentItem();
+        }
+    };
 };
 
 // The table holds every dialog the queue module declares.
@@ -134,13 +147,12 @@ TEST(QueueDialogTable, HoldsEveryDialogOfTheQueue) {
 TEST_P(QueueDialogFooterTest, ItsSaveStaysWhereItShowedAndAPressThereSaves) {
     const QueueDialog& d = queueDialogs()[static_cast<std::size_t>(std::get<0>(GetParam()))];
     const QSize size = std::get<1>(GetParam());
-    testing::QueuePanelWorld world;
-    world.room.apply(withBreaks());
-    world.library.set(test::pickerLibrary());
-    ScreenHarness harness(size.width(), size.height());
-    QObject* dialog = open(harness, world, d);
-    ASSERT_NE(dialog, nullptr);
-    auto* dialogItem = dialog->property("contentItem").value<QQuickItem*>()->parentItem();
+    Opened opened(d, size);
+    ASSERT_NE(opened.dialog, nullptr);
+    testing::QueuePanelWorld& world = opened.world;
+    ScreenHarness& harness = opened.harness;
+    QObject* dialog = opened.dialog;
+    QQuickItem* dialogItem = opened.item;
     QQuickItem* confirm = visibleUnder(dialogItem, QString::fromLatin1(d.confirm));
     ASSERT_NE(confirm, nullptr);
     ASSERT_TRUE(test::waitForFrame(harness.window()));
@@ -191,25 +203,18 @@ class QueueDialogReachTest : public QueueDialogFooterTest {};
 TEST_P(QueueDialogReachTest, EveryControlIsInReachInASmallWindow) {
     const QueueDialog& d = queueDialogs()[static_cast<std::size_t>(std::get<0>(GetParam()))];
     const QSize size = std::get<1>(GetParam());
-    testing::QueuePanelWorld world;
-    world.room.apply(withBreaks());
-    world.library.set(test::pickerLibrary());
-    ScreenHarness harness(size.width(), size.height());
-    QObject* dialog = open(harness, world, d);
-    ASSERT_NE(dialog, nullptr);
-    auto* dialogItem = dialog->property("contentItem").value<QQuickItem*>()->parentItem();
+    Opened opened(d, size);
+    ASSERT_NE(opened.dialog, nullptr);
+    ScreenHarness& harness = opened.harness;
+    QObject* dialog = opened.dialog;
+    QQuickItem* dialogItem = opened.item;
     const auto settle = [&] { (void)test::waitForFrame(harness.window()); };
     EXPECT_EQ(test::dialogOutOfReach(harness.window(), dialog, settle), "") << "as it opens";
     for (const Choice& choice : d.choices) {
         SCOPED_TRACE(choice.back());
         QQuickItem* target = control(dialogItem, choice);
         ASSERT_NE(target, nullptr);
-        // The user scrolls to it first.
-        test::scrollIntoSight(target);
-        settle();
-        ScreenHarness::click(harness.window(), target);
-        settle();
-        EXPECT_EQ(test::dialogOutOfReach(harness.window(), dialog, settle), "");
+        EXPECT_EQ(test::outOfReachAfterPressing(harness.window(), dialog, target, settle), "");
     }
     test::screenshot(harness.window(), QStringLiteral("queue-dialog-in-reach-%1-%2x%3")
                                            .arg(QString::fromLatin1(d.name))

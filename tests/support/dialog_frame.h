@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -187,6 +188,17 @@ inline std::string dialogOutOfReach(QQuickWindow& window, QObject* dialog, const
                        .arg(box.height());
     }
     return missing.join(QStringLiteral("; ")).toStdString();
+}
+
+// The user scrolls to `control` and presses it; then what of the dialog is
+// out of reach, or nothing.
+inline std::string outOfReachAfterPressing(QQuickWindow& window, QObject* dialog, QQuickItem* control,
+                                           const std::function<void()>& settle) {
+    scrollIntoSight(control);
+    settle();
+    ScreenHarness::click(window, control);
+    settle();
+    return dialogOutOfReach(window, dialog, settle);
 }
 
 }  // namespace korvanta::test
