@@ -16,6 +16,7 @@
 #include "services/library/viewed_library.h"
 #include "state/room_notifier.h"
 #include "state/session_notifiers.h"
+#include "bea_in_adas_room.h"
 #include "test_client.h"
 #include "test_server.h"
 #include "test_server_rest.h"
@@ -89,45 +90,15 @@ bool acted(Made* made, Act act) {
 // Bea acts in Ada's room; the server holds her request, her room goes (she
 // leaves, Ada closes it, or it is gone when she comes back from a cut), and
 // only then does the server answer with a failure.
-class LateAnswer : public ::testing::TestWithParam<std::tuple<int, WayOut>> {
+class LateAnswer : public ::testing::TestWithParam<std::tuple<int, WayOut>>,
+                 public BeaInAdasRoom {
 protected:
     void SetUp() override {
         ASSERT_TRUE(server.start());
-        ada = signIn(QStringLiteral("Ada"));
-        bea = signIn(QStringLiteral("Bea"));
-        ada->roomCommands().createRoom("Evening");
-        ASSERT_TRUE(ada->waitForRoom());
-        roomId = ada->app->room().value()->id;
-        bea->roomCommands().joinRoom(roomId);
-        ASSERT_TRUE(bea->waitForRoom());
-        snacks = std::make_unique<SnackBarController>(*bea->clock);
-        QObject::connect(snacks.get(), &SnackBarController::changed, snacks.get(), [this] {
-            if (snacks->shown() && snacks->tone() == AppToast::error && snacks->serial() != lastSerial) {
-                lastSerial = snacks->serial();
-                failures << snacks->message();
-            }
-        });
-        ViewModelFactory::Deps deps;
-        deps.snackBars = snacks.get();
-        factory = std::make_unique<ViewModelFactory>(*bea->app, deps);
-        ASSERT_TRUE(waitUntil([&] { return factory->roomScope() != nullptr; }));
-        ASSERT_TRUE(waitUntil([&] {
-            const auto& viewed = bea->app->viewedLibrary().state();
-            return viewed.finished() && factory->roomScope()->library()->shownLibrary();
-        })) << "Bea's own library shows";
+        ASSERT_NO_FATAL_FAILURE(enterRoom());
     }
 
-    void TearDown() override {
-        factory.reset();
-        snacks.reset();
-    }
-
-    std::unique_ptr<TestClient> signIn(const QString& name) {
-        auto client = std::make_unique<TestClient>(server.wsUrl());
-        client->connectAs(name);
-        EXPECT_TRUE(client->waitForStatus(Status::ready));
-        return client;
-    }
+    void TearDown() override { leaveViews(); }
 
     QString beaId() const { return QString::fromStdString(bea->state().user->id); }
 
@@ -186,16 +157,8 @@ protected:
         }
     }
 
-    TestServer server;
     TestServerRest rest{server};
     RestScript script{server};
-    std::unique_ptr<TestClient> ada;
-    std::unique_ptr<TestClient> bea;
-    std::string roomId;
-    std::unique_ptr<SnackBarController> snacks;
-    std::unique_ptr<ViewModelFactory> factory;
-    QStringList failures;
-    int lastSerial = -1;
 };
 
 const std::vector<Verb>& verbs() {

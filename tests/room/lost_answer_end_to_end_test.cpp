@@ -15,6 +15,7 @@
 #include "state/library_notifier.h"
 #include "state/room_notifier.h"
 #include "state/session_notifiers.h"
+#include "bea_in_adas_room.h"
 #include "test_client.h"
 #include "test_server.h"
 #include "test_server_rest.h"
@@ -68,46 +69,17 @@ const QString kNotDone = QString::fromUtf8(NotDone().what());
 
 // Bea acts in Ada's room; the server receives her request and the answer is
 // lost: the server did it or not, her connection dropped with it or not.
-class LostAnswer : public ::testing::TestWithParam<std::tuple<int, Drop>> {
+class LostAnswer : public ::testing::TestWithParam<std::tuple<int, Drop>>,
+                 public BeaInAdasRoom {
 public:
     void SetUp() override {
         ASSERT_TRUE(server.start());
         seedCompetitionFixture(server, QStringLiteral("bea"));
-        ada = signIn(QStringLiteral("Ada"));
-        bea = signIn(QStringLiteral("Bea"));
-        ada->roomCommands().createRoom("Evening");
-        ASSERT_TRUE(ada->waitForRoom());
-        roomId = ada->app->room().value()->id;
-        bea->roomCommands().joinRoom(roomId);
-        ASSERT_TRUE(bea->waitForRoom());
-        snacks = std::make_unique<SnackBarController>(*bea->clock);
-        QObject::connect(snacks.get(), &SnackBarController::changed, snacks.get(), [this] {
-            if (!snacks->shown() || snacks->serial() == lastSerial) return;
-            lastSerial = snacks->serial();
-            (snacks->tone() == AppToast::error ? failures : notes) << snacks->message();
-        });
-        ViewModelFactory::Deps deps;
-        deps.snackBars = snacks.get();
-        factory = std::make_unique<ViewModelFactory>(*bea->app, deps);
-        ASSERT_TRUE(waitUntil([&] { return factory->roomScope() != nullptr; }));
-        ASSERT_TRUE(waitUntil([&] {
-            const auto& viewed = bea->app->viewedLibrary().state();
-            return viewed.finished() && factory->roomScope()->library()->shownLibrary();
-        }));
+        ASSERT_NO_FATAL_FAILURE(enterRoom());
         ASSERT_TRUE(waitUntil([&] { return !bea->app->playlists().value().empty(); }));
     }
 
-    void TearDown() override {
-        factory.reset();
-        snacks.reset();
-    }
-
-    std::unique_ptr<TestClient> signIn(const QString& name) {
-        auto client = std::make_unique<TestClient>(server.wsUrl());
-        client->connectAs(name);
-        EXPECT_TRUE(client->waitForStatus(Status::ready));
-        return client;
-    }
+    void TearDown() override { leaveViews(); }
 
     RoomScope& scope() { return *factory->roomScope(); }
 
@@ -163,17 +135,8 @@ public:
         return room ? room->queue.size() : 0;
     }
 
-    TestServer server;
     TestServerRest rest{server};
     RestScript script{server};
-    std::unique_ptr<TestClient> ada;
-    std::unique_ptr<TestClient> bea;
-    std::string roomId;
-    std::unique_ptr<SnackBarController> snacks;
-    std::unique_ptr<ViewModelFactory> factory;
-    QStringList failures;
-    QStringList notes;
-    int lastSerial = -1;
     std::size_t queueBefore = 0;
     QObject owner;
 };

@@ -9,6 +9,7 @@
 #include "services/library/viewed_library.h"
 #include "state/room_notifier.h"
 #include "state/session_notifiers.h"
+#include "bea_in_adas_room.h"
 #include "test_client.h"
 #include "test_server.h"
 #include "test_server_rest.h"
@@ -44,7 +45,8 @@ struct Naming {
     std::function<bool(NamePromptOutlivesRoom&)> done;
 };
 
-class NamePromptOutlivesRoom : public ::testing::TestWithParam<std::tuple<int, RoomEnd>> {
+class NamePromptOutlivesRoom : public ::testing::TestWithParam<std::tuple<int, RoomEnd>>,
+                 public BeaInAdasRoom {
 public:
     void SetUp() override {
         ASSERT_TRUE(server.start());
@@ -56,40 +58,10 @@ public:
                                                                               {"blobSha", "sha"},
                                                                               {"title", "Quizás"},
                                                                               {"createdAt", 1}});
-        ada = signIn(QStringLiteral("Ada"));
-        bea = signIn(QStringLiteral("Bea"));
-        ada->roomCommands().createRoom("Evening");
-        ASSERT_TRUE(ada->waitForRoom());
-        bea->roomCommands().joinRoom(ada->app->room().value()->id);
-        ASSERT_TRUE(bea->waitForRoom());
-        snacks = std::make_unique<SnackBarController>(*bea->clock);
-        QObject::connect(snacks.get(), &SnackBarController::changed, snacks.get(), [this] {
-            if (snacks->shown() && snacks->tone() == AppToast::error && snacks->serial() != lastSerial) {
-                lastSerial = snacks->serial();
-                failures << snacks->message();
-            }
-        });
-        ViewModelFactory::Deps deps;
-        deps.snackBars = snacks.get();
-        factory = std::make_unique<ViewModelFactory>(*bea->app, deps);
-        ASSERT_TRUE(waitUntil([&] { return factory->roomScope() != nullptr; }));
-        ASSERT_TRUE(waitUntil([&] {
-            return bea->app->viewedLibrary().state().finished() &&
-                   factory->roomScope()->library()->shownLibrary();
-        }));
+        ASSERT_NO_FATAL_FAILURE(enterRoom());
     }
 
-    void TearDown() override {
-        factory.reset();
-        snacks.reset();
-    }
-
-    std::unique_ptr<TestClient> signIn(const QString& name) {
-        auto client = std::make_unique<TestClient>(server.wsUrl());
-        client->connectAs(name);
-        EXPECT_TRUE(client->waitForStatus(Status::ready));
-        return client;
-    }
+    void TearDown() override { leaveViews(); }
 
     practice::TemplateListController* roomRounds() { return factory->roomScope()->practice()->rounds(); }
 
@@ -138,14 +110,7 @@ public:
         return false;
     }
 
-    TestServer server;
     TestServerRest rest{server};
-    std::unique_ptr<TestClient> ada;
-    std::unique_ptr<TestClient> bea;
-    std::unique_ptr<SnackBarController> snacks;
-    std::unique_ptr<ViewModelFactory> factory;
-    QStringList failures;
-    int lastSerial = -1;
     QObject lobbyPage;
     QPointer<practice::PracticeScreenModel> lobbyPractice;
 };
