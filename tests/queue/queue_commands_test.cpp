@@ -107,13 +107,22 @@ TEST(ConnectionQueueCommands, AMoveAnsweredAfterAnotherChangeIsPutRightOnce) {
     };
     const Case cases[] = {
         // Lands after the clap break without the correction.
-        {"a remove above it", "pool", 2, [](RoomServer& s) { s.remove("r"); },
+        {"a remove above it",
+         "pool",
+         2,
+         [](RoomServer& s) { s.remove("r"); },
          {"uno", "pool", "clap", "dos"}},
-        {"an add above it", "dos", 1, [](RoomServer& s) { s.insert(track("new"), 0); },
+        {"an add above it",
+         "dos",
+         1,
+         [](RoomServer& s) { s.insert(track("new"), 0); },
          {"new", "pool", "dos", "r", "uno", "clap"}},
         // Dropped above the clap break, under "Cha-cha Uno", which goes: a
         // move that comes to nothing without the correction.
-        {"a remove of the item it was dropped under", "dos", 3, [](RoomServer& s) { s.remove("uno"); },
+        {"a remove of the item it was dropped under",
+         "dos",
+         3,
+         [](RoomServer& s) { s.remove("uno"); },
          {"pool", "r", "dos", "clap"}},
     };
     for (const auto& c : cases) {
@@ -123,7 +132,8 @@ TEST(ConnectionQueueCommands, AMoveAnsweredAfterAnotherChangeIsPutRightOnce) {
         RoomServer server(room, chaChaQueue());
         RecordingRoomCommands sent;
         std::vector<QString> said;
-        ConnectionQueueCommands commands(sent, room, clock, [&](const QString& text) { said.push_back(text); });
+        ConnectionQueueCommands commands(sent, room, clock,
+                                         [&](const QString& text) { said.push_back(text); });
 
         commands.reorderQueue(c.item, c.to);
         ASSERT_EQ(sent.calls.size(), 1u);
@@ -156,8 +166,8 @@ TEST(ConnectionQueueCommands, AMoveThatCannotBePutRightIsSaidOnce) {
     // device's move of it to the head reaches the server.
     commands.reorderQueue("dos", 0);
     server.reorder({"reorderQueue", {"dos", "1"}});
-    EXPECT_EQ(said, (std::vector<QString>{
-                        QStringLiteral("The queue changed while you moved \"Cha-cha Dos\" — check its place.")}));
+    EXPECT_EQ(said, (std::vector<QString>{QStringLiteral(
+                        "The queue changed while you moved \"Cha-cha Dos\" — check its place.")}));
     for (std::size_t next = 0; next < sent.calls.size(); ++next) server.reorder(sent.calls[next]);
     EXPECT_EQ(server.ids, (std::vector<std::string>{"pool", "dos", "r", "uno", "clap"}));
     EXPECT_EQ(said.size(), 1u);

@@ -94,7 +94,8 @@ void QueueMoveCheck::moved(const std::vector<std::string>& before, const std::st
     // The place the user dropped it at, read off the list as they saw it
     // after the drop.
     auto after = without(before, itemId);
-    const auto at = static_cast<std::size_t>(std::clamp<std::int64_t>(toIndex, 0, std::int64_t(after.size())));
+    const auto at =
+        static_cast<std::size_t>(std::clamp<std::int64_t>(toIndex, 0, std::int64_t(after.size())));
     after.insert(after.begin() + static_cast<std::ptrdiff_t>(at), itemId);
     Pending p;
     p.itemId = itemId;
