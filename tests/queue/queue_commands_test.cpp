@@ -188,5 +188,22 @@ TEST(ConnectionQueueCommands, AMoveThatCannotBePutRightIsSaidOnce) {
                         QStringLiteral("The queue changed while you moved the break — check its place.")}));
 }
 
+// A dropped connection may have taken the move with it: the rejoined room is
+// no answer to it, whatever index the item stands at there.
+TEST(ConnectionQueueCommands, AMoveOnItsWayWhenTheConnectionDropsIsForgotten) {
+    FakeClock clock;
+    RoomNotifier room{clock};
+    RoomServer server(room, chaChaQueue());
+    RecordingRoomCommands sent;
+    std::vector<QString> said;
+    ConnectionQueueCommands commands(sent, room, clock, [&](const QString& text) { said.push_back(text); });
+
+    commands.reorderQueue("dos", 3);  // above the clap break
+    room.clear();
+    server.remove("uno");  // the rejoin's room: Cha-cha Dos at index 3 again
+    EXPECT_EQ(sent.calls.size(), 1u);
+    EXPECT_TRUE(said.empty());
+}
+
 }  // namespace
 }  // namespace korvanta::queue

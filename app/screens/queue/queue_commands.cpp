@@ -46,14 +46,21 @@ ConnectionQueueCommands::~ConnectionQueueCommands() {
 }
 
 void ConnectionQueueCommands::onRoom() {
+    const auto room = room_.value();
+    // A dropped connection clears the room: a move still on its way may have
+    // gone with the socket, and the rejoined room is no answer to it.
+    if (!room) {
+        moves_.clear();
+        roomId_.clear();
+        return;
+    }
     // Only the server's rooms answer a move: this device's own patches and
     // expectations show what it hopes, not what the server did.
     if (room_.serverStates() == judgedStates_) return;
     judgedStates_ = room_.serverStates();
-    const auto room = room_.value();
-    if (!room || room->id != roomId_) {
+    if (room->id != roomId_) {
         moves_.clear();
-        roomId_ = room ? room->id : std::string();
+        roomId_ = room->id;
         return;
     }
     if (!moves_.waiting()) return;
