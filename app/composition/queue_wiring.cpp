@@ -17,8 +17,11 @@ namespace korvanta {
 QueueWiring::QueueWiring(AppContainer& container, RouteStack* routes, SnackBarController* snackBars,
                          DialogHost* dialogHost, QObject* parent)
     : QObject(parent),
-      commands_(
-          std::make_unique<queue::ConnectionQueueCommands>(container.roomCommands(), container.room())) {
+      commands_(std::make_unique<queue::ConnectionQueueCommands>(
+          container.roomCommands(), container.room(), container.clock(),
+          [snacks = QPointer<SnackBarController>(snackBars)](const QString& text) {
+              if (snacks) snacks->show(text, AppToast::info);
+          })) {
     RoomNotifier& room = container.room();
     ServerUrlNotifier& serverUrl = container.serverUrl();
     PlayerController& player = container.player();

@@ -16,6 +16,7 @@ void RoomNotifier::replace(Value room) {
 void RoomNotifier::apply(protocol::Room room) {
     const std::int64_t now = clock_.nowMs();
     serverActiveItemId_ = room.activeItemId;
+    ++serverStates_;
     room.activeItemId = expectedActiveItemId_.resolve(room.activeItemId, now);
     room.playbackMode = expectedPlaybackMode_.resolve(room.playbackMode, now);
     replace(std::make_shared<const protocol::Room>(std::move(room)));

@@ -4,6 +4,7 @@
 #include "protocol/expected_field.h"
 #include "state/protocol_messages.h"
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,6 +27,9 @@ public:
     // The active item as the server last sent it, before an expected one is
     // laid over it: whether the server has taken a select yet.
     const std::optional<std::string>& serverActiveItemId() const { return serverActiveItemId_; }
+    // How many rooms the server has sent: a change that leaves it as it was
+    // is this device's own (a local patch or expectation), not the server's.
+    std::uint64_t serverStates() const { return serverStates_; }
 
     // A room from the server, with the held expectations laid over it.
     void apply(protocol::Room room);
@@ -41,6 +45,7 @@ private:
     Clock& clock_;
     Value room_;
     std::optional<std::string> serverActiveItemId_;
+    std::uint64_t serverStates_ = 0;
     protocol::ExpectedField<std::optional<std::string>> expectedActiveItemId_;
     protocol::ExpectedField<protocol::PlaybackMode> expectedPlaybackMode_;
 };

@@ -89,6 +89,52 @@ TEST_F(QueueEndToEndTest, AReorderOnOneDeviceShowsOnTheOtherAndAnIgnoredRemovalC
     EXPECT_EQ(ben.queueIds().size(), 4u);
 }
 
+// ann's move reaches the server only after ben's removal above it, which
+// ann's copy did not have when she dropped: the server puts the row one
+// place too low, and ann's device puts it back under the row she dropped it
+// under, with one more reorder.
+TEST_F(QueueEndToEndTest, AMoveThatCrossesAnotherMembersRemovalEndsWhereItWasDropped) {
+    auto ann = join("ann");
+    ann.client->roomCommands().createRoom("Practice");
+    ASSERT_TRUE(ann.client->waitForRoom());
+    for (int i = 1; i <= 5; ++i) ann.client->roomCommands().addSpacerToQueue(i * 1000);
+    ASSERT_TRUE(waitUntil([&] { return ann.queueIds().size() == 5; }));
+    const auto roomId = ann.client->app->room().value()->id;
+    auto ben = join("ben");
+    ben.client->roomCommands().joinRoom(roomId);
+    ASSERT_TRUE(waitUntil([&] { return ben.queueIds().size() == 5; }));
+    openPanel(ann);
+    const auto q = ann.queueIds();  // a b c d e
+    const auto serverIds = [&] {
+        std::vector<std::string> ids;
+        for (const auto& item :
+             server.roomJson(QString::fromStdString(roomId)).value(QStringLiteral("queue")).toArray())
+            ids.push_back(item.toMap().value(QStringLiteral("id")).toString().toStdString());
+        return ids;
+    };
+
+    // ann's move waits on its way while ben's removal goes first.
+    const auto reorder = *server.router().frameHandler(QStringLiteral("queue_reorder"));
+    std::vector<std::pair<int, QCborMap>> held;
+    server.router().frame(QStringLiteral("queue_reorder"), [&held](int connection, const QCborMap& request) {
+        held.emplace_back(connection, request);
+    });
+    ann.panel->rows()->moveItem(4, 2);  // e dropped between b and c
+    ASSERT_TRUE(waitUntil([&] { return held.size() == 1; }));
+    ben.client->roomCommands().removeFromQueue(q[0]);
+    ASSERT_TRUE(waitUntil([&] { return ann.queueIds().size() == 4; }));
+    server.router().frame(QStringLiteral("queue_reorder"), reorder);
+    reorder(held[0].first, held[0].second);
+
+    const std::vector<std::string> dropped{q[1], q[4], q[2], q[3]};
+    EXPECT_TRUE(waitUntil([&] { return serverIds() == dropped; }));
+    EXPECT_TRUE(waitUntil([&] { return ben.queueIds() == dropped && ann.queueIds() == dropped; }));
+    int reorders = 0;
+    for (const auto& frame : server.receivedFrames())
+        if (frame.type == QLatin1String("queue_reorder")) ++reorders;
+    EXPECT_EQ(reorders, 2) << "the move and one correction";
+}
+
 // Two devices in a room that starts with the evening's queue: heats,
 // rounds with random picks, a live social.
 class EveningEndToEndTest : public QueueEndToEndTest {

@@ -4,15 +4,21 @@
 // app's implementation forwards to the room's requests (and patches the
 // local room for a reorder); tests record the calls.
 
+#include "queue_move_check.h"
 #include "ws/room_commands.h"
 
+#include <QMetaObject>
+#include <QString>
+
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace korvanta {
+class Clock;
 class RoomNotifier;
-}
+}  // namespace korvanta
 
 namespace korvanta::queue {
 
@@ -49,10 +55,18 @@ public:
 };
 
 // The app's commands: the room's requests, and the room notifier for the
-// local reorder patch.
+// local reorder patch. Every move it sends is checked against the room
+// states that follow (QueueMoveCheck): one that landed elsewhere because the
+// queue changed under it is put right once, or the mover is told through
+// `say`. It lives with the session, so a move is kept whichever panel made it.
 class ConnectionQueueCommands final : public QueueCommands {
 public:
-    ConnectionQueueCommands(RoomCommands& commands, RoomNotifier& room) : commands_(commands), room_(room) {}
+    using Say = std::function<void(const QString&)>;
+
+    ConnectionQueueCommands(RoomCommands& commands, RoomNotifier& room, Clock& clock, Say say = {});
+    ~ConnectionQueueCommands() override;
+    ConnectionQueueCommands(const ConnectionQueueCommands&) = delete;
+    ConnectionQueueCommands& operator=(const ConnectionQueueCommands&) = delete;
 
     void selectQueueItem(const std::string& itemId) override;
     void reorderQueue(const std::string& itemId, std::int64_t toIndex) override;
@@ -78,8 +92,21 @@ public:
     void setQueueItemSpacer(protocol::SetQueueItemSpacerFields fields) override;
 
 private:
+    void onRoom();
+
     RoomCommands& commands_;
     RoomNotifier& room_;
+    Clock& clock_;
+    Say say_;
+    QueueMoveCheck moves_;
+    // The room the moves were made in, and the server's last room judged.
+    std::string roomId_;
+    std::uint64_t judgedStates_ = 0;
+    QMetaObject::Connection watch_;
 };
+
+// What the mover is told when a move did not stand: `name` as the queue's
+// other messages name an item ("\"Title\"", "the song", "the break").
+QString movedElsewhereMessage(const QString& name);
 
 }  // namespace korvanta::queue
