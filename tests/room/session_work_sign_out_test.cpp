@@ -16,6 +16,7 @@
 #include "services/library/upload_queue_controller.h"
 #include "state/library_notifier.h"
 #include "test_server_rest.h"
+#include "services/http/http_transport.h"
 #include "ui/name_prompt.h"
 
 #include <QDir>
@@ -280,6 +281,80 @@ INSTANTIATE_TEST_SUITE_P(EachWorkAndWhatFollows, SessionWorkAtSignOut,
                          ::testing::Combine(::testing::Range(0, static_cast<int>(works().size())),
                                             ::testing::Values(After::signOut, After::anotherSignsIn)),
                          caseName);
+
+// What became of a file dropped on the queue whose answer never came.
+enum class Lost { doneSocketKept, doneNetworkCut, notDone };
+
+// Bea drops a file on the queue of Ada's room; the server gets it and its
+// answer is lost (the upload's own connection drops, or the device's whole
+// network with it). Once the session is back the queue tells: a file that
+// is there is no failure and is never sent again; one that is not goes
+// again.
+class QueueUploadAnswerLost : public ::testing::TestWithParam<Lost>, public BeaInAdasRoom {
+public:
+    void SetUp() override {
+        ASSERT_TRUE(server.start());
+        ASSERT_NO_FATAL_FAILURE(enterRoom());
+    }
+    void TearDown() override { leaveViews(); }
+
+    int uploadsInQueue() const {
+        const auto& room = bea->app->room().value();
+        if (!room) return 0;
+        int count = 0;
+        for (const auto& item : room->queue)
+            if (item.track && item.track->is<protocol::UploadTrack>()) ++count;
+        return count;
+    }
+    int queueUploadsSent() const {
+        int count = 0;
+        for (const auto& request : server.receivedRequests())
+            if (request.method == QLatin1String("POST") && request.path == QLatin1String("/api/queue-upload")) ++count;
+        return count;
+    }
+
+    TestServerRest rest{server};
+    RestScript script{server};
+    QTemporaryDir dir;
+};
+
+TEST_P(QueueUploadAnswerLost, TheQueueTellsWhetherItWentAndNothingIsSentTwice) {
+    const Lost lost = GetParam();
+    const QString path = dir.filePath(QStringLiteral("Cha cha.mp3"));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ID3 cha cha");
+    f.close();
+    script.dropNext(QStringLiteral("POST"), QStringLiteral("^/api/queue-upload$"), lost != Lost::notDone);
+    bea->app->queueUploads().start({{QStringLiteral("Cha cha.mp3"), path, {}}}, std::nullopt,
+                                   QString::fromStdString(roomId), nullptr, 1);
+    ASSERT_TRUE(waitUntil([&] { return script.droppedCount() == 1; })) << "the file reached the server";
+    if (lost != Lost::doneSocketKept) {
+        const QString id = QString::fromStdString(bea->state().user->id);
+        for (int c = 0; c < server.connectionCount(); ++c)
+            if (server.isOpen(c) && server.connectionUserId(c) == id) server.dropConnection(c);
+        ASSERT_TRUE(waitUntil([&] { return bea->status() != ConnectionState::Status::ready; }));
+    }
+    ASSERT_TRUE(waitUntil([&] {
+        bea->clock->advance(500);
+        return bea->status() == ConnectionState::Status::ready && bea->app->room().value() &&
+               bea->app->queueUploads().running() == 0;
+    }));
+    waitUntil([] { return false; }, 200);
+    // What the server got is never sent again; what it did not get goes
+    // once more.
+    EXPECT_EQ(queueUploadsSent(), lost == Lost::notDone ? 2 : 1);
+    EXPECT_EQ(failures, QStringList()) << "nothing is said as failed";
+    EXPECT_EQ(uploadsInQueue(), 1) << "one track in the queue";
+}
+
+std::string lostName(const ::testing::TestParamInfo<Lost>& info) {
+    static const std::vector<std::string> names{"DoneSocketKept", "DoneNetworkCut", "NotDone"};
+    return names[static_cast<std::size_t>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(EachWay, QueueUploadAnswerLost,
+                         ::testing::Values(Lost::doneSocketKept, Lost::doneNetworkCut, Lost::notDone), lostName);
 
 }  // namespace
 }  // namespace korvanta::testing

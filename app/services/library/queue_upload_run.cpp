@@ -136,32 +136,35 @@ QCoro::Task<> QueueUploadRun::run(QPointer<QueueUploadRun> self, LibraryApi api,
             break;
         }
         const LostAnswerCheck check = self->lostAnswerCheck_;
-        const std::set<std::string> before = check.itemsNow ? check.itemsNow(roomId) : std::set<std::string>{};
         waiting->sending = true;
         std::optional<QString> error;
-        bool answerLost = false;
-        QByteArray bytes;
-        try {
-            UploadContent content;
-            content.path = file.path;
-            if (content.path.isEmpty()) {
-                if (!file.read) throw std::runtime_error("nothing to read.");
-                content.bytes = co_await file.read();
-                bytes = content.bytes;
+        for (int sends = 1;; ++sends) {
+            const std::set<std::string> before =
+                check.itemsNow ? check.itemsNow(roomId) : std::set<std::string>{};
+            error.reset();
+            bool answerLost = false;
+            QByteArray bytes;
+            try {
+                UploadContent content;
+                content.path = file.path;
+                if (content.path.isEmpty()) {
+                    if (!file.read) throw std::runtime_error("nothing to read.");
+                    content.bytes = co_await file.read();
+                    bytes = content.bytes;
+                }
+                const auto position =
+                    insertAt ? std::optional<std::int64_t>(*insertAt + successes) : std::nullopt;
+                co_await api.uploadToQueue(std::move(content), file.name, position, roomId);
+            } catch (const AnswerLost& e) {
+                answerLost = true;
+                error = QString::fromStdString(protocol::humanizeError(e));
+            } catch (...) {
+                error = QString::fromStdString(protocol::humanizeError(std::current_exception()));
             }
-            const auto position =
-                insertAt ? std::optional<std::int64_t>(*insertAt + successes) : std::nullopt;
-            co_await api.uploadToQueue(std::move(content), file.name, position, roomId);
-        } catch (const AnswerLost& e) {
-            answerLost = true;
-            error = QString::fromStdString(protocol::humanizeError(e));
-        } catch (...) {
-            error = QString::fromStdString(protocol::humanizeError(std::current_exception()));
-        }
-        // No answer is no refusal: the file may be in the queue. The queue
-        // as the session then holds it tells, and the file is never sent
-        // twice for it.
-        if (answerLost && check.arrived) {
+            if (!answerLost || !check.arrived) break;
+            // No answer is no refusal: the file may be in the queue. The
+            // queue as the session then holds it tells; a file it does not
+            // hold goes once more, as the user meant it to.
             logDrop(QStringLiteral("no answer for %1; reading the queue once the session is back").arg(file.name));
             auto hashing = contentHashOf(file.path, bytes);
             const QString hash = co_await std::move(hashing);
@@ -173,9 +176,11 @@ QCoro::Task<> QueueUploadRun::run(QPointer<QueueUploadRun> self, LibraryApi api,
             if (arrived) {
                 logDrop(QStringLiteral("%1 is in the queue").arg(file.name));
                 error.reset();
-            } else {
-                error = QString::fromUtf8(NotDone().what());
+                break;
             }
+            error = QString::fromUtf8(NotDone().what());
+            if (sends >= kSendsAtMost || !self || self->epoch_ != epoch) break;
+            logDrop(QStringLiteral("%1 is not in the queue; sent again").arg(file.name));
         }
         if (!error) ++successes;
         // Its user signed out meanwhile: whoever is signed in now hears

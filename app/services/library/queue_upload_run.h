@@ -58,6 +58,10 @@ class QueueUploadRun final : public QObject {
 public:
     using ApiSource = std::function<std::optional<LibraryApi>()>;
 
+    // A file whose answer was lost and that the queue then did not hold is
+    // sent again, this many times in all.
+    static constexpr int kSendsAtMost = 2;
+
     // How a file whose answer was lost (the connection dropped, or the
     // answer came after the wait for it ended) is found in the room's
     // queue rather than said as failed: the queue's items as it left, and
