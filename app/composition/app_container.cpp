@@ -40,8 +40,8 @@
 #include "ws/not_sent_gate.h"
 #include "ws/session_room_commands.h"
 
-#include <QCoroSignal>
 #include <QCoreApplication>
+#include <QCoroSignal>
 #include <QDebug>
 #include <QDir>
 
@@ -80,8 +80,8 @@ QCoro::Task<bool> queueUploadArrived(QPointer<ConnectionController> connection, 
         return false;
     };
     auto* settling = new ListSettling(
-        *connection, room.data(), [room, id] { return room && room->value() && room->value()->id == id; }, clock,
-        connection.data());
+        *connection, room.data(), [room, id] { return room && room->value() && room->value()->id == id; },
+        clock, connection.data());
     settling->start();
     if (!settling->isDone()) co_await qCoro(settling, &ListSettling::settled);
     const bool settled = settling->result();
@@ -229,19 +229,20 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
                              }});
     // Queue uploads read the library client when a drop or pick starts.
     queueUploads_ = std::make_unique<QueueUploadRun>([apis = apis_.get()] { return apis->library.value(); });
-    queueUploads_->setLostAnswerCheck(
-        {[room = room_.get()](const QString& roomId) {
-             std::set<std::string> ids;
-             const auto& value = room->value();
-             if (value && value->id == roomId.toStdString())
-                 for (const auto& item : value->queue) ids.insert(item.id);
-             return ids;
-         },
-         [connection = QPointer<ConnectionController>(connection_.get()), room = QPointer<RoomNotifier>(room_.get()),
-          clock = clock_.get()](QString roomId, std::set<std::string> before, QString hash) {
-             return queueUploadArrived(connection, room, *clock, std::move(roomId), std::move(before),
-                                       std::move(hash));
-         }});
+    queueUploads_->setLostAnswerCheck({[room = room_.get()](const QString& roomId) {
+                                           std::set<std::string> ids;
+                                           const auto& value = room->value();
+                                           if (value && value->id == roomId.toStdString())
+                                               for (const auto& item : value->queue) ids.insert(item.id);
+                                           return ids;
+                                       },
+                                       [connection = QPointer<ConnectionController>(connection_.get()),
+                                        room = QPointer<RoomNotifier>(room_.get()), clock = clock_.get()](
+                                           QString roomId, std::set<std::string> before, QString hash) {
+                                           return queueUploadArrived(connection, room, *clock,
+                                                                     std::move(roomId), std::move(before),
+                                                                     std::move(hash));
+                                       }});
     QObject::connect(&apis_->library, &Notifier::changed, this,
                      [apis = apis_.get(), uploads = queueUploads_.get(), queue = uploadQueue_.get()] {
                          const auto library = apis->library.value();
@@ -422,11 +423,11 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     // back, for "Retry", when their user signs in at that server again.
     // Files dropped on a queue and not sent yet are put away the same way,
     // and one sentence says both.
-    session_->setBeforeSignOut([player = player_.get(), uploads = uploadQueue_.get(),
-                                drops = queueUploads_.get()] {
-        player->silence();
-        uploads->putAwayUnsent(drops->putAwayUnsent());
-    });
+    session_->setBeforeSignOut(
+        [player = player_.get(), uploads = uploadQueue_.get(), drops = queueUploads_.get()] {
+            player->silence();
+            uploads->putAwayUnsent(drops->putAwayUnsent());
+        });
 
     // --- the pending-join bootstrap: the join link and the session ----------
     joinSession_ = std::make_unique<ConnectionJoinSession>(*connection_, *sessionCommands_, *session_,

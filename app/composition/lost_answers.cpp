@@ -331,7 +331,8 @@ QCoro::Task<NetReply> LostAnswers::send(NetRequest request) {
     const bool settled = settling->result();
     settling->deleteLater();
     if (sessionOf(lists_.connection) != session) {
-        qCDebug(lcRest).noquote() << "[rest]" << method << path << "lost its answer; its session ended before it could be read";
+        qCDebug(lcRest).noquote() << "[rest]" << method << path
+                                  << "lost its answer; its session ended before it could be read";
         throw SessionEnded();
     }
     if (!settled) std::rethrow_exception(lost);

@@ -55,7 +55,8 @@ QString queueDropBackText(const QStringList& names) {
     if (names.isEmpty()) return {};
     const QStringList listed = names.mid(0, kNamesListed);
     QString list = listed.join(QStringLiteral(", "));
-    if (names.size() > listed.size()) list += QStringLiteral(" and %1 more").arg(names.size() - listed.size());
+    if (names.size() > listed.size())
+        list += QStringLiteral(" and %1 more").arg(names.size() - listed.size());
     return names.size() == 1
                ? QStringLiteral("Not added to the queue before you signed out: %1.").arg(list)
                : QStringLiteral("%1 files were not added to the queue before you signed out: %2.")
@@ -125,7 +126,8 @@ void UnfinishedWork::uploadStoppedDropToLibrary() {
     UploadQueueController& queue = container_.uploadQueue();
     StoppedQueueDrop stopped = container_.queueUploads().takeBack();
     // Only ever for the user they were dropped by, signed in there now.
-    if (stopped.files.empty() || !queue.signedInFor(UploadTarget{stopped.userId, std::nullopt, stopped.server}))
+    if (stopped.files.empty() ||
+        !queue.signedInFor(UploadTarget{stopped.userId, std::nullopt, stopped.server}))
         return;
     std::vector<UploadJob> jobs;
     for (auto& file : stopped.files) {

@@ -12,11 +12,11 @@
 #include "screens/playlists/playlist_view_models.h"
 #include "screens/practice/practice_view_models.h"
 #include "services/auth/session_controller.h"
+#include "services/http/http_transport.h"
 #include "services/library/queue_upload_run.h"
 #include "services/library/upload_queue_controller.h"
 #include "state/library_notifier.h"
 #include "test_server_rest.h"
-#include "services/http/http_transport.h"
 #include "ui/name_prompt.h"
 
 #include <QDir>
@@ -80,8 +80,9 @@ public:
     }
     library::LibraryScreenController* roomLibrary() { return factory->roomScope()->library(); }
     NamePrompt* openPrompt() const {
-        for (QObject* keeper : {static_cast<QObject*>(factory->practice()),
-                                static_cast<QObject*>(factory->playlists()), static_cast<QObject*>(factory.get())})
+        for (QObject* keeper :
+             {static_cast<QObject*>(factory->practice()), static_cast<QObject*>(factory->playlists()),
+              static_cast<QObject*>(factory.get())})
             if (auto* found = keeper->findChild<NamePrompt*>()) return found;
         return nullptr;
     }
@@ -105,7 +106,8 @@ public:
         for (const auto& request : server.receivedRequests()) {
             if (request.method == QLatin1String("GET") || request.path.startsWith(QLatin1String("/api/auth")))
                 continue;
-            if (server.world().authenticatedUserId(request) == user) changes << request.method + u' ' + request.path;
+            if (server.world().authenticatedUserId(request) == user)
+                changes << request.method + u' ' + request.path;
         }
         return changes;
     }
@@ -121,7 +123,8 @@ public:
     // Nothing of Bea's is left where Yan could see it.
     void expectNothingShown() const {
         const UploadQueueState& queue = bea->app->uploadQueue().state();
-        EXPECT_TRUE(queue.failedJobs.empty() && queue.intakesBack.isEmpty() && !queue.lastError && queue.idle())
+        EXPECT_TRUE(queue.failedJobs.empty() && queue.intakesBack.isEmpty() && !queue.lastError &&
+                    queue.idle())
             << "the upload chip shows nothing of hers";
         EXPECT_EQ(bea->app->queueUploads().takeBack().files.size(), 0u);
         EXPECT_EQ(openPrompt(), nullptr) << "no prompt of hers is open";
@@ -164,7 +167,8 @@ const std::vector<SessionWork>& works() {
              for (const char* dance : {"Rumba", "Samba", "Jive"})
                  t.file(QStringLiteral("Latin/%1/01 - Song.mp3").arg(dance));
              korvanta::testing::start(t.roomLibrary()->uploads()->pickDirectoryAndUpload());
-             t.roomLibrary()->uploads()->dialogs()->folderChosen(QUrl::fromLocalFile(t.dir.filePath("Latin")));
+             t.roomLibrary()->uploads()->dialogs()->folderChosen(
+                 QUrl::fromLocalFile(t.dir.filePath("Latin")));
          },
          chipBack("The import of \"Latin\" did not go before you signed out."), chipRetry, 4, 3},
         {"UploadJobs", "/api/upload",
@@ -179,16 +183,19 @@ const std::vector<SessionWork>& works() {
              std::vector<QueueUploadFile> files;
              for (const char* name : {"a.mp3", "b.mp3", "c.mp3"})
                  files.push_back({QString::fromLatin1(name), t.file(QString::fromLatin1(name)), {}});
-             t.bea->app->queueUploads().start(std::move(files), std::nullopt, QString::fromStdString(t.roomId),
-                                              nullptr, 1);
+             t.bea->app->queueUploads().start(std::move(files), std::nullopt,
+                                              QString::fromStdString(t.roomId), nullptr, 1);
          },
          // The one on the wire went with Bea's credentials; refused once
          // she was out of the room, it comes back with the others.
          [](SessionWorkAtSignOut& t) {
              for (const QString& text : t.failures) {
-                 if (text == QStringLiteral("2 files were not added to the queue before you signed out: b.mp3, c.mp3."))
+                 if (text == QStringLiteral(
+                                 "2 files were not added to the queue before you signed out: b.mp3, c.mp3."))
                      t.backCount = 2;
-                 if (text == QStringLiteral("3 files were not added to the queue before you signed out: b.mp3, c.mp3, a.mp3."))
+                 if (text ==
+                     QStringLiteral(
+                         "3 files were not added to the queue before you signed out: b.mp3, c.mp3, a.mp3."))
                      t.backCount = 3;
              }
              return t.backCount > 0;
@@ -197,15 +204,14 @@ const std::vector<SessionWork>& works() {
         {"NewFolderPrompt", nullptr, prompt([](SessionWorkAtSignOut& t) { t.roomLibrary()->createFolder(); }),
          closed, nothing, 0, 0},
         {"NewPlaylistPrompt", nullptr,
-         prompt([](SessionWorkAtSignOut& t) { t.roomLibrary()->playlistPanes()->newPlaylist(); }), closed, nothing,
-         0, 0},
-        {"NewPlaylistFromPickerPrompt", nullptr,
-         prompt([](SessionWorkAtSignOut& t) { t.factory->playlists()->askNewPlaylist("none", nullptr); }), closed,
+         prompt([](SessionWorkAtSignOut& t) { t.roomLibrary()->playlistPanes()->newPlaylist(); }), closed,
          nothing, 0, 0},
-        {"NewRoundPrompt", nullptr,
-         prompt([](SessionWorkAtSignOut& t) {
-             t.factory->practice()->openTemplatePrompt(t.factory->roomScope()->practice()->rounds(), "create", {},
-                                                       "New round", "Name", {}, nullptr);
+        {"NewPlaylistFromPickerPrompt", nullptr,
+         prompt([](SessionWorkAtSignOut& t) { t.factory->playlists()->askNewPlaylist("none", nullptr); }),
+         closed, nothing, 0, 0},
+        {"NewRoundPrompt", nullptr, prompt([](SessionWorkAtSignOut& t) {
+             t.factory->practice()->openTemplatePrompt(t.factory->roomScope()->practice()->rounds(), "create",
+                                                       {}, "New round", "Name", {}, nullptr);
          }),
          closed, nothing, 0, 0},
         // A folder whose answer the network lost: its re-read of the lists
@@ -259,15 +265,16 @@ TEST_P(SessionWorkAtSignOut, NothingReachesTheNextUserAndItComesBackToItsOwn) {
     }
 
     ASSERT_NO_FATAL_FAILURE(signIn(QStringLiteral("Bea")));
-    EXPECT_TRUE(waitUntil([&] { return work.back(*this); })) << "back for Bea, named: "
-                                                             << said().join(" | ").toStdString();
+    EXPECT_TRUE(waitUntil([&] { return work.back(*this); }))
+        << "back for Bea, named: " << said().join(" | ").toStdString();
     work.retry(*this);
     const int tracks = work.tracks < 0 ? backCount : work.tracks;
     EXPECT_TRUE(waitUntil([&] {
         bea->clock->advance(1'000);
         return foldersOf(beaId) == work.folders && tracksOf(beaId) == tracks &&
                bea->app->uploadQueue().state().idle() && bea->app->uploadQueue().preparing() == 0;
-    })) << foldersOf(beaId) << " folders, " << tracksOf(beaId) << " tracks";
+    })) << foldersOf(beaId)
+        << " folders, " << tracksOf(beaId) << " tracks";
     EXPECT_EQ(bea->app->uploadQueue().state().failed, 0);
 }
 
@@ -309,7 +316,8 @@ public:
     int queueUploadsSent() const {
         int count = 0;
         for (const auto& request : server.receivedRequests())
-            if (request.method == QLatin1String("POST") && request.path == QLatin1String("/api/queue-upload")) ++count;
+            if (request.method == QLatin1String("POST") && request.path == QLatin1String("/api/queue-upload"))
+                ++count;
         return count;
     }
 
@@ -354,7 +362,8 @@ std::string lostName(const ::testing::TestParamInfo<Lost>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EachWay, QueueUploadAnswerLost,
-                         ::testing::Values(Lost::doneSocketKept, Lost::doneNetworkCut, Lost::notDone), lostName);
+                         ::testing::Values(Lost::doneSocketKept, Lost::doneNetworkCut, Lost::notDone),
+                         lostName);
 
 }  // namespace
 }  // namespace korvanta::testing

@@ -307,8 +307,9 @@ TEST_F(UploadQueueTest, AStoppedIntakeComesBackNamedOnlyToItsUserAndRetryTakesIt
         const auto hold = queue.holdPreparing("Latin", UploadTarget{"ann", std::nullopt, "http://h"});
         queue.putAwayUnsent(2);
     }
-    EXPECT_EQ(told, "1 upload, the import of \"Latin\" and 2 files dropped on a queue did not go. They come back "
-                    "when you sign in again.");
+    EXPECT_EQ(told,
+              "1 upload, the import of \"Latin\" and 2 files dropped on a queue did not go. They come back "
+              "when you sign in again.");
     int resumed = 0;
     signedIn = false;
     queue.putAwayIntake({"Latin", 3, UploadTarget{"ann", std::nullopt, "http://h"}, [&] { ++resumed; }});
@@ -325,7 +326,8 @@ TEST_F(UploadQueueTest, AStoppedIntakeComesBackNamedOnlyToItsUserAndRetryTakesIt
 
     userId = "ann";
     queue.signedIn("ann", "http://h");
-    EXPECT_EQ(queue.state().lastError, "1 upload and the import of \"Latin\" did not go before you signed out.");
+    EXPECT_EQ(queue.state().lastError,
+              "1 upload and the import of \"Latin\" did not go before you signed out.");
     EXPECT_EQ(queue.state().intakesBack, QStringList{"Latin"});
     EXPECT_EQ(queue.unfinished(), 2) << "the close question counts it";
     queue.retryFailed();

@@ -182,7 +182,8 @@ std::optional<LibraryUploadFlow::Destination> LibraryUploadFlow::destination() c
     if (!owner) return std::nullopt;
     const QString user = tools_.userId ? tools_.userId() : QString();
     const QString server = tools_.server ? tools_.server() : QString();
-    return uploadDestinationNow(tools_.verbs, *owner, UploadTarget{user, *owner, server}, tools_.currentFolder());
+    return uploadDestinationNow(tools_.verbs, *owner, UploadTarget{user, *owner, server},
+                                tools_.currentFolder());
 }
 
 LibraryUploadWork* LibraryUploadFlow::work() const {

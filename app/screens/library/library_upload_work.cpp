@@ -42,8 +42,9 @@ QCoro::Task<std::optional<std::string>> ensureServerFolder(QStringList names, Fo
     co_return id;
 }
 
-std::optional<UploadDestination> uploadDestinationNow(std::shared_ptr<LibraryCommands> verbs, LibraryOwner owner,
-                                                      UploadTarget target, std::optional<std::string> folder) {
+std::optional<UploadDestination> uploadDestinationNow(std::shared_ptr<LibraryCommands> verbs,
+                                                      LibraryOwner owner, UploadTarget target,
+                                                      std::optional<std::string> folder) {
     if (!verbs) return std::nullopt;
     std::shared_ptr<LibraryCommands> bound = verbs->boundToSession();
     if (!bound) return std::nullopt;
@@ -125,7 +126,8 @@ QCoro::Task<> LibraryUploadWork::importFolder(UploadDestination to, QString path
         // Read again when taken up: the folder may have changed by then.
         putAway(QFileInfo(path).fileName(), static_cast<int>(files.size()), to,
                 [self, path](UploadDestination again) {
-                    if (self) self->importFolder(std::move(again), path, {errorReportsOf(self->feedback_), {}});
+                    if (self)
+                        self->importFolder(std::move(again), path, {errorReportsOf(self->feedback_), {}});
                 });
         co_return;
     }
@@ -133,9 +135,11 @@ QCoro::Task<> LibraryUploadWork::importFolder(UploadDestination to, QString path
         view.failure.say(QString::fromStdString(protocol::humanizeError(failure)));
         co_return;
     }
-    auto enqueueing = makeFolders({std::move(to), std::move(files),
+    auto enqueueing = makeFolders({std::move(to),
+                                   std::move(files),
                                    QStringLiteral("No audio files in that folder — nothing to upload."),
-                                   std::nullopt, {}},
+                                   std::nullopt,
+                                   {}},
                                   std::move(view));
     co_await std::move(enqueueing);
 }

@@ -53,8 +53,9 @@ struct UploadDestination {
 
 // The destination fixed now, for the user signed in now; none while
 // signed out.
-std::optional<UploadDestination> uploadDestinationNow(std::shared_ptr<LibraryCommands> verbs, LibraryOwner owner,
-                                                      UploadTarget target, std::optional<std::string> folder);
+std::optional<UploadDestination> uploadDestinationNow(std::shared_ptr<LibraryCommands> verbs,
+                                                      LibraryOwner owner, UploadTarget target,
+                                                      std::optional<std::string> folder);
 
 // What the screen that started an intake shows of it, while it lives.
 struct UploadIntakeView {
@@ -99,7 +100,8 @@ private:
     bool signedOutSince(std::uint64_t signOuts) const;
     // Stopped by a sign-out: kept for its user and server, taken up again
     // as their "Retry" at their next sign-in there.
-    void putAway(QString name, int files, const UploadDestination& to, std::function<void(UploadDestination)> resume);
+    void putAway(QString name, int files, const UploadDestination& to,
+                 std::function<void(UploadDestination)> resume);
     // The destination bound again to the user signed in now; none when
     // that is not the user it was for.
     std::optional<UploadDestination> rebound(UploadDestination to) const;

@@ -140,12 +140,12 @@ class OnceForm final : public QIODevice {
 public:
     OnceForm(const NetMultipart& form, QByteArray boundary) {
         for (const auto& [name, value] : form.fields) {
-            head_ += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" + value +
-                     "\r\n";
+            head_ += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
+                     value + "\r\n";
         }
         head_ += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + form.file.fieldName +
-                 "\"; filename=\"" + quotedHeaderValue(form.file.fileName) + "\"\r\nContent-Type: " +
-                 form.file.contentType + "\r\n\r\n";
+                 "\"; filename=\"" + quotedHeaderValue(form.file.fileName) +
+                 "\"\r\nContent-Type: " + form.file.contentType + "\r\n\r\n";
         tail_ = "\r\n--" + boundary + "--\r\n";
         if (!form.file.path.isEmpty()) {
             file_ = std::make_unique<QFile>(form.file.path);
@@ -220,7 +220,8 @@ QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
         const QByteArray boundary = "korvanta-" + QUuid::createUuid().toByteArray(QUuid::Id128);
         auto form = std::make_unique<OnceForm>(*request.multipart, boundary);
         qreq.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
-        qreq.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=") + boundary);
+        qreq.setHeader(QNetworkRequest::ContentTypeHeader,
+                       QByteArray("multipart/form-data; boundary=") + boundary);
         qreq.setHeader(QNetworkRequest::ContentLengthHeader, form->length());
         raw = manager_->sendCustomRequest(qreq, request.method, form.get());
         form.release()->setParent(raw);

@@ -96,7 +96,8 @@ int QueueUploadRun::putAwayUnsent() {
         count += static_cast<int>(stopped.files.size());
         putAway_.push_back(std::move(stopped));
     }
-    if (count > 0) logDrop(QStringLiteral("signed out with %1 files not sent; put away for their user").arg(count));
+    if (count > 0)
+        logDrop(QStringLiteral("signed out with %1 files not sent; put away for their user").arg(count));
     return count;
 }
 
@@ -128,7 +129,8 @@ QCoro::Task<> QueueUploadRun::run(QPointer<QueueUploadRun> self, LibraryApi api,
     ++self->running_;
     const std::uint64_t epoch = self->epoch_;
     const auto waiting = self->waiting_.insert(
-        self->waiting_.end(), Waiting{api.context().userId, api.context().base, {files.begin(), files.end()}});
+        self->waiting_.end(),
+        Waiting{api.context().userId, api.context().base, {files.begin(), files.end()}});
     std::int64_t successes = 0;
     for (auto& file : files) {
         if (!self || self->epoch_ != epoch) {
@@ -165,7 +167,8 @@ QCoro::Task<> QueueUploadRun::run(QPointer<QueueUploadRun> self, LibraryApi api,
             // No answer is no refusal: the file may be in the queue. The
             // queue as the session then holds it tells; a file it does not
             // hold goes once more, as the user meant it to.
-            logDrop(QStringLiteral("no answer for %1; reading the queue once the session is back").arg(file.name));
+            logDrop(QStringLiteral("no answer for %1; reading the queue once the session is back")
+                        .arg(file.name));
             auto hashing = contentHashOf(file.path, bytes);
             const QString hash = co_await std::move(hashing);
             bool arrived = false;

@@ -162,7 +162,9 @@ void UploadQueueController::signedIn(const QString& userId, const QString& serve
 
 void UploadQueueController::bringBack(std::vector<StoppedIntake> intakes, std::vector<UploadJob> back) {
     if (back.empty() && intakes.empty()) return;
-    log(QStringLiteral("%1 jobs and %2 intakes put away at a sign-out are back").arg(back.size()).arg(intakes.size()));
+    log(QStringLiteral("%1 jobs and %2 intakes put away at a sign-out are back")
+            .arg(back.size())
+            .arg(intakes.size()));
     UploadQueueState next = state_;
     next.failed += static_cast<int>(back.size());
     next.total += static_cast<int>(back.size());
@@ -214,12 +216,14 @@ QString sentenceStart(QString text) {
 
 QString UploadQueueController::putAwayText(int count, const QStringList& intakes, int queueFiles) {
     const auto [what, many] = whatDidNotGo(count, intakes, queueFiles);
-    return sentenceStart(what) + (many ? QStringLiteral(" did not go. They come back when you sign in again.")
-                                       : QStringLiteral(" did not go. It comes back when you sign in again."));
+    return sentenceStart(what) + (many
+                                      ? QStringLiteral(" did not go. They come back when you sign in again.")
+                                      : QStringLiteral(" did not go. It comes back when you sign in again."));
 }
 
 QString UploadQueueController::backText(int count, const QStringList& intakes) {
-    return sentenceStart(whatDidNotGo(count, intakes, 0).first) + QStringLiteral(" did not go before you signed out.");
+    return sentenceStart(whatDidNotGo(count, intakes, 0).first) +
+           QStringLiteral(" did not go before you signed out.");
 }
 
 UploadQueueController::PreparingHold UploadQueueController::holdPreparing(QString name, UploadTarget target) {
