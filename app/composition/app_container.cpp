@@ -41,8 +41,12 @@
 #include "ws/session_room_commands.h"
 
 #include <QCoreApplication>
+#include <QCoroSignal>
 #include <QDebug>
 #include <QDir>
+
+#include <set>
+#include <string>
 
 namespace korvanta {
 
@@ -50,6 +54,50 @@ namespace {
 
 // The service name under which the credential store keeps our secrets.
 constexpr auto kCredentialService = "Korvanta";
+
+// A file dropped on a queue whose answer was lost: once the session is back,
+// the room's queue tells whether a new item holds the upload of that
+// content. An answer that only came late may mean the server is still at
+// it: the queue is watched for it a while longer before it counts as not
+// sent.
+constexpr std::int64_t kLateQueueUploadMs = 60'000;
+constexpr std::int64_t kLateQueueLookMs = 250;
+
+QCoro::Task<bool> queueUploadArrived(QPointer<ConnectionController> connection, QPointer<RoomNotifier> room,
+                                     Clock& clock, QString roomId, std::set<std::string> before,
+                                     QString contentHash) {
+    if (!connection || !room) co_return false;
+    const std::string id = roomId.toStdString();
+    const std::string hash = contentHash.toStdString();
+    const auto holds = [room, id, hash, before] {
+        const auto& value = room ? room->value() : nullptr;
+        if (!value || value->id != id) return false;
+        for (const auto& item : value->queue) {
+            if (before.count(item.id) || !item.track) continue;
+            const auto* upload = item.track->as<protocol::UploadTrack>();
+            if (upload && upload->blobSha == hash) return true;
+        }
+        return false;
+    };
+    auto* settling = new ListSettling(
+        *connection, room.data(), [room, id] { return room && room->value() && room->value()->id == id; },
+        clock, connection.data());
+    settling->start();
+    if (!settling->isDone()) co_await qCoro(settling, &ListSettling::settled);
+    const bool settled = settling->result();
+    settling->deleteLater();
+    // The session ended meanwhile: nothing can be read.
+    if (!settled || !connection || !room) co_return false;
+    for (std::int64_t waited = 0;; waited += kLateQueueLookMs) {
+        if (!connection || !room) co_return false;
+        if (holds()) co_return true;
+        if (waited >= kLateQueueUploadMs) co_return false;
+        const auto status = connection->state().status;
+        if (status == ConnectionState::Status::idle || status == ConnectionState::Status::disconnected)
+            co_return false;
+        co_await clock.sleep(kLateQueueLookMs);
+    }
+}
 
 }  // namespace
 
@@ -181,15 +229,32 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
                              }});
     // Queue uploads read the library client when a drop or pick starts.
     queueUploads_ = std::make_unique<QueueUploadRun>([apis = apis_.get()] { return apis->library.value(); });
+    queueUploads_->setLostAnswerCheck({[room = room_.get()](const QString& roomId) {
+                                           std::set<std::string> ids;
+                                           const auto& value = room->value();
+                                           if (value && value->id == roomId.toStdString())
+                                               for (const auto& item : value->queue) ids.insert(item.id);
+                                           return ids;
+                                       },
+                                       [connection = QPointer<ConnectionController>(connection_.get()),
+                                        room = QPointer<RoomNotifier>(room_.get()), clock = clock_.get()](
+                                           QString roomId, std::set<std::string> before, QString hash) {
+                                           return queueUploadArrived(connection, room, *clock,
+                                                                     std::move(roomId), std::move(before),
+                                                                     std::move(hash));
+                                       }});
     QObject::connect(&apis_->library, &Notifier::changed, this,
                      [apis = apis_.get(), uploads = queueUploads_.get(), queue = uploadQueue_.get()] {
                          const auto library = apis->library.value();
                          if (!library) {
-                             uploads->cancelAll();
+                             // Put away at the sign-out already; a session
+                             // that ended otherwise sends nothing more either.
+                             uploads->putAwayUnsent();
                              return;
                          }
-                         // Uploads put away at this user's sign-out come back.
+                         // Work put away at this user's sign-out there comes back.
                          queue->signedIn(library->context().userId, library->context().base);
+                         uploads->signedIn(library->context().userId, library->context().base);
                      });
     lastFadeMemory_ = std::make_unique<LastFadeMemory>();
     // The viewed library: the user's id and name, the viewed owner, the own
@@ -356,10 +421,13 @@ AppContainer::AppContainer(Dependencies dependencies, QObject* parent) : QObject
     // Files picked in this session and not uploaded are put away for their
     // user: the next one on the device sees none of them, and they come
     // back, for "Retry", when their user signs in at that server again.
-    session_->setBeforeSignOut([player = player_.get(), uploads = uploadQueue_.get()] {
-        player->silence();
-        uploads->putAwayUnsent();
-    });
+    // Files dropped on a queue and not sent yet are put away the same way,
+    // and one sentence says both.
+    session_->setBeforeSignOut(
+        [player = player_.get(), uploads = uploadQueue_.get(), drops = queueUploads_.get()] {
+            player->silence();
+            uploads->putAwayUnsent(drops->putAwayUnsent());
+        });
 
     // --- the pending-join bootstrap: the join link and the session ----------
     joinSession_ = std::make_unique<ConnectionJoinSession>(*connection_, *sessionCommands_, *session_,

@@ -17,6 +17,7 @@
 #include "state/session_notifiers.h"
 #include "state/ui_signals.h"
 #include "ui/dialog_host.h"
+#include "ui/name_prompt.h"
 #include "ui/route_stack.h"
 #include "ui/snack_bar_controller.h"
 #include "ws/connection_controller.h"
@@ -57,6 +58,13 @@ LibraryWiring::LibraryWiring(AppContainer& container, SnackBarController* snackB
                                                   [&container] { return container.apis().sharing.value(); })),
       view_(std::make_unique<library::AppLibraryViewCommands>()) {
     uploadWork_ = std::make_unique<library::LibraryUploadWork>(&container.uploadQueue(), *feedback_);
+    // The library's name prompts are kept here, past their screens; a name
+    // typed for one user must never go to the next one's library, so at a
+    // sign-out they close, as the other areas' prompts do.
+    connect(&container.apis().library, &Notifier::changed, this, [this, &container] {
+        if (container.apis().library.value()) return;
+        for (NamePrompt* prompt : findChildren<NamePrompt*>(Qt::FindDirectChildrenOnly)) prompt->dismiss();
+    });
     view_->owner = &container.viewedLibraryOwner();
     view_->searchActive = &container.librarySearchActive();
     view_->mounted = &container.libraryMounted();

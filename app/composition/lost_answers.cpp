@@ -301,6 +301,13 @@ QCoro::Task<NetReply> LostAnswers::send(NetRequest request) {
 
     const Body body = bodyOf(request);
     const Ids before = rule->before(lists_, ids, body);
+    // The lists tell only of the session the request went out for: once it
+    // has ended, they are another user's, or nobody's.
+    const auto sessionOf = [](const ConnectionController& connection) {
+        const auto& state = connection.state();
+        return std::make_pair(state.user ? state.user->id : std::string(), state.bearerToken);
+    };
+    const auto session = sessionOf(lists_.connection);
     const QByteArray method = request.method;
     const QString path = request.url.path();
     QPointer<LostAnswers> self(this);
@@ -314,6 +321,7 @@ QCoro::Task<NetReply> LostAnswers::send(NetRequest request) {
     if (!self) std::rethrow_exception(lost);
     qCDebug(lcRest).noquote() << "[rest]" << method << path
                               << "lost its answer; reading the list once the session is back";
+    if (sessionOf(lists_.connection) != session) throw SessionEnded();
     std::function<bool()> readable;
     if (rule->readable) readable = [rule, lists = lists_, body] { return rule->readable(lists, body); };
     auto* settling = new ListSettling(lists_.connection, rule->list(lists_), std::move(readable), clock_, this);
@@ -322,6 +330,11 @@ QCoro::Task<NetReply> LostAnswers::send(NetRequest request) {
     if (!self) std::rethrow_exception(lost);
     const bool settled = settling->result();
     settling->deleteLater();
+    if (sessionOf(lists_.connection) != session) {
+        qCDebug(lcRest).noquote() << "[rest]" << method << path
+                                  << "lost its answer; its session ended before it could be read";
+        throw SessionEnded();
+    }
     if (!settled) std::rethrow_exception(lost);
     if (auto reply = rule->done(lists_, ids, body, before)) {
         qCDebug(lcRest).noquote() << "[rest]" << method << path << "was done: the list holds it";

@@ -51,6 +51,19 @@ QString notSentAtQuitText(const QStringList& names) {
                                    .arg(list);
 }
 
+QString queueDropBackText(const QStringList& names) {
+    if (names.isEmpty()) return {};
+    const QStringList listed = names.mid(0, kNamesListed);
+    QString list = listed.join(QStringLiteral(", "));
+    if (names.size() > listed.size())
+        list += QStringLiteral(" and %1 more").arg(names.size() - listed.size());
+    return names.size() == 1
+               ? QStringLiteral("Not added to the queue before you signed out: %1.").arg(list)
+               : QStringLiteral("%1 files were not added to the queue before you signed out: %2.")
+                     .arg(names.size())
+                     .arg(list);
+}
+
 QString encodeUnsentNote(const UnsentNote& note) {
     QJsonArray entries;
     for (const auto& [who, names] : note) {
@@ -88,8 +101,18 @@ UnfinishedWork::UnfinishedWork(AppContainer& container, DialogHost* dialogs, Sna
                            DialogHost::Keep::withAsker, {}});
     }
     UploadQueueController& queue = container.uploadQueue();
-    connect(&queue, &UploadQueueController::putAway, this, [this](int count) {
-        if (snackBars_) snackBars_->show(UploadQueueController::putAwayText(count), AppToast::info);
+    connect(&queue, &UploadQueueController::putAway, this, [this](int, const QString& text) {
+        if (snackBars_) snackBars_->show(text, AppToast::info);
+    });
+    // Files a sign-out stopped on their way to a queue, back for their
+    // user: the room they were dropped on may be gone, so they are offered
+    // to the library, from where they go to any queue.
+    connect(&container.queueUploads(), &QueueUploadRun::stoppedBack, this, [this](const QStringList& names) {
+        if (!snackBars_) return;
+        snackBars_->show(queueDropBackText(names), AppToast::error, QStringLiteral("Upload to library"),
+                         [this, self = QPointer<UnfinishedWork>(this)] {
+                             if (self) uploadStoppedDropToLibrary();
+                         });
     });
     // Each sign-in hears once what a quit left behind for that user there.
     connect(&container.apis().library, &Notifier::changed, this, [this] {
@@ -97,6 +120,25 @@ UnfinishedWork::UnfinishedWork(AppContainer& container, DialogHost* dialogs, Sna
         if (!library || library->context().userId.isEmpty()) return;
         sayNoteOf(library->context().base, library->context().userId);
     });
+}
+
+void UnfinishedWork::uploadStoppedDropToLibrary() {
+    UploadQueueController& queue = container_.uploadQueue();
+    StoppedQueueDrop stopped = container_.queueUploads().takeBack();
+    // Only ever for the user they were dropped by, signed in there now.
+    if (stopped.files.empty() ||
+        !queue.signedInFor(UploadTarget{stopped.userId, std::nullopt, stopped.server}))
+        return;
+    std::vector<UploadJob> jobs;
+    for (auto& file : stopped.files) {
+        UploadJob job;
+        job.name = file.name;
+        job.path = file.path;
+        job.read = file.read;
+        job.target = UploadTarget{stopped.userId, std::nullopt, stopped.server};
+        jobs.push_back(std::move(job));
+    }
+    queue.enqueue(std::move(jobs));
 }
 
 bool UnfinishedWork::mayClose(QObject* asker) {

@@ -31,6 +31,10 @@ QString closeQuestionText(int uploads, int imports, int queueDrops);
 // not go.
 QString notSentAtQuitText(const QStringList& names);
 
+// What the first sign-in after a sign-out says of the files it stopped on
+// their way to a queue.
+QString queueDropBackText(const QStringList& names);
+
 // The note a confirmed quit leaves: file names by server and user.
 using UnsentNote = std::map<std::pair<QString, QString>, QStringList>;
 QString encodeUnsentNote(const UnsentNote& note);
@@ -61,6 +65,9 @@ private:
     QCoro::Task<> ask(QString text, QPointer<QObject> asker);
     QCoro::Task<> leaveNote();
     QCoro::Task<> sayNoteOf(QString server, QString user);
+    // "Upload to library" of files a sign-out stopped on their way to a
+    // queue.
+    void uploadStoppedDropToLibrary();
 
     AppContainer& container_;
     QPointer<DialogHost> dialogs_;

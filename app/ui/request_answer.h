@@ -115,6 +115,10 @@ QCoro::Task<RequestAnswer<T>> answerOf(QCoro::Task<T> request, FailureSink sink,
         } else {
             answer.value = co_await std::move(request);
         }
+    } catch (const SessionEnded&) {
+        // Its user is gone: whoever is signed in now hears nothing of it.
+        answer.failure = std::current_exception();
+        co_return answer;
     } catch (const AnswerLost&) {
         // It left and its answer did not come back: whether it was done is
         // unknown here (the session's lists told nothing of it), so no

@@ -84,6 +84,12 @@ public:
     EraseLibraryResult erased{3, 1};
 
     bool available() const override { return signedIn; }
+    // The fake stands for every session: bound, it is itself.
+    std::shared_ptr<LibraryCommands> boundToSession() const override {
+        if (!signedIn) return nullptr;
+        return std::shared_ptr<LibraryCommands>(std::shared_ptr<void>(),
+                                                const_cast<RecordingLibraryCommands*>(this));
+    }
     // Made folders are named "new-1", "new-2", … by the call that made them.
     QCoro::Task<std::string> createFolder(LibraryOwner owner, QString name,
                                           std::optional<QString> parentId) override {

@@ -294,6 +294,49 @@ TEST_F(UploadQueueTest, PutAwayJobsComeBackFailedAndToldNotSent) {
     EXPECT_EQ(queue.state().failed, 2) << "once";
 }
 
+// An intake a sign-out stopped waits for its user and server only: another
+// user signed in never sees it; its user, back there, sees it named with the
+// uploads, and "Retry" takes it up, once. The sign-out says all it stopped
+// in one sentence.
+TEST_F(UploadQueueTest, AStoppedIntakeComesBackNamedOnlyToItsUserAndRetryTakesItUp) {
+    http.holdNext();
+    queue.enqueue({job("a")});
+    QString told;
+    QObject::connect(&queue, &UploadQueueController::putAway, [&](int, const QString& text) { told = text; });
+    {
+        const auto hold = queue.holdPreparing("Latin", UploadTarget{"ann", std::nullopt, "http://h"});
+        queue.putAwayUnsent(2);
+    }
+    EXPECT_EQ(told,
+              "1 upload, the import of \"Latin\" and 2 files dropped on a queue did not go. They come back "
+              "when you sign in again.");
+    int resumed = 0;
+    signedIn = false;
+    queue.putAwayIntake({"Latin", 3, UploadTarget{"ann", std::nullopt, "http://h"}, [&] { ++resumed; }});
+    ASSERT_EQ(queue.unsent().size(), 1u);
+    EXPECT_EQ(queue.unsent()[0].names, (QStringList{"a", "Latin"})) << "the quit note names it";
+
+    signedIn = true;
+    userId = "carol";
+    queue.signedIn("carol", "http://h");
+    EXPECT_FALSE(queue.state().lastError) << "not shown to another user";
+    EXPECT_TRUE(queue.state().intakesBack.isEmpty());
+    queue.retryFailed();
+    EXPECT_EQ(resumed, 0);
+
+    userId = "ann";
+    queue.signedIn("ann", "http://h");
+    EXPECT_EQ(queue.state().lastError,
+              "1 upload and the import of \"Latin\" did not go before you signed out.");
+    EXPECT_EQ(queue.state().intakesBack, QStringList{"Latin"});
+    EXPECT_EQ(queue.unfinished(), 2) << "the close question counts it";
+    queue.retryFailed();
+    EXPECT_EQ(resumed, 1);
+    EXPECT_TRUE(queue.state().intakesBack.isEmpty());
+    queue.retryFailed();
+    EXPECT_EQ(resumed, 1) << "once";
+}
+
 // An import still making its folders when its user signs out hands its
 // jobs over afterwards: they wait for that user, not in the next one's queue.
 TEST_F(UploadQueueTest, JobsMadeReadyForAUserWhoSignedOutWaitForThem) {

@@ -43,22 +43,6 @@ QString baseName(const QString& name) {
 
 }  // namespace
 
-QCoro::Task<std::optional<std::string>> ensureServerFolder(QStringList names, FolderCache& cache,
-                                                           CreateFolder create) {
-    const QString key = names.join(QLatin1Char('/'));
-    if (auto found = cache.constFind(key); found != cache.constEnd()) co_return *found;
-    if (names.isEmpty()) co_return std::nullopt;
-    // Named tasks: GCC 12 can destroy the temporaries of a suspending
-    // co_await expression twice.
-    const QString name = names.takeLast();
-    auto parentTask = ensureServerFolder(names, cache, create);
-    const std::optional<std::string> parent = co_await std::move(parentTask);
-    auto createTask = create(name, parent);
-    const std::string id = co_await std::move(createTask);
-    cache.insert(key, id);
-    co_return id;
-}
-
 // --- the chip ------------------------------------------------------------------
 
 LibraryUploadChip::LibraryUploadChip(UploadQueueController* queue, QObject* parent)
@@ -198,7 +182,8 @@ std::optional<LibraryUploadFlow::Destination> LibraryUploadFlow::destination() c
     if (!owner) return std::nullopt;
     const QString user = tools_.userId ? tools_.userId() : QString();
     const QString server = tools_.server ? tools_.server() : QString();
-    return Destination{tools_.verbs, *owner, UploadTarget{user, *owner, server}, tools_.currentFolder()};
+    return uploadDestinationNow(tools_.verbs, *owner, UploadTarget{user, *owner, server},
+                                tools_.currentFolder());
 }
 
 LibraryUploadWork* LibraryUploadFlow::work() const {

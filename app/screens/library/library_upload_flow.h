@@ -33,16 +33,6 @@ namespace korvanta::library {
 
 class QuickFilePicker;
 
-// Folders of one drop or pick that exist already, by their joined path
-// ("" is the folder that took the drop).
-using FolderCache = QHash<QString, std::optional<std::string>>;
-using CreateFolder =
-    std::function<QCoro::Task<std::string>(QString name, std::optional<std::string> parentId)>;
-// The library folder for a dropped folder path, created (parents first) the
-// first time the drop needs it. Throws what creating one threw.
-QCoro::Task<std::optional<std::string>> ensureServerFolder(QStringList names, FolderCache& cache,
-                                                           CreateFolder create);
-
 // Where a hovering pointer is, as the view measures it.
 struct DropGeometry {
     bool grid = false;

@@ -66,7 +66,7 @@ UploadChipView uploadChipView(const UploadQueueState& state) {
     view.shown = !view.idle || state.total != 0 || state.lastError.has_value();
     if (!view.shown) return view;
     view.errorMode = state.lastError.has_value() && view.idle;
-    view.retryOffered = view.errorMode && !state.failedJobs.empty();
+    view.retryOffered = view.errorMode && (!state.failedJobs.empty() || !state.intakesBack.isEmpty());
     if (view.errorMode) {
         view.text = *state.lastError;
     } else if (view.idle) {

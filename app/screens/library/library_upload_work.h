@@ -14,6 +14,7 @@
 #include "ui/request_answer.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -26,13 +27,35 @@
 
 namespace korvanta::library {
 
-// Where an action's files go, taken when it starts.
+// Folders of one drop or pick that exist already, by their joined path
+// ("" is the folder that took the drop).
+using FolderCache = QHash<QString, std::optional<std::string>>;
+using CreateFolder =
+    std::function<QCoro::Task<std::string>(QString name, std::optional<std::string> parentId)>;
+// The library folder for a dropped folder path, created (parents first) the
+// first time the drop needs it. Throws what creating one threw.
+QCoro::Task<std::optional<std::string>> ensureServerFolder(QStringList names, FolderCache& cache,
+                                                           CreateFolder create);
+
+// Where an action's files go and as whom, taken when it starts.
 struct UploadDestination {
+    // Bound to the user signed in as it started (boundToSession): every
+    // request of the work goes with their credentials, whoever signs in
+    // meanwhile.
     std::shared_ptr<LibraryCommands> verbs;
+    // The verbs of the moment, bound again when the user takes up work a
+    // sign-out stopped.
+    std::shared_ptr<LibraryCommands> session;
     LibraryOwner owner;
     UploadTarget target;
     std::optional<std::string> folder;
 };
+
+// The destination fixed now, for the user signed in now; none while
+// signed out.
+std::optional<UploadDestination> uploadDestinationNow(std::shared_ptr<LibraryCommands> verbs,
+                                                      LibraryOwner owner, UploadTarget target,
+                                                      std::optional<std::string> folder);
 
 // What the screen that started an intake shows of it, while it lives.
 struct UploadIntakeView {
@@ -63,6 +86,25 @@ public:
     LibraryFeedback& feedback() { return feedback_; }
 
 private:
+    // An intake's part that a sign-out may stop: its files, where they go,
+    // and the folders made so far.
+    struct Intake {
+        UploadDestination to;
+        std::vector<DroppedFile> files;
+        QString emptyMessage;
+        std::optional<std::vector<double>> keys;
+        FolderCache cache;
+    };
+    QCoro::Task<> makeFolders(Intake intake, UploadIntakeView view);
+    // Whether a sign-out came since `signOuts` was taken: the work stops.
+    bool signedOutSince(std::uint64_t signOuts) const;
+    // Stopped by a sign-out: kept for its user and server, taken up again
+    // as their "Retry" at their next sign-in there.
+    void putAway(QString name, int files, const UploadDestination& to,
+                 std::function<void(UploadDestination)> resume);
+    // The destination bound again to the user signed in now; none when
+    // that is not the user it was for.
+    std::optional<UploadDestination> rebound(UploadDestination to) const;
     // Queues the jobs and says how many went in; jobs whose user signed
     // out meanwhile wait for them, and that is said instead.
     void hand(std::vector<UploadJob> jobs);

@@ -3,13 +3,13 @@
 #include <QCoroNetworkReply>
 #include <QFile>
 #include <QIODevice>
-#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QScopeGuard>
+#include <QUuid>
 
 #include <algorithm>
 #include <cstring>
@@ -38,36 +38,6 @@ QByteArray quotedHeaderValue(const QString& value) {
     QByteArray out = value.toUtf8();
     out.replace('\r', ' ').replace('\n', ' ').replace('"', "%22");
     return out;
-}
-
-QHttpPart textPart(const QByteArray& name, const QByteArray& value) {
-    QHttpPart part;
-    part.setRawHeader("Content-Disposition", "form-data; name=\"" + name + "\"");
-    part.setBody(value);
-    return part;
-}
-
-std::unique_ptr<QHttpMultiPart> buildForm(const NetMultipart& form) {
-    auto multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
-    for (const auto& [name, value] : form.fields) multipart->append(textPart(name, value));
-
-    QHttpPart file;
-    file.setRawHeader("Content-Disposition", "form-data; name=\"" + form.file.fieldName + "\"; filename=\"" +
-                                                 quotedHeaderValue(form.file.fileName) + "\"");
-    file.setRawHeader("Content-Type", form.file.contentType);
-    if (!form.file.path.isEmpty()) {
-        // Streamed: the part reads the file while the request goes out.
-        auto* device = new QFile(form.file.path, multipart.get());
-        if (!device->open(QIODevice::ReadOnly)) {
-            throw std::runtime_error("Could not read " + form.file.fileName.toStdString() + ": " +
-                                     device->errorString().toStdString());
-        }
-        file.setBodyDevice(device);
-    } else {
-        file.setBody(form.file.bytes);
-    }
-    multipart->append(file);
-    return multipart;
 }
 
 }  // namespace
@@ -160,6 +130,81 @@ private:
     QByteArray bytes_;
     qint64 at_ = 0;
 };
+
+// A multipart form read once, as OnceBody: its fields and the file's part
+// headers, the file (streamed from disk or given), and the closing line.
+// Qt would otherwise send an upload again on a new connection when the
+// server closed the last one before answering, and a file put into a
+// room's queue would go in twice.
+class OnceForm final : public QIODevice {
+public:
+    OnceForm(const NetMultipart& form, QByteArray boundary) {
+        for (const auto& [name, value] : form.fields) {
+            head_ += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + name + "\"\r\n\r\n" +
+                     value + "\r\n";
+        }
+        head_ += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + form.file.fieldName +
+                 "\"; filename=\"" + quotedHeaderValue(form.file.fileName) +
+                 "\"\r\nContent-Type: " + form.file.contentType + "\r\n\r\n";
+        tail_ = "\r\n--" + boundary + "--\r\n";
+        if (!form.file.path.isEmpty()) {
+            file_ = std::make_unique<QFile>(form.file.path);
+            if (!file_->open(QIODevice::ReadOnly)) {
+                throw std::runtime_error("Could not read " + form.file.fileName.toStdString() + ": " +
+                                         file_->errorString().toStdString());
+            }
+            fileSize_ = file_->size();
+        } else {
+            bytes_ = form.file.bytes;
+            fileSize_ = bytes_.size();
+        }
+        open(QIODevice::ReadOnly);
+    }
+    qint64 length() const { return head_.size() + fileSize_ + tail_.size(); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return length() - at_ + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return at_ >= length() && QIODevice::atEnd(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        qint64 done = 0;
+        while (done < maxSize && at_ < length()) {
+            qint64 n = 0;
+            if (at_ < head_.size()) {
+                n = std::min(maxSize - done, head_.size() - at_);
+                std::memcpy(data + done, head_.constData() + at_, static_cast<std::size_t>(n));
+            } else if (at_ < head_.size() + fileSize_) {
+                const qint64 in = at_ - head_.size();
+                const qint64 want = std::min(maxSize - done, fileSize_ - in);
+                if (file_) {
+                    n = file_->read(data + done, want);
+                    if (n <= 0) return done > 0 ? done : -1;
+                } else {
+                    n = want;
+                    std::memcpy(data + done, bytes_.constData() + in, static_cast<std::size_t>(n));
+                }
+            } else {
+                const qint64 in = at_ - head_.size() - fileSize_;
+                n = std::min(maxSize - done, tail_.size() - in);
+                std::memcpy(data + done, tail_.constData() + in, static_cast<std::size_t>(n));
+            }
+            at_ += n;
+            done += n;
+        }
+        if (done == 0 && at_ >= length()) return -1;
+        return done;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray head_;
+    QByteArray tail_;
+    std::unique_ptr<QFile> file_;
+    QByteArray bytes_;
+    qint64 fileSize_ = 0;
+    qint64 at_ = 0;
+};
 }  // namespace
 
 QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
@@ -172,7 +217,12 @@ QCoro::Task<NetReply> QtHttpTransport::send(NetRequest request) {
 
     QNetworkReply* raw = nullptr;
     if (request.multipart) {
-        auto form = buildForm(*request.multipart);
+        const QByteArray boundary = "korvanta-" + QUuid::createUuid().toByteArray(QUuid::Id128);
+        auto form = std::make_unique<OnceForm>(*request.multipart, boundary);
+        qreq.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        qreq.setHeader(QNetworkRequest::ContentTypeHeader,
+                       QByteArray("multipart/form-data; boundary=") + boundary);
+        qreq.setHeader(QNetworkRequest::ContentLengthHeader, form->length());
         raw = manager_->sendCustomRequest(qreq, request.method, form.get());
         form.release()->setParent(raw);
     } else if (request.body && request.method != "GET" && request.method != "HEAD") {

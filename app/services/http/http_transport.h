@@ -55,6 +55,15 @@ public:
     NotDone() : UserFacingError("The connection dropped before the server got it; nothing was changed.") {}
 };
 
+// A request whose answer was lost, and the session it went out for ended
+// (signed out, someone else signed in) before what it did could be read:
+// nothing of it is read from the next session's lists or said to whoever
+// is signed in now.
+class SessionEnded : public UserFacingError {
+public:
+    SessionEnded() : UserFacingError("Signed out before the server's answer could be read.") {}
+};
+
 // The request was ended by its own caller before a reply arrived. Nobody
 // failed: the caller gave up (a deadline, a page closed) and says why itself.
 class RequestAborted : public NetworkError {

@@ -8,6 +8,16 @@ bool ApiLibraryCommands::available() const {
     return api_ && api_().has_value();
 }
 
+std::shared_ptr<LibraryCommands> ApiLibraryCommands::boundToSession() const {
+    const std::optional<LibraryApi> api = api_ ? api_() : std::nullopt;
+    if (!api) return nullptr;
+    const std::optional<SharingApi> sharing = sharing_ ? sharing_() : std::nullopt;
+    // Nothing of the app's state is patched from here: the pushes of the
+    // session that asked show what came of it.
+    return std::make_shared<ApiLibraryCommands>([api] { return api; }, nullptr, nullptr, nullptr,
+                                                [sharing] { return sharing; });
+}
+
 LibraryApi ApiLibraryCommands::client(LibraryOwner owner) const {
     auto api = api_ ? api_() : std::nullopt;
     if (!api) throw std::runtime_error("You are signed out.");

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +32,11 @@ public:
     virtual ~LibraryCommands() = default;
     // Whether anything can be asked (a client exists: signed in).
     virtual bool available() const = 0;
+    // The verbs as the user signed in now sends them: their server and
+    // credentials, kept for every later request of work that outlives the
+    // moment, whoever signs in afterwards. None while signed out. Work of
+    // the session takes these at its start, never the verbs of the moment.
+    virtual std::shared_ptr<LibraryCommands> boundToSession() const = 0;
     // The new folder's id.
     virtual QCoro::Task<std::string> createFolder(LibraryOwner owner, QString name,
                                                   std::optional<QString> parentId) = 0;
@@ -94,6 +100,7 @@ public:
           density_(density),
           sharing_(std::move(sharing)) {}
     bool available() const override;
+    std::shared_ptr<LibraryCommands> boundToSession() const override;
     QCoro::Task<std::string> createFolder(LibraryOwner owner, QString name,
                                           std::optional<QString> parentId) override;
     QCoro::Task<> updateFolder(LibraryOwner owner, QString folderId, FolderUpdate update) override;

@@ -8,9 +8,12 @@
 #include <QPointer>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <list>
 #include <optional>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace korvanta {
@@ -39,6 +42,14 @@ struct QueueUploadFile {
     std::function<QCoro::Task<QByteArray>()> read;
 };
 
+// Files dropped on a queue that a sign-out stopped before they went, kept
+// for the user and server they were dropped for.
+struct StoppedQueueDrop {
+    QString userId;
+    QString server;
+    std::vector<QueueUploadFile> files;
+};
+
 // Sends the files of one drop or pick into the room's queue, one at a time:
 // each goes right behind the previous successful one, so a failed file
 // leaves no hole. Owned by the container; runs of several drops may overlap.
@@ -46,6 +57,21 @@ class QueueUploadRun final : public QObject {
     Q_OBJECT
 public:
     using ApiSource = std::function<std::optional<LibraryApi>()>;
+
+    // A file whose answer was lost and that the queue then did not hold is
+    // sent again, this many times in all.
+    static constexpr int kSendsAtMost = 2;
+
+    // How a file whose answer was lost (the connection dropped, or the
+    // answer came after the wait for it ended) is found in the room's
+    // queue rather than said as failed: the queue's items as it left, and
+    // whether, once the session is back, a new one holds the upload of
+    // that content (its hash).
+    struct LostAnswerCheck {
+        std::function<std::set<std::string>(const QString& roomId)> itemsNow;
+        std::function<QCoro::Task<bool>(QString roomId, std::set<std::string> before, QString contentHash)>
+            arrived;
+    };
 
     explicit QueueUploadRun(ApiSource api, QObject* parent = nullptr);
 
@@ -71,19 +97,41 @@ public:
         if (reportWithoutPanel_) reportWithoutPanel_(text);
     }
 
-    // Ends every run at sign-out: the files not yet sent stay home, so none
-    // goes out with the credentials of a session that is over.
-    void cancelAll() { ++epoch_; }
+    void setLostAnswerCheck(LostAnswerCheck check) { lostAnswerCheck_ = std::move(check); }
+
+    // A sign-out ends every run: the files not yet sent stay home, so none
+    // goes out with the credentials of a session that is over, and are
+    // kept for the user and server they were dropped for. Answers how many.
+    int putAwayUnsent();
+    // A sign-in of `userId` at `server`: the files a sign-out stopped for
+    // them come back, told by `stoppedBack`, to be taken with takeBack().
+    void signedIn(const QString& userId, const QString& server);
+    // What came back for the user signed in now; empty once taken.
+    StoppedQueueDrop takeBack();
+
+Q_SIGNALS:
+    // Files a sign-out stopped are back for their user, by name.
+    void stoppedBack(const QStringList& names);
 
 private:
+    // One run under way: its files not yet tried, the first on the wire
+    // while `sending`.
+    struct Waiting {
+        QString userId;
+        QString server;
+        std::deque<QueueUploadFile> files;
+        bool sending = false;
+    };
     static QCoro::Task<> run(QPointer<QueueUploadRun> self, LibraryApi api,
                              std::vector<QueueUploadFile> files, std::optional<std::int64_t> insertAt,
                              QString roomId, QPointer<QueueUploadSink> sink, int generation);
 
     ApiSource api_;
     std::function<void(const QString&)> reportWithoutPanel_;
-    // One entry per run under way: its files not yet tried.
-    std::list<UploadQueueController::Unsent> waiting_;
+    LostAnswerCheck lostAnswerCheck_;
+    std::list<Waiting> waiting_;
+    std::vector<StoppedQueueDrop> putAway_;
+    StoppedQueueDrop back_;
     int running_ = 0;
     std::uint64_t epoch_ = 0;
 };

@@ -69,14 +69,22 @@ int UploadQueueController::enqueue(std::vector<UploadJob> jobs) {
 }
 
 void UploadQueueController::retryFailed() {
-    if (state_.failedJobs.empty() || state_.active || !state_.pending.empty()) return;
+    if (state_.active || !state_.pending.empty()) return;
+    if (state_.failedJobs.empty() && intakesBack_.empty()) return;
+    std::vector<StoppedIntake> intakes = std::move(intakesBack_);
+    intakesBack_.clear();
     UploadQueueState next = state_;
     next.pending = std::move(next.failedJobs);
     next.failedJobs.clear();
     next.failed = 0;
+    next.intakesBack.clear();
     next.lastError.reset();
     setState(std::move(next));
-    if (!running_) drain(this);
+    if (!state_.pending.empty() && !running_) drain(this);
+    // Each takes up where the sign-out stopped it, and queues its files
+    // itself.
+    for (auto& intake : intakes)
+        if (intake.resume) intake.resume();
 }
 
 void UploadQueueController::clearError() {
@@ -91,7 +99,7 @@ void UploadQueueController::reset() {
     setState(UploadQueueState{});
 }
 
-int UploadQueueController::putAwayUnsent() {
+int UploadQueueController::putAwayUnsent(int queueFiles) {
     ++generation_;
     std::vector<UploadJob> unsent;
     if (state_.active) unsent.push_back(*state_.active);
@@ -100,11 +108,40 @@ int UploadQueueController::putAwayUnsent() {
     const int count = static_cast<int>(unsent.size());
     if (count > 0) log(QStringLiteral("signed out with %1 jobs not uploaded; put away").arg(count));
     for (auto& job : unsent) putAway_.push_back(std::move(job));
+    // Back and not taken up again: away again, for the same user.
+    QStringList intakes;
+    for (auto& intake : intakesBack_) {
+        intakes << intake.name;
+        putAwayIntakes_.push_back(std::move(intake));
+    }
+    intakesBack_.clear();
+    // Still making their folders: they stop and put themselves away.
+    for (const auto& p : preparing_) intakes << p.name;
     // Whoever signs in next starts with an empty queue: not even the
     // counts of someone else's uploads.
     setState(UploadQueueState{});
-    if (count > 0) Q_EMIT putAway(count);
+    if (count > 0 || !intakes.isEmpty() || queueFiles > 0)
+        Q_EMIT putAway(count, putAwayText(count, intakes, queueFiles));
     return count;
+}
+
+bool UploadQueueController::signedInFor(const UploadTarget& target) const {
+    const std::optional<LibraryApi> api = api_ ? api_() : std::nullopt;
+    return api && !target.userId.isEmpty() && api->context().userId == target.userId &&
+           api->context().base == target.server;
+}
+
+void UploadQueueController::putAwayIntake(StoppedIntake intake) {
+    log(QStringLiteral("an intake of %1 files was stopped by a sign-out; put away").arg(intake.files));
+    // Its user signed in again before it stopped: it is back at once.
+    if (signedInFor(intake.target)) {
+        std::vector<StoppedIntake> back;
+        back.push_back(std::move(intake));
+        bringBack(std::move(back), {});
+        return;
+    }
+    putAwayIntakes_.push_back(std::move(intake));
+    Q_EMIT changed();
 }
 
 void UploadQueueController::signedIn(const QString& userId, const QString& server) {
@@ -114,24 +151,79 @@ void UploadQueueController::signedIn(const QString& userId, const QString& serve
         back.push_back(std::move(job));
         return true;
     });
-    if (back.empty()) return;
-    log(QStringLiteral("%1 jobs put away at a sign-out are back").arg(back.size()));
+    std::vector<StoppedIntake> intakes;
+    std::erase_if(putAwayIntakes_, [&](StoppedIntake& intake) {
+        if (intake.target.userId != userId || intake.target.server != server) return false;
+        intakes.push_back(std::move(intake));
+        return true;
+    });
+    bringBack(std::move(intakes), std::move(back));
+}
+
+void UploadQueueController::bringBack(std::vector<StoppedIntake> intakes, std::vector<UploadJob> back) {
+    if (back.empty() && intakes.empty()) return;
+    log(QStringLiteral("%1 jobs and %2 intakes put away at a sign-out are back")
+            .arg(back.size())
+            .arg(intakes.size()));
     UploadQueueState next = state_;
     next.failed += static_cast<int>(back.size());
     next.total += static_cast<int>(back.size());
-    next.lastError = backText(static_cast<int>(back.size()));
     for (auto& job : back) next.failedJobs.push_back(std::move(job));
+    for (auto& intake : intakes) {
+        next.intakesBack << intake.name;
+        intakesBack_.push_back(std::move(intake));
+    }
+    next.lastError = backText(static_cast<int>(next.failedJobs.size()), next.intakesBack);
     setState(std::move(next));
 }
 
-QString UploadQueueController::putAwayText(int count) {
-    return count == 1 ? QStringLiteral("1 upload did not go. It comes back when you sign in again.")
-                      : QStringLiteral("%1 uploads did not go. They come back when you sign in again.").arg(count);
+namespace {
+
+// "3 uploads", "the import of "Waltz"", "2 files dropped on a queue", as
+// one list; whether it names more than one thing.
+std::pair<QString, bool> whatDidNotGo(int uploads, const QStringList& intakes, int queueFiles) {
+    QStringList parts;
+    int things = 0;
+    if (uploads > 0) {
+        parts << (uploads == 1 ? QStringLiteral("1 upload") : QStringLiteral("%1 uploads").arg(uploads));
+        things += uploads;
+    }
+    if (intakes.size() == 1) {
+        parts << QStringLiteral("the import of \"%1\"").arg(embeddedName(intakes.front()));
+    } else if (intakes.size() > 1) {
+        parts << QStringLiteral("%1 imports").arg(intakes.size());
+    }
+    things += static_cast<int>(intakes.size());
+    if (queueFiles > 0) {
+        parts << (queueFiles == 1 ? QStringLiteral("1 file dropped on a queue")
+                                  : QStringLiteral("%1 files dropped on a queue").arg(queueFiles));
+        things += queueFiles;
+    }
+    QString text;
+    for (int i = 0; i < parts.size(); ++i) {
+        if (i > 0) text += i + 1 == parts.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+        text += parts[i];
+    }
+    return {text, things > 1};
 }
 
-QString UploadQueueController::backText(int count) {
-    return count == 1 ? QStringLiteral("1 upload did not go before you signed out.")
-                      : QStringLiteral("%1 uploads did not go before you signed out.").arg(count);
+QString sentenceStart(QString text) {
+    if (!text.isEmpty()) text[0] = text[0].toUpper();
+    return text;
+}
+
+}  // namespace
+
+QString UploadQueueController::putAwayText(int count, const QStringList& intakes, int queueFiles) {
+    const auto [what, many] = whatDidNotGo(count, intakes, queueFiles);
+    return sentenceStart(what) + (many
+                                      ? QStringLiteral(" did not go. They come back when you sign in again.")
+                                      : QStringLiteral(" did not go. It comes back when you sign in again."));
+}
+
+QString UploadQueueController::backText(int count, const QStringList& intakes) {
+    return sentenceStart(whatDidNotGo(count, intakes, 0).first) +
+           QStringLiteral(" did not go before you signed out.");
 }
 
 UploadQueueController::PreparingHold UploadQueueController::holdPreparing(QString name, UploadTarget target) {
@@ -146,7 +238,8 @@ UploadQueueController::PreparingHold UploadQueueController::holdPreparing(QStrin
 }
 
 int UploadQueueController::unfinished() const {
-    return (state_.active ? 1 : 0) + static_cast<int>(state_.pending.size() + state_.failedJobs.size());
+    return (state_.active ? 1 : 0) +
+           static_cast<int>(state_.pending.size() + state_.failedJobs.size() + intakesBack_.size());
 }
 
 std::vector<UploadQueueController::Unsent> UploadQueueController::unsent() const {
@@ -167,6 +260,8 @@ std::vector<UploadQueueController::Unsent> UploadQueueController::unsent() const
     for (const auto& job : state_.failedJobs) add(job.target, job.name);
     for (const auto& p : preparing_) add(p.target, p.name);
     for (const auto& job : putAway_) add(job.target, job.name);
+    for (const auto& intake : putAwayIntakes_) add(intake.target, intake.name);
+    for (const auto& intake : intakesBack_) add(intake.target, intake.name);
     return out;
 }
 

@@ -48,6 +48,9 @@ struct UploadQueueState {
     std::optional<UploadJob> active;
     int completed = 0;
     int failed = 0;
+    // Intakes a sign-out stopped while they made their folders, back for
+    // their user: "Retry" takes them up again.
+    QStringList intakesBack;
     int duplicates = 0;
     int total = 0;
     std::optional<QString> lastError;
@@ -88,11 +91,34 @@ public:
     // A sign-out: every job not uploaded (the one on the wire too, whose
     // answer now goes unseen, and the failed ones) is put away for the user
     // and server it was picked for, and the queue starts empty, so whoever
-    // signs in next sees none of them. Answers how many were put away.
-    int putAwayUnsent();
+    // signs in next sees none of them. Intakes still making their folders
+    // stop at their next step and put themselves away (putAwayIntake).
+    // `queueFiles`: files dropped on a queue the same sign-out put away,
+    // said in the same sentence. Answers how many jobs were put away.
+    int putAwayUnsent(int queueFiles = 0);
     // A sign-in of `userId` at `server`: what was put away for them comes
-    // back as failed jobs, told, for "Retry". Nothing goes out on its own.
+    // back as failed jobs and stopped intakes, told, for "Retry". Nothing
+    // goes out on its own.
     void signedIn(const QString& userId, const QString& server);
+
+    // Whether `target`'s user is signed in now at its server.
+    bool signedInFor(const UploadTarget& target) const;
+    // Sign-outs seen: work that outlives the moment takes the count at its
+    // start and stops at the first sign-out after it.
+    std::uint64_t signOuts() const { return generation_; }
+
+    // An intake a sign-out stopped while it made its folders: what the user
+    // calls it, how many files it holds (0: not read yet), whose it is, and
+    // how to take it up again once they are back.
+    struct StoppedIntake {
+        QString name;
+        int files = 0;
+        UploadTarget target;
+        std::function<void()> resume;
+    };
+    // Kept for its user and server until they sign in there again (at once
+    // when they already have).
+    void putAwayIntake(StoppedIntake intake);
 
     // A drop or an import whose files are still on their way here (its
     // folders being made): counted as long as the hold lives.
@@ -113,14 +139,16 @@ public:
     std::vector<Unsent> unsent() const;
 
     static constexpr const char* kNoConnection = "No active library connection — sign in and try again.";
-    // Said at the sign-out itself.
-    static QString putAwayText(int count);
+    // Said at the sign-out itself: uploads, intakes by name, files dropped
+    // on a queue.
+    static QString putAwayText(int count, const QStringList& intakes = {}, int queueFiles = 0);
     // The chip's error once they are back.
-    static QString backText(int count);
+    static QString backText(int count, const QStringList& intakes = {});
 
 Q_SIGNALS:
-    // A sign-out put that many away: said to the user signing out.
-    void putAway(int count);
+    // A sign-out put that many jobs away, and `text` says all it put away:
+    // said to the user signing out.
+    void putAway(int count, const QString& text);
 
 private:
     static QCoro::Task<> drain(QPointer<UploadQueueController> self);
@@ -140,6 +168,10 @@ private:
     std::uint64_t nextPreparing_ = 0;
     // Put away by sign-outs until their user signs in again.
     std::vector<UploadJob> putAway_;
+    std::vector<StoppedIntake> putAwayIntakes_;
+    // Back for the user signed in, until "Retry".
+    std::vector<StoppedIntake> intakesBack_;
+    void bringBack(std::vector<StoppedIntake> intakes, std::vector<UploadJob> jobs);
     // Bumped by putAwayUnsent(): a drain that resumes after it leaves the state
     // it finds alone.
     std::uint64_t generation_ = 0;
