@@ -7,6 +7,8 @@
 #include "screens/library/library_playlist_panes.h"
 #include "screens/library/library_screen_controller.h"
 #include "screens/practice/practice_screen_model.h"
+#include "screens/practice/heat_editor_model.h"
+#include "screens/practice/heat_ref_settings_model.h"
 #include "screens/practice/practice_view_models.h"
 #include "screens/practice/round_defaults_dialogs.h"
 #include "screens/practice/round_editor_model.h"
@@ -117,6 +119,22 @@ protected:
         return QString::fromStdString(bea->app->socials().value().front().id);
     }
 
+    // A heat of Bea's holding one round: "<heat id>/rounds/<its reference's id>".
+    QString madeHeatRef() {
+        const QString round = madeRound();
+        if (round.isEmpty()) return {};
+        RoomScope& scope = *factory->roomScope();
+        scope.practice()->heats()->submitPrompt(QStringLiteral("create"), QString(), QStringLiteral("Early heat"));
+        if (!waitUntil([&] { return !bea->app->heats().value().empty(); })) return {};
+        const QString heat = QString::fromStdString(bea->app->heats().value().front().id);
+        auto* editor = practiceViews(scope)->heatEditor(heat, &scope);
+        if (!waitUntil([&] { return editor->exists(); })) return {};
+        editor->addRound(round);
+        if (!waitUntil([&] { return !bea->app->heats().value().front().rounds.empty(); })) return {};
+        return heat + QStringLiteral("/rounds/") +
+               QString::fromStdString(bea->app->heats().value().front().rounds.front().id);
+    }
+
     // A folder of Bea's.
     QString madeFolder() {
         RoomScope& scope = *factory->roomScope();
@@ -204,6 +222,17 @@ const std::vector<Verb>& verbs() {
              return true;
          },
          "Couldn't export your data: " + kWhy},
+        // A heat's round settings saved as the room goes.
+        {"heatRefSettingsSave", "PATCH", "/api/heats/<heatref>",
+         [](RoomScope& s, const QString& heatRef) {
+             auto* views = practiceViews(s);
+             const QStringList ids = heatRef.split(QStringLiteral("/rounds/"));
+             return views && ids.size() == 2 && acted(views->heatRefSettings(ids[0], ids[1], &s), [](auto& dialog) {
+                        dialog.setCustomSpacer(true);
+                        dialog.save();
+                    });
+         },
+         "Update failed: " + kWhy},
         // A slot or a dance added from an editor of the room's practice page.
         {"addRoundSlot", "POST", "/api/rounds/<round>/slots",
          [](RoomScope& s, const QString& round) {
@@ -268,6 +297,10 @@ TEST_P(LateAnswer, TheFailureIsSaidOnceWhereTheUserIsNow) {
         made = madeSocial();
         ASSERT_FALSE(made.isEmpty());
         path.replace(QStringLiteral("<social>"), made);
+    } else if (path.contains(QStringLiteral("<heatref>"))) {
+        made = madeHeatRef();
+        ASSERT_FALSE(made.isEmpty());
+        path.replace(QStringLiteral("<heatref>"), made);
     } else if (path.contains(QStringLiteral("<folder>"))) {
         made = madeFolder();
         ASSERT_FALSE(made.isEmpty());

@@ -8,7 +8,7 @@ std::optional<QString> committedName(const QString& typed, const QString& curren
     return trimmed;
 }
 
-QString startFailureText(const std::exception_ptr& failure, const QString& failurePrefix) {
+QString requestFailureText(const std::exception_ptr& failure, const QString& failurePrefix) {
     try {
         std::rethrow_exception(failure);
     } catch (const AnswerLost&) {

@@ -71,9 +71,10 @@ struct StartOutcome {
     std::function<bool(Owner&, const std::exception_ptr&)> inPlace = {};
 };
 
-// What is said of a start that failed: a lost answer no list of the
-// session could settle is not said as the start's failure.
-QString startFailureText(const std::exception_ptr& failure, const QString& failurePrefix);
+// What is said of an editor's request that failed, after `failurePrefix`:
+// a lost answer no list of the session could settle is not said as its
+// failure.
+QString requestFailureText(const std::exception_ptr& failure, const QString& failurePrefix);
 
 // A start in the room, the one shape of a round's, a heat's and a
 // social's: `busy(owner, on)` brackets the request while `owner` lives.
@@ -101,7 +102,7 @@ QCoro::Task<> runStart(QPointer<Owner> owner, PracticeCommands& commands, QCoro:
         co_return;
     }
     if (owner && outcome.inPlace && outcome.inPlace(*owner, failure)) co_return;
-    sayer->showSnack(startFailureText(failure, outcome.failurePrefix), AppToast::error);
+    sayer->showSnack(requestFailureText(failure, outcome.failurePrefix), AppToast::error);
 }
 
 }  // namespace korvanta::practice
