@@ -373,7 +373,10 @@ account::ShareSettingsViewModel* ViewModelFactory::shareSettings(QObject* owner)
     return new account::ShareSettingsViewModel(
         {{&apis.sharing, [&apis] { return apis.sharing.value().has_value(); }},
          {&room, [&room] { return room.value(); }},
-         {&library, [&library] { return library.value(); }}},
+         {&library, [&library] { return library.value(); }},
+         [snacks = snackBars_](const QString& text) {
+             if (snacks) snacks->show(text, AppToast::error);
+         }},
         accountCommands_, owner);
 }
 

@@ -2,6 +2,7 @@
 #include "composition/view_model_factory.h"
 #include "rest_script.h"
 #include "screens/account/profile_view_model.h"
+#include "screens/account/share_settings_view_model.h"
 #include "screens/library/library_dialog_host.h"
 #include "screens/library/library_menu_dialogs.h"
 #include "screens/library/library_playlist_panes.h"
@@ -222,6 +223,17 @@ const std::vector<Verb>& verbs() {
              return true;
          },
          "Couldn't export your data: " + kWhy},
+        // The room's sharing changed on the account page as the room goes.
+        {"roomSharingChange", "PATCH", "/api/rooms/<room>/library-share-settings/override",
+         [](RoomScope& s, const QString&) {
+             auto* factory = qobject_cast<ViewModelFactory*>(s.parent());
+             if (!factory) return false;
+             auto* page = factory->shareSettings(&s);
+             if (!waitUntil([&] { return page->roomSection() && !page->roomSection()->loading(); })) return false;
+             page->roomSection()->setMode(1);
+             return true;
+         },
+         "Sharing was not saved: " + kWhy},
         // A heat's round settings saved as the room goes.
         {"heatRefSettingsSave", "PATCH", "/api/heats/<heatref>",
          [](RoomScope& s, const QString& heatRef) {
@@ -297,6 +309,8 @@ TEST_P(LateAnswer, TheFailureIsSaidOnceWhereTheUserIsNow) {
         made = madeSocial();
         ASSERT_FALSE(made.isEmpty());
         path.replace(QStringLiteral("<social>"), made);
+    } else if (path.contains(QStringLiteral("<room>"))) {
+        path.replace(QStringLiteral("<room>"), QString::fromStdString(roomId));
     } else if (path.contains(QStringLiteral("<heatref>"))) {
         made = madeHeatRef();
         ASSERT_FALSE(made.isEmpty());
