@@ -246,6 +246,9 @@ LinkedAccountsViewModel* ViewModelFactory::linkedAccounts(QObject* owner) {
              return apple.state().finished() ? apple.state().value : std::nullopt;
          }},
         {&apis.library, [&apis] { return apis.library.value().has_value(); }},
+        [snacks = snackBars_](const QString& text) {
+            if (snacks) snacks->show(text, AppToast::error);
+        },
     };
     auto* model = new LinkedAccountsViewModel(std::move(inputs), homeCommands_, routes_, owner);
     model->setDialogs(dialogs_);

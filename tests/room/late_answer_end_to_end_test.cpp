@@ -3,6 +3,7 @@
 #include "rest_script.h"
 #include "screens/account/profile_view_model.h"
 #include "screens/account/share_settings_view_model.h"
+#include "screens/home/linked_accounts_view_model.h"
 #include "screens/library/library_dialog_host.h"
 #include "screens/library/library_menu_dialogs.h"
 #include "screens/library/library_playlist_panes.h"
@@ -234,6 +235,17 @@ const std::vector<Verb>& verbs() {
              return true;
          },
          "Sharing was not saved: " + kWhy},
+        // A linked account unlinked from a page of the room as the room goes.
+        {"unlinkSpotify", "DELETE", "/api/auth/spotify",
+         [](RoomScope& s, const QString&) {
+             auto* factory = qobject_cast<ViewModelFactory*>(s.parent());
+             if (!factory) return false;
+             auto* accounts = factory->linkedAccounts(&s);
+             accounts->askUnlink(QStringLiteral("spotify"));
+             accounts->confirmUnlink();
+             return true;
+         },
+         "Unlink failed: " + kWhy},
         // A heat's round settings saved as the room goes.
         {"heatRefSettingsSave", "PATCH", "/api/heats/<heatref>",
          [](RoomScope& s, const QString& heatRef) {
