@@ -338,7 +338,10 @@ account::AiCommandViewModel* ViewModelFactory::aiCommand(QObject* owner) {
         makeRecorder_ ? makeRecorder_() : std::make_shared<QtVoiceRecorder>();
     return new account::AiCommandViewModel(
         {{&room, [&room] { return room.value(); }},
-         {&apis.voice, [&apis] { return apis.voice.value().has_value(); }}},
+         {&apis.voice, [&apis] { return apis.voice.value().has_value(); }},
+         [snacks = snackBars_](const QString& text) {
+             if (snacks) snacks->show(text, AppToast::error);
+         }},
         accountCommands_, {std::move(recorder), c.clock()}, routes_, owner);
 }
 
