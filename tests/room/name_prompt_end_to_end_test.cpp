@@ -6,7 +6,9 @@
 #include "screens/practice/practice_screen_model.h"
 #include "screens/playlists/playlist_detail_model.h"
 #include "screens/practice/practice_view_models.h"
+#include "screens/practice/heat_editor_model.h"
 #include "screens/practice/round_editor_model.h"
+#include "screens/practice/social_editor_model.h"
 #include "screens/practice/template_list_controller.h"
 #include "services/library/viewed_library.h"
 #include "state/room_notifier.h"
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -232,6 +235,11 @@ INSTANTIATE_TEST_SUITE_P(EachNameAndRoomEnd, NamePromptOutlivesRoom,
                                                               RoomEnd::rejoinRefused)),
                          namePromptCaseName);
 
+template <class T>
+bool named(const std::vector<T>& list, const std::string& name) {
+    return std::any_of(list.begin(), list.end(), [&](const T& t) { return t.name == name; });
+}
+
 // A title typed in place on a page of the room (not in a prompt): the page
 // goes with the room, its text does not.
 struct InPlaceTitle {
@@ -259,6 +267,39 @@ const std::vector<InPlaceTitle>& inPlaceTitles() {
          },
          QStringLiteral("Rename round"),
          [](NamePromptOutlivesRoom& t) { return t.hasRound("Typed in place") && !t.hasRound("Early round"); }},
+        {"HeatEditorTitle",
+         [](NamePromptOutlivesRoom& t, QString& path) -> QObject* {
+             t.factory->roomScope()->practice()->heats()->submitPrompt("create", {}, QStringLiteral("Early heat"));
+             if (!waitUntil([&] { return named(t.bea->app->heats().value(), "Early heat"); })) return nullptr;
+             const QString id = QString::fromStdString(t.bea->app->heats().value().front().id);
+             path = QStringLiteral("/api/heats/") + id;
+             auto* editor = t.factory->practice()->heatEditor(id, t.factory->roomScope());
+             if (!waitUntil([&] { return editor->exists(); })) return nullptr;
+             editor->typeTitle(QStringLiteral("Typed in place"));
+             return editor;
+         },
+         QStringLiteral("Rename heat"),
+         [](NamePromptOutlivesRoom& t) {
+             return named(t.bea->app->heats().value(), "Typed in place") &&
+                    !named(t.bea->app->heats().value(), "Early heat");
+         }},
+        {"SocialEditorTitle",
+         [](NamePromptOutlivesRoom& t, QString& path) -> QObject* {
+             t.factory->roomScope()->practice()->socials()->submitPrompt("create", {},
+                                                                        QStringLiteral("Early social"));
+             if (!waitUntil([&] { return named(t.bea->app->socials().value(), "Early social"); })) return nullptr;
+             const QString id = QString::fromStdString(t.bea->app->socials().value().front().id);
+             path = QStringLiteral("/api/socials/") + id;
+             auto* editor = t.factory->practice()->socialEditor(id, t.factory->roomScope());
+             if (!waitUntil([&] { return editor->exists(); })) return nullptr;
+             editor->typeTitle(QStringLiteral("Typed in place"));
+             return editor;
+         },
+         QStringLiteral("Rename social"),
+         [](NamePromptOutlivesRoom& t) {
+             return named(t.bea->app->socials().value(), "Typed in place") &&
+                    !named(t.bea->app->socials().value(), "Early social");
+         }},
         {"PlaylistTitle",
          [](NamePromptOutlivesRoom& t, QString& path) -> QObject* {
              t.factory->roomScope()->library()->playlistPanes()->newPlaylist();

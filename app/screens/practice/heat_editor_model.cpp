@@ -263,6 +263,7 @@ void HeatEditorModel::setBusy(bool busy) {
 }
 
 void HeatEditorModel::rename(const QString& name) {
+    titleDraft_.settled();
     const auto committed = committedName(name, this->name());
     if (!commands_.signedIn() || !heat_ || !committed) return;
     runSimple(QPointer<HeatEditorModel>(this), commands_.renameHeat(heatId_, *committed),

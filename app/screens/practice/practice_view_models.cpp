@@ -198,13 +198,21 @@ RoundEditorModel* PracticeViewModels::roundEditor(const QString& roundId, QObjec
 
 HeatEditorModel* PracticeViewModels::heatEditor(const QString& heatId, QObject* owner) {
     HeatEditorInputs editorInputs{inputs_.templates.heats, inputs_.templates.rounds, inputs_.roomId};
-    return new HeatEditorModel(heatId, std::move(editorInputs), commands_, clock_, owner);
+    auto* editor = new HeatEditorModel(heatId, std::move(editorInputs), commands_, clock_, owner);
+    editor->keepTitleDraftWith([self = QPointer<PracticeViewModels>(this), heatId](const QString& typed) {
+        if (self) self->offerTitleDraft(TemplateKind::heats, heatId, typed);
+    });
+    return editor;
 }
 
 SocialEditorModel* PracticeViewModels::socialEditor(const QString& socialId, QObject* owner) {
     SocialEditorInputs editorInputs{inputs_.templates.socials, inputs_.library, inputs_.playlists,
                                     inputs_.roomId, inputs_.activeSocial};
-    return new SocialEditorModel(socialId, std::move(editorInputs), commands_, owner);
+    auto* editor = new SocialEditorModel(socialId, std::move(editorInputs), commands_, owner);
+    editor->keepTitleDraftWith([self = QPointer<PracticeViewModels>(this), socialId](const QString& typed) {
+        if (self) self->offerTitleDraft(TemplateKind::socials, socialId, typed);
+    });
+    return editor;
 }
 
 std::optional<protocol::SocialTemplate> PracticeViewModels::socialNamed(const QString& socialId) const {

@@ -274,6 +274,7 @@ const protocol::SocialSlot* SocialEditorModel::dance(const QString& slotId) cons
 }
 
 void SocialEditorModel::rename(const QString& name) {
+    titleDraft_.settled();
     const auto committed = committedName(name, this->name());
     if (!commands_.signedIn() || !social_ || !committed) return;
     SocialPatch patch;
