@@ -14,6 +14,8 @@
 
 #include <QCoroSignal>
 #include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 #include <QUrlQuery>
 
@@ -198,25 +200,85 @@ LostAnswerRule addTo(const char* path, ListNotifier<T>& (*pick)(const LostAnswer
             }};
 }
 
-// Played into the room: the room's queue holds what it appended.
-LostAnswerRule playIn(const char* path, std::string (*answer)(std::int64_t appended)) {
+// What a play appended to the room's queue, and the room as it stands.
+struct Played {
+    const protocol::Room& room;
+    std::vector<const protocol::QueueItem*> appended;
+    const Ids& before;
+};
+
+// The server's answer to a play, as its client reads it; nothing when the
+// room shows it was not done.
+using PlayAnswer = std::optional<QJsonObject> (*)(const Played& played, const std::string& templateId);
+
+QString firstOf(const std::vector<const protocol::QueueItem*>& items,
+                std::optional<std::string> protocol::QueueItem::*field) {
+    for (const auto* item : items)
+        if (item->*field) return QString::fromStdString(*(item->*field));
+    return {};
+}
+
+std::string activeSocialKey(const std::string& instanceId) {
+    return "active social " + instanceId;
+}
+
+// Played into the room: the room's queue holds what it appended (and a
+// social started is the room's running one).
+LostAnswerRule playIn(const char* path, PlayAnswer answer) {
     return {"POST", QRegularExpression(QString::fromLatin1(path)),
             [](const LostAnswers::Lists& l) -> Notifier* { return &l.room; },
             [](const LostAnswers::Lists& l, const QStringList&, const Body& body) {
                 const auto* queue = queueOf(l.room, body.roomId);
-                return queue ? idsOf(*queue) : Ids{};
+                if (!queue) return Ids{};
+                Ids ids = idsOf(*queue);
+                if (const auto& social = l.room.value()->activeSocial)
+                    ids.insert(activeSocialKey(social->instanceId));
+                return ids;
             },
             [](const LostAnswers::Lists& l, const Body& body) { return queueOf(l.room, body.roomId) != nullptr; },
-            [answer](const LostAnswers::Lists& l, const QStringList&, const Body& body,
+            [answer](const LostAnswers::Lists& l, const QStringList& ids, const Body& body,
                      const Ids& before) -> std::optional<NetReply> {
                 const auto* queue = queueOf(l.room, body.roomId);
                 if (!queue) return std::nullopt;
-                std::int64_t appended = 0;
+                Played played{*l.room.value(), {}, before};
                 for (const auto& item : *queue)
-                    if (!before.count(item.id)) ++appended;
-                if (appended == 0) return std::nullopt;
-                return replyWith(200, answer(appended));
+                    if (!before.count(item.id)) played.appended.push_back(&item);
+                const auto json = answer(played, idAt(ids, 1));
+                if (!json) return std::nullopt;
+                return replyWith(200, QJsonDocument(*json).toJson(QJsonDocument::Compact).toStdString());
             }};
+}
+
+std::optional<QJsonObject> appendedOnly(const Played& played) {
+    if (played.appended.empty()) return std::nullopt;
+    return QJsonObject{{QStringLiteral("appended"), static_cast<qint64>(played.appended.size())}};
+}
+
+std::optional<QJsonObject> roundPlayed(const Played& played, const std::string&) {
+    auto json = appendedOnly(played);
+    if (json) json->insert(QStringLiteral("roundInstanceId"), firstOf(played.appended, &protocol::QueueItem::roundInstanceId));
+    return json;
+}
+
+// What a heat skipped is not in the room: said as if it skipped nothing.
+std::optional<QJsonObject> heatPlayed(const Played& played, const std::string&) {
+    auto json = appendedOnly(played);
+    if (json) json->insert(QStringLiteral("heatInstanceId"), firstOf(played.appended, &protocol::QueueItem::heatInstanceId));
+    return json;
+}
+
+std::optional<QJsonObject> socialStarted(const Played& played, const std::string& socialId) {
+    const auto& social = played.room.activeSocial;
+    if (!social || social->templateId != socialId || played.before.count(activeSocialKey(social->instanceId)))
+        return std::nullopt;
+    return QJsonObject{{QStringLiteral("socialInstanceId"), QString::fromStdString(social->instanceId)},
+                       {QStringLiteral("appended"), static_cast<qint64>(played.appended.size())}};
+}
+
+std::optional<QJsonObject> playlistPlayed(const Played& played, const std::string&) {
+    auto json = appendedOnly(played);
+    if (json) json->insert(QStringLiteral("skipped"), 0);
+    return json;
 }
 
 ListNotifier<protocol::RoundTemplate>& roundsOf(const LostAnswers::Lists& l) { return l.rounds; }
@@ -256,10 +318,10 @@ const std::vector<LostAnswerRule>& lostAnswerRules() {
              }
              return std::nullopt;
          }},
-        playIn("^/api/rounds/([^/]+)/play$",
-               [](std::int64_t n) { return "{\"appended\":" + std::to_string(n) + "}"; }),
-        playIn("^/api/playlists/([^/]+)/play$",
-               [](std::int64_t n) { return "{\"appended\":" + std::to_string(n) + ",\"skipped\":0}"; }),
+        playIn("^/api/rounds/([^/]+)/play$", roundPlayed),
+        playIn("^/api/heats/([^/]+)/play$", heatPlayed),
+        playIn("^/api/socials/([^/]+)/play$", socialStarted),
+        playIn("^/api/playlists/([^/]+)/play$", playlistPlayed),
     };
     return rules;
 }

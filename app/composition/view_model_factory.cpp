@@ -246,6 +246,9 @@ LinkedAccountsViewModel* ViewModelFactory::linkedAccounts(QObject* owner) {
              return apple.state().finished() ? apple.state().value : std::nullopt;
          }},
         {&apis.library, [&apis] { return apis.library.value().has_value(); }},
+        [snacks = snackBars_](const QString& text) {
+            if (snacks) snacks->show(text, AppToast::error);
+        },
     };
     auto* model = new LinkedAccountsViewModel(std::move(inputs), homeCommands_, routes_, owner);
     model->setDialogs(dialogs_);
@@ -335,7 +338,10 @@ account::AiCommandViewModel* ViewModelFactory::aiCommand(QObject* owner) {
         makeRecorder_ ? makeRecorder_() : std::make_shared<QtVoiceRecorder>();
     return new account::AiCommandViewModel(
         {{&room, [&room] { return room.value(); }},
-         {&apis.voice, [&apis] { return apis.voice.value().has_value(); }}},
+         {&apis.voice, [&apis] { return apis.voice.value().has_value(); }},
+         [snacks = snackBars_](const QString& text) {
+             if (snacks) snacks->show(text, AppToast::error);
+         }},
         accountCommands_, {std::move(recorder), c.clock()}, routes_, owner);
 }
 
@@ -373,7 +379,10 @@ account::ShareSettingsViewModel* ViewModelFactory::shareSettings(QObject* owner)
     return new account::ShareSettingsViewModel(
         {{&apis.sharing, [&apis] { return apis.sharing.value().has_value(); }},
          {&room, [&room] { return room.value(); }},
-         {&library, [&library] { return library.value(); }}},
+         {&library, [&library] { return library.value(); }},
+         [snacks = snackBars_](const QString& text) {
+             if (snacks) snacks->show(text, AppToast::error);
+         }},
         accountCommands_, owner);
 }
 

@@ -17,6 +17,10 @@ Item {
     readonly property bool editing: edit.editing
 
     signal renamed(string name)
+    // The text as it is typed; "" once committed or cancelled. The owner
+    // keeps it, so a page that goes under the typing (its room ended) can
+    // offer it again.
+    signal drafted(string text)
 
     implicitWidth: resting.implicitWidth
     implicitHeight: Math.max(resting.implicitHeight, field.implicitHeight)
@@ -52,6 +56,7 @@ Item {
     // The hidden field must not keep the keyboard, or Esc would stay its.
     function leave() {
         edit.editing = false
+        title.drafted("")
         if (field.activeFocus) key.forceActiveFocus(edit.byKeys ? Qt.TabFocusReason : Qt.OtherFocusReason)
     }
 
@@ -139,6 +144,7 @@ Item {
             color: field.activeFocus ? Theme.accent : Theme.outline
         }
         onAccepted: title.commit()
+        onTextEdited: if (edit.editing) title.drafted(field.text)
         Keys.onEscapePressed: (event) => {
             event.accepted = true
             title.cancel()

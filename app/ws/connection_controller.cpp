@@ -444,13 +444,37 @@ void ConnectionController::forgetRoom() {
     setLastRoomId(std::nullopt);
 }
 
+void ConnectionController::leftRoom(std::string roomId, std::string leaveRequestId) {
+    leftRoom_ = LeftRoom{std::move(roomId), std::move(leaveRequestId)};
+}
+
+void ConnectionController::joiningRoom(const std::string& roomId) {
+    if (leftRoom_ && leftRoom_->roomId == roomId) leftRoom_.reset();
+}
+
 // --- dispatch ------------------------------------------------------------
 
 void ConnectionController::onMessage(protocol::ServerToClientMessage&& message) {
     using namespace protocol;
     if (const auto* welcome = message.as<Welcome>()) return onWelcome(*welcome);
+    if (leftRoom_) {
+        // The server's answer to the leave comes after every state it sent
+        // before taking it; what it sends of that room from then on is news.
+        const auto* ack = message.as<Ack>();
+        const auto* error = message.as<ErrorMsg>();
+        if ((ack && ack->id == leftRoom_->requestId) || (error && error->id == leftRoom_->requestId))
+            leftRoom_.reset();
+    }
     if (const auto* error = message.as<ErrorMsg>()) return onError(*error);
     if (const auto* exit = message.as<RoomExit>()) return onRoomExit(*exit);
+    if (leftRoom_) {
+        const auto* stale = message.as<RoomState>();
+        const auto* playback = message.as<RoomPlaybackState>();
+        if ((stale && stale->room.id == leftRoom_->roomId) || (playback && playback->roomId == leftRoom_->roomId)) {
+            qCDebug(lcSession).noquote() << "[session] dropped a state of the room just left";
+            return;
+        }
+    }
     if (const auto* roomState = message.as<RoomState>()) {
         // The room is back: a rejoin waits for nothing more.
         pendingJoinRequestId_.reset();
@@ -472,6 +496,8 @@ void ConnectionController::onMessage(protocol::ServerToClientMessage&& message) 
 void ConnectionController::onWelcome(const protocol::Welcome& welcome) {
     opening_ = false;
     welcomed_ = true;
+    // A new connection: the server counts it in no room.
+    leftRoom_.reset();
     attempt_ = 0;
     ConnectionState state = state_;
     state.status = ConnectionState::Status::ready;

@@ -115,6 +115,15 @@ public:
     // The user left or closed the room: the room remembered for the next
     // start and the one waiting to be rejoined after a drop are forgotten.
     void forgetRoom();
+    // The user left `roomId` with the request `leaveRequestId`: a state of
+    // that room the server sent before it took the leave (on a slow link,
+    // seconds of them may still be on their way) would put the device back
+    // in a room the server no longer counts it in. Such states are dropped
+    // until the server answers the leave, the user joins that room again or
+    // a new connection starts.
+    void leftRoom(std::string roomId, std::string leaveRequestId);
+    // The user asked to join `roomId`: its states are the room again.
+    void joiningRoom(const std::string& roomId);
 
     // Reconnect delays, indexed by the count of reconnects so far.
     static constexpr std::int64_t kReconnectDelaysMs[] = {1000, 2000, 5000, 10000, 20000, 30000};
@@ -172,6 +181,12 @@ private:
         QString text;
     };
     std::optional<EndedRoomNotice> endedRoomNotice_;
+    // The room just left and the leave not yet answered (leftRoom).
+    struct LeftRoom {
+        std::string roomId;
+        std::string requestId;
+    };
+    std::optional<LeftRoom> leftRoom_;
     // The refusal of a message over the app's limit, said where the device
     // lands: carried over the reconnect it caused (which starts by clearing
     // the last attempt's notice), so it stays in the room it rejoins or the

@@ -19,12 +19,15 @@ bool SessionRoomCommands::createRoom(const std::string& name) {
 }
 
 bool SessionRoomCommands::joinRoom(const std::string& roomId) {
+    session_.joiningRoom(roomId);
     return session_.send(JoinRoom(roomId));
 }
 
 bool SessionRoomCommands::leaveRoom() {
     session_.forgetRoom();
-    const bool sent = session_.send(LeaveRoom());
+    const LeaveRoom leave;
+    const bool sent = session_.send(leave);
+    if (sent && room_.value()) session_.leftRoom(room_.value()->id, leave.id);
     room_.clear();
     roomPlayback_.clear();
     return sent;

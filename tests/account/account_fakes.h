@@ -48,8 +48,11 @@ public:
     void previousTrack() override { player.push_back("prev"); }
     QCoro::Task<> setSpeed(double speed) override {
         player.push_back("setSpeed " + QString::number(speed).toStdString());
+        if (held) {
+            auto waiting = held;
+            co_await *waiting;
+        }
         if (speedRefusal) throw *speedRefusal;
-        co_return;
     }
     void commitSpeed(double speed) override {
         player.push_back("commitSpeed " + QString::number(speed).toStdString());

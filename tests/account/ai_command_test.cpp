@@ -271,6 +271,29 @@ TEST_F(AiCommandTest, ARefusedStepOfAPlanIsWordedForTheUser) {
     EXPECT_EQ(vm->errorText(), "Something went wrong on the server. Please try again.");
 }
 
+// The dialog closed (or went with its room) while a step of the plan was
+// out: why the plan stopped is said once where the user is.
+TEST_F(AiCommandTest, APlanRefusedAfterItsDialogWentIsSaidOnTheSession) {
+    enterRoom(true);
+    voice.speedRefusal = ApiException("POST speed", 500, R"({"error":"db down"})");
+    voice.interpretation.plan.suggestedActionName = "set_speed";
+    voice.interpretation.plan.suggestedParameters = R"({"speed":"110%"})";
+    QStringList said;
+    auto vm = std::make_unique<AiCommandViewModel>(
+        AiCommandViewModel::Inputs{{&rooms, [this] { return rooms.value(); }},
+                                   signedIn.watched(),
+                                   [&said](const QString& text) { said << text; }},
+        voice, AiCommandViewModel::Devices{recorder, clock, dir.path()}, nullptr);
+    vm->opened();
+    vm->setTranscript("faster");
+    vm->submit();
+    voice.held = Completion<bool>::create();
+    vm->runPlan();
+    vm.reset();
+    voice.held->complete(true);
+    EXPECT_EQ(said, QStringList{"Something went wrong on the server. Please try again."});
+}
+
 TEST_F(AiCommandTest, PlanInTheLobbyAsksToJoin) {
     auto vm = make();
     QSignalSpy closed(vm.get(), &DialogRoute::closeRequested);

@@ -2,11 +2,15 @@
 #include "composition/view_model_factory.h"
 #include "rest_script.h"
 #include "screens/account/profile_view_model.h"
+#include "screens/account/share_settings_view_model.h"
+#include "screens/home/linked_accounts_view_model.h"
 #include "screens/library/library_dialog_host.h"
 #include "screens/library/library_menu_dialogs.h"
 #include "screens/library/library_playlist_panes.h"
 #include "screens/library/library_screen_controller.h"
 #include "screens/practice/practice_screen_model.h"
+#include "screens/practice/heat_editor_model.h"
+#include "screens/practice/heat_ref_settings_model.h"
 #include "screens/practice/practice_view_models.h"
 #include "screens/practice/round_defaults_dialogs.h"
 #include "screens/practice/round_editor_model.h"
@@ -117,6 +121,22 @@ protected:
         return QString::fromStdString(bea->app->socials().value().front().id);
     }
 
+    // A heat of Bea's holding one round: "<heat id>/rounds/<its reference's id>".
+    QString madeHeatRef() {
+        const QString round = madeRound();
+        if (round.isEmpty()) return {};
+        RoomScope& scope = *factory->roomScope();
+        scope.practice()->heats()->submitPrompt(QStringLiteral("create"), QString(), QStringLiteral("Early heat"));
+        if (!waitUntil([&] { return !bea->app->heats().value().empty(); })) return {};
+        const QString heat = QString::fromStdString(bea->app->heats().value().front().id);
+        auto* editor = practiceViews(scope)->heatEditor(heat, &scope);
+        if (!waitUntil([&] { return editor->exists(); })) return {};
+        editor->addRound(round);
+        if (!waitUntil([&] { return !bea->app->heats().value().front().rounds.empty(); })) return {};
+        return heat + QStringLiteral("/rounds/") +
+               QString::fromStdString(bea->app->heats().value().front().rounds.front().id);
+    }
+
     // A folder of Bea's.
     QString madeFolder() {
         RoomScope& scope = *factory->roomScope();
@@ -204,6 +224,39 @@ const std::vector<Verb>& verbs() {
              return true;
          },
          "Couldn't export your data: " + kWhy},
+        // The room's sharing changed on the account page as the room goes.
+        {"roomSharingChange", "PATCH", "/api/rooms/<room>/library-share-settings/override",
+         [](RoomScope& s, const QString&) {
+             auto* factory = qobject_cast<ViewModelFactory*>(s.parent());
+             if (!factory) return false;
+             auto* page = factory->shareSettings(&s);
+             if (!waitUntil([&] { return page->roomSection() && !page->roomSection()->loading(); })) return false;
+             page->roomSection()->setMode(1);
+             return true;
+         },
+         "Sharing was not saved: " + kWhy},
+        // A linked account unlinked from a page of the room as the room goes.
+        {"unlinkSpotify", "DELETE", "/api/auth/spotify",
+         [](RoomScope& s, const QString&) {
+             auto* factory = qobject_cast<ViewModelFactory*>(s.parent());
+             if (!factory) return false;
+             auto* accounts = factory->linkedAccounts(&s);
+             accounts->askUnlink(QStringLiteral("spotify"));
+             accounts->confirmUnlink();
+             return true;
+         },
+         "Unlink failed: " + kWhy},
+        // A heat's round settings saved as the room goes.
+        {"heatRefSettingsSave", "PATCH", "/api/heats/<heatref>",
+         [](RoomScope& s, const QString& heatRef) {
+             auto* views = practiceViews(s);
+             const QStringList ids = heatRef.split(QStringLiteral("/rounds/"));
+             return views && ids.size() == 2 && acted(views->heatRefSettings(ids[0], ids[1], &s), [](auto& dialog) {
+                        dialog.setCustomSpacer(true);
+                        dialog.save();
+                    });
+         },
+         "Update failed: " + kWhy},
         // A slot or a dance added from an editor of the room's practice page.
         {"addRoundSlot", "POST", "/api/rounds/<round>/slots",
          [](RoomScope& s, const QString& round) {
@@ -268,6 +321,12 @@ TEST_P(LateAnswer, TheFailureIsSaidOnceWhereTheUserIsNow) {
         made = madeSocial();
         ASSERT_FALSE(made.isEmpty());
         path.replace(QStringLiteral("<social>"), made);
+    } else if (path.contains(QStringLiteral("<room>"))) {
+        path.replace(QStringLiteral("<room>"), QString::fromStdString(roomId));
+    } else if (path.contains(QStringLiteral("<heatref>"))) {
+        made = madeHeatRef();
+        ASSERT_FALSE(made.isEmpty());
+        path.replace(QStringLiteral("<heatref>"), made);
     } else if (path.contains(QStringLiteral("<folder>"))) {
         made = madeFolder();
         ASSERT_FALSE(made.isEmpty());

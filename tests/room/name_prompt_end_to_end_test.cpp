@@ -4,7 +4,11 @@
 #include "screens/library/library_screen_controller.h"
 #include "screens/playlists/playlist_view_models.h"
 #include "screens/practice/practice_screen_model.h"
+#include "screens/playlists/playlist_detail_model.h"
 #include "screens/practice/practice_view_models.h"
+#include "screens/practice/heat_editor_model.h"
+#include "screens/practice/round_editor_model.h"
+#include "screens/practice/social_editor_model.h"
 #include "screens/practice/template_list_controller.h"
 #include "services/library/viewed_library.h"
 #include "state/room_notifier.h"
@@ -22,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -229,6 +234,141 @@ INSTANTIATE_TEST_SUITE_P(EachNameAndRoomEnd, NamePromptOutlivesRoom,
                                             ::testing::Values(RoomEnd::leave, RoomEnd::closedByAnother,
                                                               RoomEnd::rejoinRefused)),
                          namePromptCaseName);
+
+template <class T>
+bool named(const std::vector<T>& list, const std::string& name) {
+    return std::any_of(list.begin(), list.end(), [&](const T& t) { return t.name == name; });
+}
+
+// A title typed in place on a page of the room (not in a prompt): the page
+// goes with the room, its text does not.
+struct InPlaceTitle {
+    const char* name;
+    // Makes what is named and its page in the room; gives the page's model,
+    // the text typed into its title, and the path a rename goes to.
+    std::function<QObject*(NamePromptOutlivesRoom&, QString& path)> open;
+    // The prompt's title.
+    QString promptTitle;
+    std::function<bool(NamePromptOutlivesRoom&)> renamed;
+};
+
+const std::vector<InPlaceTitle>& inPlaceTitles() {
+    static const std::vector<InPlaceTitle> all{
+        {"RoundEditorTitle",
+         [](NamePromptOutlivesRoom& t, QString& path) -> QObject* {
+             t.roomRounds()->submitPrompt("create", {}, QStringLiteral("Early round"));
+             if (!waitUntil([&] { return t.hasRound("Early round"); })) return nullptr;
+             const QString id = QString::fromStdString(t.bea->app->rounds().value().front().id);
+             path = QStringLiteral("/api/rounds/") + id;
+             auto* editor = t.factory->practice()->roundEditor(id, t.factory->roomScope());
+             if (!waitUntil([&] { return editor->exists(); })) return nullptr;
+             editor->typeTitle(QStringLiteral("Typed in place"));
+             return editor;
+         },
+         QStringLiteral("Rename round"),
+         [](NamePromptOutlivesRoom& t) { return t.hasRound("Typed in place") && !t.hasRound("Early round"); }},
+        {"HeatEditorTitle",
+         [](NamePromptOutlivesRoom& t, QString& path) -> QObject* {
+             t.factory->roomScope()->practice()->heats()->submitPrompt("create", {}, QStringLiteral("Early heat"));
+             if (!waitUntil([&] { return named(t.bea->app->heats().value(), "Early heat"); })) return nullptr;
+             const QString id = QString::fromStdString(t.bea->app->heats().value().front().id);
+             path = QStringLiteral("/api/heats/") + id;
+             auto* editor = t.factory->practice()->heatEditor(id, t.factory->roomScope());
+             if (!waitUntil([&] { return editor->exists(); })) return nullptr;
+             editor->typeTitle(QStringLiteral("Typed in place"));
+             return editor;
+         },
+         QStringLiteral("Rename heat"),
+         [](NamePromptOutlivesRoom& t) {
+             return named(t.bea->app->heats().value(), "Typed in place") &&
+                    !named(t.bea->app->heats().value(), "Early heat");
+         }},
+        {"SocialEditorTitle",
+         [](NamePromptOutlivesRoom& t, QString& path) -> QObject* {
+             t.factory->roomScope()->practice()->socials()->submitPrompt("create", {},
+                                                                        QStringLiteral("Early social"));
+             if (!waitUntil([&] { return named(t.bea->app->socials().value(), "Early social"); })) return nullptr;
+             const QString id = QString::fromStdString(t.bea->app->socials().value().front().id);
+             path = QStringLiteral("/api/socials/") + id;
+             auto* editor = t.factory->practice()->socialEditor(id, t.factory->roomScope());
+             if (!waitUntil([&] { return editor->exists(); })) return nullptr;
+             editor->typeTitle(QStringLiteral("Typed in place"));
+             return editor;
+         },
+         QStringLiteral("Rename social"),
+         [](NamePromptOutlivesRoom& t) {
+             return named(t.bea->app->socials().value(), "Typed in place") &&
+                    !named(t.bea->app->socials().value(), "Early social");
+         }},
+        {"PlaylistTitle",
+         [](NamePromptOutlivesRoom& t, QString& path) -> QObject* {
+             t.factory->roomScope()->library()->playlistPanes()->newPlaylist();
+             NamePrompt* naming = t.factory->findChild<NamePrompt*>();
+             if (!naming) return nullptr;
+             naming->submit(QStringLiteral("Early list"));
+             if (!waitUntil([&] { return t.playlist("Early list") && !t.factory->findChild<NamePrompt*>(); }))
+                 return nullptr;
+             const QString id = QString::fromStdString(t.playlist("Early list")->id);
+             path = QStringLiteral("/api/playlists/") + id;
+             auto* page = t.factory->playlists()->playlistDetail(id, t.factory->roomScope());
+             page->typeTitle(QStringLiteral("Typed in place"));
+             return page;
+         },
+         QStringLiteral("Rename playlist"),
+         [](NamePromptOutlivesRoom& t) { return t.playlist("Typed in place") && !t.playlist("Early list"); }},
+    };
+    return all;
+}
+
+class TitleTypedInPlace : public NamePromptOutlivesRoom {};
+
+// Its text is offered again in the name prompt where the user lands;
+// nothing is sent until the user saves it.
+TEST_P(TitleTypedInPlace, OutlivesItsPageAndIsOfferedInTheNamePrompt) {
+    const InPlaceTitle& title = inPlaceTitles()[static_cast<std::size_t>(std::get<0>(GetParam()))];
+    QString path;
+    QPointer<QObject> page = title.open(*this, path);
+    ASSERT_FALSE(page.isNull());
+    const auto renames = [&] {
+        const auto received = server.receivedRequests();
+        return std::count_if(received.begin(), received.end(), [&](const HttpRequest& r) {
+            return r.method == QLatin1String("PATCH") && r.path == path;
+        });
+    };
+
+    end(std::get<1>(GetParam()));
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitUntil([&] { return page.isNull() && !bea->app->room().value(); }))
+        << "the page went with the room";
+    NamePrompt* prompt = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        for (QObject* keeper :
+             {static_cast<QObject*>(factory->practice()), static_cast<QObject*>(factory->playlists())})
+            if (auto* found = keeper->findChild<NamePrompt*>()) prompt = found;
+        return prompt != nullptr;
+    })) << "the typed title is offered where the user lands";
+    EXPECT_EQ(prompt->title(), title.promptTitle);
+    EXPECT_EQ(prompt->initial(), QStringLiteral("Typed in place"));
+    EXPECT_EQ(prompt->submitLabel(), QStringLiteral("Save"));
+    waitUntil([] { return false; }, 200);
+    EXPECT_EQ(renames(), 0) << "nothing sent unconfirmed";
+
+    prompt->submit(prompt->initial());
+    EXPECT_TRUE(waitUntil([&] { return title.renamed(*this); }));
+    EXPECT_EQ(renames(), 1);
+    EXPECT_EQ(failures, QStringList());
+}
+
+std::string inPlaceCaseName(const ::testing::TestParamInfo<std::tuple<int, RoomEnd>>& info) {
+    static const std::vector<std::string> ways{"Leave", "ClosedByAnother", "RejoinRefused"};
+    return inPlaceTitles()[static_cast<std::size_t>(std::get<0>(info.param))].name +
+           ways[static_cast<std::size_t>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(EachTitleAndRoomEnd, TitleTypedInPlace,
+                         ::testing::Combine(::testing::Range(0, static_cast<int>(inPlaceTitles().size())),
+                                            ::testing::Values(RoomEnd::leave, RoomEnd::closedByAnother)),
+                         inPlaceCaseName);
 
 }  // namespace
 }  // namespace korvanta::testing

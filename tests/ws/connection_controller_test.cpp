@@ -1,5 +1,6 @@
 #include "core/crash_reporter.h"
 #include "fake_http_transport.h"
+#include "protocol/json.h"
 #include "run_task.h"
 #include "services/account/theme_seed.h"
 #include "services/auth/session_controller.h"
@@ -119,6 +120,39 @@ TEST_F(SessionTest, RejoinsTheRoomAfterAReconnectAndShowsTheSameQueue) {
     ASSERT_TRUE(client->waitForRoom());
     EXPECT_EQ(client->app->room().value()->id, roomId);
     EXPECT_EQ(client->app->room().value()->queue.size(), 1u);
+}
+
+// On a slow link the room's states the server sent before it took the leave
+// (a queue filling from uploads, the playback report) are still on their
+// way when the user leaves: they must not put the device back in the room
+// the server no longer counts it in, where its player would report every
+// second and be refused. Joining the room again shows it again.
+TEST_F(SessionTest, ALeaveIsNotUndoneByTheRoomsStatesStillOnTheirWay) {
+    auto client = readyClient();
+    client->roomCommands().createRoom("Practice");
+    ASSERT_TRUE(client->waitForRoom());
+    client->roomCommands().addSpacerToQueue(5000);
+    ASSERT_TRUE(waitUntil([&] { return client->app->room().value()->queue.size() == 1; }));
+    const protocol::Room room = *client->app->room().value();
+    const QString stateFrame = QStringLiteral(R"({"type":"room_state","room":%1})")
+                                   .arg(QString::fromStdString(protocol::encodeJson(room)));
+    const QString playbackFrame =
+        QStringLiteral(R"({"type":"room_playback_state","roomId":"%1","playing":true,"positionMs":1000,"updatedAt":1})")
+            .arg(QString::fromStdString(room.id));
+
+    client->roomCommands().leaveRoom();
+    // Sent before the server reads the leave: they reach the device after it.
+    server->pushRaw(0, stateFrame);
+    server->pushRaw(0, playbackFrame);
+    server->pushRaw(0, stateFrame);
+    client->roomCommands().addSpacerToQueue(1000);  // answered once the leave is taken: refused
+    ASSERT_TRUE(waitUntil([&] { return client->state().lastErrorCode.has_value(); }));
+    EXPECT_EQ(client->app->room().value(), nullptr) << "the device stays out of the room it left";
+    EXPECT_FALSE(client->app->roomPlayback().value()) << "nor its playback";
+
+    client->roomCommands().joinRoom(room.id);
+    ASSERT_TRUE(client->waitForRoom()) << "the room it joins again shows";
+    EXPECT_EQ(client->app->room().value()->id, room.id);
 }
 
 TEST_F(SessionTest, LargeFrameIsDeliveredBeforeTheSmallOnesBehindIt) {

@@ -258,9 +258,14 @@ QCoro::Task<> AiCommandViewModel::executePlan(QPointer<AiCommandViewModel> self)
     self->running_ = true;
     self->error_.reset();
     self->announce(true, true, false);
+    const auto saidElsewhere = self->in_.saidElsewhere;
     const std::optional<QString> result =
         co_await executeVoicePlan(self->commands_, self->in_.room(), self->response_->plan);
-    if (!self) co_return;
+    if (!self) {
+        // The plan was the user's: why it stopped is still theirs to hear.
+        if (result && saidElsewhere) saidElsewhere(*result);
+        co_return;
+    }
     self->error_ = result;
     self->running_ = false;
     self->announce(true, true, false);

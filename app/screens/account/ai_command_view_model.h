@@ -57,6 +57,9 @@ public:
         Watched<std::shared_ptr<const protocol::Room>> room;
         // True while the voice REST client is there.
         Watched<bool> voiceReachable;
+        // Says why a plan did not run where the user is, when the dialog
+        // has gone by the time it ends; lives with the session.
+        std::function<void(const QString& text)> saidElsewhere = {};
     };
     struct Devices {
         std::shared_ptr<VoiceRecorder> recorder;

@@ -81,13 +81,18 @@ QCoro::Task<> SharingPart::runMutation(QPointer<SharingPart> self, Action action
     self->busy_ = true;
     self->error_.reset();
     Q_EMIT self->changeChanged();
+    const auto saidElsewhere = self->in_.saidElsewhere;
     std::exception_ptr failure;
     try {
         co_await action();
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
+    if (!self) {
+        // The change was the user's: its refusal is still theirs to hear.
+        if (failure && saidElsewhere) saidElsewhere(QStringLiteral("Sharing was not saved: ") + failureText(failure));
+        co_return;
+    }
     if (failure) {
         // The settings shown stay as they were: no reload after a failure.
         self->error_ = failureText(failure);

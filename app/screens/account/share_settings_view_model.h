@@ -60,6 +60,9 @@ struct SharingInputs {
     Watched<bool> signedIn;
     Watched<std::shared_ptr<const protocol::Room>> room;
     Watched<std::shared_ptr<const protocol::Library>> library;
+    // Says a change's refusal where the user is, when the page that asked
+    // has gone by the answer (its room ended); lives with the session.
+    std::function<void(const QString& text)> saidElsewhere = {};
 };
 
 // One loaded part of the sharing page: a load, a busy flag and an error.

@@ -110,13 +110,18 @@ QCoro::Task<> LinkedAccountsViewModel::runUnlink(QPointer<LinkedAccountsViewMode
     self->setError(QString());
     self->setBusy(platform);
     HomeCommands& commands = self->commands_;
+    const auto saidElsewhere = self->in_.saidElsewhere;
     std::optional<QString> failure;
     try {
         co_await commands.unlinkPlatform(platform);
     } catch (...) {
         failure = QString::fromStdString(protocol::humanizeError(std::current_exception()));
     }
-    if (!self) co_return;
+    if (!self) {
+        // The account stays linked: the user still hears why.
+        if (failure && saidElsewhere) saidElsewhere(QStringLiteral("Unlink failed: ") + *failure);
+        co_return;
+    }
     if (failure) self->setError(*failure);
     self->setBusy(QString());
 }

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -59,6 +60,9 @@ public:
         Watched<std::optional<bool>> appleMusicConfigured;
         // False while signed out: link and unlink then do nothing.
         Watched<bool> signedIn;
+        // Says an unlink's refusal where the user is, when the page that
+        // asked has gone by the answer; lives with the session.
+        std::function<void(const QString& text)> saidElsewhere = {};
     };
 
     LinkedAccountsViewModel(Inputs inputs, HomeCommands& commands, RouteStack* routes,

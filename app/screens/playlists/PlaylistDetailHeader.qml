@@ -18,6 +18,8 @@ Item {
 
     signal back()
     signal renamed(string name)
+    // The name as it is typed in place; "" once committed or cancelled.
+    signal drafted(string text)
 
     implicitHeight: column.implicitHeight + 16
 
@@ -47,6 +49,7 @@ Item {
                     pixelSize: Theme.titleLarge
                     fontWeight: Font.Bold
                     onRenamed: (name) => header.renamed(name)
+                    onDrafted: (text) => header.drafted(text)
                 }
                 AppText {
                     objectName: "playlistSubtitle"

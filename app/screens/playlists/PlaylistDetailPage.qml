@@ -23,6 +23,7 @@ AppPage {
         renamable: true
         onBack: page.back()
         onRenamed: (name) => page.model.rename(name)
+        onDrafted: (text) => page.model.typeTitle(text)
         PlayInRoomButton {
             inRoom: page.model ? page.model.inRoom : false
             canPlay: page.model ? page.model.canPlay : false

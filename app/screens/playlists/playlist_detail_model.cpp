@@ -229,6 +229,7 @@ QCoro::Task<> PlaylistDetailModel::runPlay(QPointer<PlaylistDetailModel> self, Q
 }
 
 void PlaylistDetailModel::rename(const QString& name) {
+    titleDraft_.settled();
     if (!commands_.signedIn()) return;
     runRename(QPointer<PlaylistDetailModel>(this), name);
 }

@@ -11,6 +11,7 @@
 #include "protocol/playlist.h"
 #include "ui/keyed_list_model.h"
 #include "ui/removal_guard.h"
+#include "ui/title_draft.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -89,6 +90,10 @@ public:
 
     // The header's committed name.
     Q_INVOKABLE void rename(const QString& name);
+    // The name as it is being typed in place; empty once it is committed or
+    // cancelled. What is still typed when the page goes is `keeper`'s.
+    Q_INVOKABLE void typeTitle(const QString& text) { titleDraft_.typed(text); }
+    void keepTitleDraftWith(TitleDraft::Keeper keeper) { titleDraft_.setKeeper(std::move(keeper)); }
     Q_INVOKABLE void play();
     Q_INVOKABLE void addRandom();
     Q_INVOKABLE void addToQueue(const QString& itemId);
@@ -122,6 +127,7 @@ private:
     std::vector<protocol::PlaylistItem> local_;
     PlaylistItemsModel items_;
     int running_ = 0;
+    TitleDraft titleDraft_;
 };
 
 }  // namespace korvanta::playlists

@@ -4,6 +4,8 @@
 #include "ui/dialog_host.h"
 #include "ui/route_stack.h"
 
+#include <QTimer>
+
 namespace korvanta::playlists {
 
 PlaylistViewModels::PlaylistViewModels(PlaylistSourceInputs inputs, PlaylistCommands& commands,
@@ -20,7 +22,11 @@ DialogRoute* PlaylistViewModels::route(const QString& name, QObject* popup) {
 
 PlaylistDetailModel* PlaylistViewModels::playlistDetail(const QString& playlistId, QObject* owner) {
     if (!owner) return nullptr;
-    return new PlaylistDetailModel(playlistId, {inputs_.viewed, inputs_.roomId}, commands_, owner);
+    auto* detail = new PlaylistDetailModel(playlistId, {inputs_.viewed, inputs_.roomId}, commands_, owner);
+    detail->keepTitleDraftWith([self = QPointer<PlaylistViewModels>(this), playlistId](const QString& typed) {
+        if (self) self->offerTitleDraft(playlistId, typed);
+    });
+    return detail;
 }
 
 AppleMusicPlaylistDetailModel* PlaylistViewModels::appleMusicDetail(const QString& playlistId,
@@ -97,6 +103,27 @@ NamePrompt* PlaylistViewModels::askNewPlaylist(const QString& trackId, QObject* 
 
 NamePrompt* PlaylistViewModels::askRename(const QString& playlistId, const QString& playlistName,
                                           QObject* asker) {
+    return askRenameFrom(playlistId, playlistName, playlistName, asker);
+}
+
+void PlaylistViewModels::offerTitleDraft(const QString& playlistId, const QString& typed) {
+    // After the page has finished going; never while the app closes.
+    QTimer::singleShot(0, this, [this, playlistId, typed] {
+        if (!commands_.signedIn()) return;
+        const auto own = inputs_.own();
+        if (!own) return;
+        for (const auto& p : *own) {
+            if (QString::fromStdString(p.id) != playlistId) continue;
+            const QString current = QString::fromStdString(p.name);
+            const QString name = typed.trimmed();
+            if (!name.isEmpty() && name != current) askRenameFrom(playlistId, current, typed, nullptr);
+            return;
+        }
+    });
+}
+
+NamePrompt* PlaylistViewModels::askRenameFrom(const QString& playlistId, const QString& playlistName,
+                                              const QString& initial, QObject* asker) {
     if (playlistId.isEmpty()) return nullptr;
     // The rename follows the playlist as the delete dialog does; it is the
     // prompt's and goes with it.
@@ -104,7 +131,7 @@ NamePrompt* PlaylistViewModels::askRename(const QString& playlistId, const QStri
     following->followPlaylist(playlistId, playlistName, inputs_.viewed);
     QPointer<PlaylistDialogs> renaming(following);
     NamePrompt* prompt =
-        askName({QStringLiteral("Rename playlist"), QStringLiteral("Playlist name"), playlistName,
+        askName({QStringLiteral("Rename playlist"), QStringLiteral("Playlist name"), initial,
                  QStringLiteral("Save"), QStringLiteral("renamePlaylistDialog")},
                 [renaming, playlistId](const QString& name) {
                     if (renaming) renaming->rename(playlistId, name);

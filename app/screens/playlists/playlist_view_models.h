@@ -64,11 +64,18 @@ public:
     // list the row was in no longer holds the playlist.
     Q_INVOKABLE korvanta::NamePrompt* askRename(const QString& playlistId, const QString& playlistName,
                                                 QObject* asker);
+    // A playlist's name typed in place on its page and not committed when the
+    // page went (the room ended under it): offered again in "Rename
+    // playlist" with that text, once the page has gone. Nothing is sent
+    // unless the user saves it.
+    void offerTitleDraft(const QString& playlistId, const QString& typed);
     // The place of a dialog (`popup`) on the route stack; it belongs to the
     // popup.
     Q_INVOKABLE korvanta::DialogRoute* route(const QString& name, QObject* popup);
 
 private:
+    NamePrompt* askRenameFrom(const QString& playlistId, const QString& playlistName, const QString& initial,
+                              QObject* asker);
     NamePrompt* askName(NamePrompt::Texts texts, std::function<void(const QString& name)> answered,
                         QObject* asker);
 

@@ -216,6 +216,7 @@ Item {
                             fontWeight: Font.Bold
                             Layout.fillWidth: true
                             onRenamed: name => editor.model.rename(name)
+                            onDrafted: typed => editor.model.typeTitle(typed)
                         }
                         AppText {
                             objectName: "heatSummary"

@@ -8,4 +8,14 @@ std::optional<QString> committedName(const QString& typed, const QString& curren
     return trimmed;
 }
 
+QString requestFailureText(const std::exception_ptr& failure, const QString& failurePrefix) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const AnswerLost&) {
+        return QString::fromLatin1(kAnswerLostNotice);
+    } catch (...) {
+    }
+    return failurePrefix + failureText(failure);
+}
+
 }  // namespace korvanta::practice

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,13 +59,34 @@ QCoro::Task<> sendRemoval(PracticeCommands& commands, RemovalGuard& guard, QStri
     co_await std::move(removing);
 }
 
+// How a start in the room is said: `started` words the server's answer
+// (given the editor while it stands, else null);
+// a failure is said after `failurePrefix`; `inPlace`, when given, shows a
+// refusal on the editor itself while it stands (what is not configured)
+// and is true when it took it.
+template <typename Owner, typename Result>
+struct StartOutcome {
+    std::function<QString(const Result&, Owner*)> started;
+    QString failurePrefix;
+    std::function<bool(Owner&, const std::exception_ptr&)> inPlace = {};
+};
+
+// What is said of an editor's request that failed, after `failurePrefix`:
+// a lost answer no list of the session could settle is not said as its
+// failure.
+QString requestFailureText(const std::exception_ptr& failure, const QString& failurePrefix);
+
 // A start in the room, the one shape of a round's, a heat's and a
-// social's: `busy(owner, on)` brackets the request; once it answers while
-// `owner` still lives, `done(owner, answer, failure)` says the outcome
-// (the answer, or else the failure).
-template <typename Owner, typename Result, typename Busy, typename Done>
-QCoro::Task<> runStart(QPointer<Owner> owner, QCoro::Task<Result> call, Busy busy, Done done) {
+// social's: `busy(owner, on)` brackets the request while `owner` lives.
+// The outcome is said on the session's snack bar through `commands`
+// (which live with the session) once, whether or not the editor that
+// asked still stands: a leave, a close or a rejoin unloads it while the
+// request is out.
+template <typename Owner, typename Result, typename Busy>
+QCoro::Task<> runStart(QPointer<Owner> owner, PracticeCommands& commands, QCoro::Task<Result> call, Busy busy,
+                       StartOutcome<Owner, Result> outcome) {
     busy(*owner, true);
+    const Outliving<PracticeCommands> sayer(commands);
     std::optional<Result> answer;
     std::exception_ptr failure;
     try {
@@ -72,9 +94,15 @@ QCoro::Task<> runStart(QPointer<Owner> owner, QCoro::Task<Result> call, Busy bus
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!owner) co_return;
-    done(*owner, answer ? &*answer : nullptr, failure);
-    busy(*owner, false);
+    if (owner) busy(*owner, false);
+    // The app closed with the request out: there is nowhere to say it.
+    if (!sayer) co_return;
+    if (answer) {
+        sayer->showSnack(outcome.started(*answer, owner.data()), AppToast::success);
+        co_return;
+    }
+    if (owner && outcome.inPlace && outcome.inPlace(*owner, failure)) co_return;
+    sayer->showSnack(requestFailureText(failure, outcome.failurePrefix), AppToast::error);
 }
 
 }  // namespace korvanta::practice

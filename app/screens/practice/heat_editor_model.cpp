@@ -263,6 +263,7 @@ void HeatEditorModel::setBusy(bool busy) {
 }
 
 void HeatEditorModel::rename(const QString& name) {
+    titleDraft_.settled();
     const auto committed = committedName(name, this->name());
     if (!commands_.signedIn() || !heat_ || !committed) return;
     runSimple(QPointer<HeatEditorModel>(this), commands_.renameHeat(heatId_, *committed),
@@ -320,30 +321,28 @@ void HeatEditorModel::play() {
     if (!commands_.signedIn() || !roomId || !heat_ || busy_) return;
     // The songs the heat holds as the user saw it when pressing play.
     const std::int64_t slots = heatMetrics(*heat_, inputs_.rounds()).totalSlots;
-    runStart(
-        QPointer<HeatEditorModel>(this), commands_.playHeat(heatId_, *roomId),
-        [](HeatEditorModel& self, bool on) { self.setBusy(on); },
-        [slots](HeatEditorModel& self, const HeatMaterializeResult* result,
-                const std::exception_ptr& failure) {
-            if (result) {
-                const auto songs = slots - static_cast<std::int64_t>(result->warnings.size());
-                self.commands_.showSnack(text(heatAddedText(songs, result->appended, result->warnings)),
-                                         AppToast::success);
-                return;
-            }
-            try {
-                std::rethrow_exception(failure);
-            } catch (const HeatEmptyException& e) {
-                QStringList lines;
-                for (const auto& w : e.warnings) lines.push_back(QStringLiteral("• ") + text(w.describe()));
-                Q_EMIT self.nothingToPlay(lines.isEmpty()
-                                              ? QStringLiteral("Add tracks to the referenced folders first.")
-                                              : lines.join(QLatin1Char('\n')));
-            } catch (...) {
-                self.commands_.showSnack(QStringLiteral("Couldn't play heat: ") + failureText(failure),
-                                         AppToast::error);
-            }
-        });
+    runStart(QPointer<HeatEditorModel>(this), commands_, commands_.playHeat(heatId_, *roomId),
+             [](HeatEditorModel& self, bool on) { self.setBusy(on); },
+             StartOutcome<HeatEditorModel, HeatMaterializeResult>{
+                 [slots](const HeatMaterializeResult& result, HeatEditorModel*) {
+                     const auto songs = slots - static_cast<std::int64_t>(result.warnings.size());
+                     return text(heatAddedText(songs, result.appended, result.warnings));
+                 },
+                 QStringLiteral("Couldn't play heat: "),
+                 [](HeatEditorModel& self, const std::exception_ptr& failure) {
+                     try {
+                         std::rethrow_exception(failure);
+                     } catch (const HeatEmptyException& e) {
+                         QStringList lines;
+                         for (const auto& w : e.warnings) lines.push_back(QStringLiteral("• ") + text(w.describe()));
+                         Q_EMIT self.nothingToPlay(lines.isEmpty()
+                                                       ? QStringLiteral("Add tracks to the referenced folders first.")
+                                                       : lines.join(QLatin1Char('\n')));
+                         return true;
+                     } catch (...) {
+                         return false;
+                     }
+                 }});
 }
 
 }  // namespace korvanta::practice

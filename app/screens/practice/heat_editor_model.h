@@ -11,6 +11,7 @@
 #include "practice_commands.h"
 #include "ui/keyed_list_model.h"
 #include "ui/removal_guard.h"
+#include "ui/title_draft.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -153,6 +154,10 @@ public:
 
     // The title's committed edit.
     Q_INVOKABLE void rename(const QString& name);
+    // The title as it is being typed in place; empty once it is committed
+    // or cancelled. What is still typed when the editor goes is `keeper`'s.
+    Q_INVOKABLE void typeTitle(const QString& text) { titleDraft_.typed(text); }
+    void keepTitleDraftWith(TitleDraft::Keeper keeper) { titleDraft_.setKeeper(std::move(keeper)); }
     // From a shelf tap or a drop; the same round may come any number of times.
     Q_INVOKABLE void addRound(const QString& roundId);
     Q_INVOKABLE void removeRef(const QString& refId);
@@ -202,6 +207,7 @@ private:
     HeatRefListModel refs_;
     RoundShelfModel shelf_;
     bool busy_ = false;
+    TitleDraft titleDraft_;
 };
 
 }  // namespace korvanta::practice

@@ -1,5 +1,6 @@
 #include "heat_ref_settings_model.h"
 
+#include "editor_requests.h"
 #include "practice_icons.h"
 #include "protocol/enum_names.h"
 
@@ -89,7 +90,7 @@ void HeatRefSettingsModel::commitFade(BreakSettingsPatch patch) {
 
 QCoro::Task<> HeatRefSettingsModel::runFade(QPointer<HeatRefSettingsModel> self, QCoro::Task<> call,
                                             bool customFade, std::int64_t fadeMs) {
-    PracticeCommands& commands = self->commands_;
+    const Outliving<PracticeCommands> commands(self->commands_);
     std::exception_ptr failure;
     try {
         co_await std::move(call);
@@ -98,8 +99,8 @@ QCoro::Task<> HeatRefSettingsModel::runFade(QPointer<HeatRefSettingsModel> self,
     }
     if (!self) {
         // The dialog has gone, but the change was the user's: say it did not stick.
-        if (failure)
-            commands.showSnack(QStringLiteral("Update failed: ") + failureText(failure), AppToast::error);
+        if (failure && commands)
+            commands->showSnack(requestFailureText(failure, QStringLiteral("Update failed: ")), AppToast::error);
         co_return;
     }
     if (!failure) {
@@ -109,7 +110,7 @@ QCoro::Task<> HeatRefSettingsModel::runFade(QPointer<HeatRefSettingsModel> self,
     }
     self->state_.restoreFade(self->storedCustomFade_, self->storedFadeMs_);
     self->refresh();
-    self->setError(QStringLiteral("Update failed: ") + failureText(failure));
+    self->setError(requestFailureText(failure, QStringLiteral("Update failed: ")));
 }
 
 void HeatRefSettingsModel::setCustomSpacer(bool on) {
@@ -132,16 +133,22 @@ QCoro::Task<> HeatRefSettingsModel::runSave(QPointer<HeatRefSettingsModel> self,
     self->saving_ = true;
     self->error_.clear();
     Q_EMIT self->savingChanged();
+    const Outliving<PracticeCommands> commands(self->commands_);
     std::exception_ptr failure;
     try {
         co_await std::move(call);
     } catch (...) {
         failure = std::current_exception();
     }
-    if (!self) co_return;
+    const QString failed = failure ? requestFailureText(failure, QStringLiteral("Update failed: ")) : QString();
+    if (!self) {
+        // Closed with the room while saving: the refusal is still the user's to hear.
+        if (failure && commands) commands->showSnack(failed, AppToast::error);
+        co_return;
+    }
     self->saving_ = false;
     if (failure) {
-        self->setError(QStringLiteral("Update failed: ") + failureText(failure));
+        self->setError(failed);
         co_return;
     }
     Q_EMIT self->savingChanged();

@@ -1,9 +1,11 @@
 #include "practice_view_models.h"
 
 #include "core/embedded_name.h"
+#include "editor_requests.h"
 #include "ui/dialog_host.h"
 
 #include <QCoroTask>
+#include <QTimer>
 
 namespace korvanta::practice {
 
@@ -114,7 +116,38 @@ NamePrompt* PracticeViewModels::openTemplatePrompt(TemplateListController* list,
                                                    const QString& hint, const QString& initial,
                                                    QObject* asker) {
     if (!list) return nullptr;
-    const TemplateKind kind = list->kind();
+    return openNamePrompt(list->kind(), list, purpose, id, title, hint, initial, initial, asker ? asker : list);
+}
+
+std::optional<QString> PracticeViewModels::templateName(TemplateKind kind, const QString& id) const {
+    const std::string key = id.toStdString();
+    const auto find = [&key](const auto& list) -> std::optional<QString> {
+        for (const auto& t : list)
+            if (t.id == key) return QString::fromStdString(t.name);
+        return std::nullopt;
+    };
+    const auto& lists = inputs_.templates;
+    return kind == TemplateKind::rounds  ? find(lists.rounds())
+           : kind == TemplateKind::heats ? find(lists.heats())
+                                         : find(lists.socials());
+}
+
+void PracticeViewModels::offerTitleDraft(TemplateKind kind, const QString& id, const QString& typed) {
+    // After the page has finished going; never while the app closes.
+    QTimer::singleShot(0, this, [this, kind, id, typed] {
+        if (!commands_.signedIn()) return;
+        const auto current = templateName(kind, id);
+        if (!current || !committedName(typed, *current)) return;
+        openNamePrompt(kind, liveList(kind), QStringLiteral("rename"), id,
+                       QStringLiteral("Rename ") + TemplateListController::nounOf(kind), QStringLiteral("Name"),
+                       typed, *current, nullptr);
+    });
+}
+
+NamePrompt* PracticeViewModels::openNamePrompt(TemplateKind kind, TemplateListController* list,
+                                               const QString& purpose, const QString& id, const QString& title,
+                                               const QString& hint, const QString& initial,
+                                               const QString& current, QObject* asker) {
     QPointer<TemplateListController> asked(list);
     auto* prompt = NamePrompt::open(
         dialogs_, {title, hint, initial, QStringLiteral("Save"), QStringLiteral("templatePrompt")},
@@ -126,7 +159,7 @@ NamePrompt* PracticeViewModels::openTemplatePrompt(TemplateListController* list,
             TemplateListController::submitWithoutList(commands_, kind, purpose, id, name,
                                                       [this, kind](const QString& made) { selectMade(kind, made); });
         },
-        this, asker ? asker : list);
+        this, asker);
     // Signed out, nothing could be saved: the prompt goes with the session.
     // A rename goes with its template, saying so.
     const auto lists = inputs_.templates;
@@ -141,11 +174,11 @@ NamePrompt* PracticeViewModels::openTemplatePrompt(TemplateListController* list,
     };
     const bool renaming = purpose == QLatin1String("rename");
     if (changes) {
-        connect(changes, &Notifier::changed, prompt, [this, prompt, renaming, there, initial] {
+        connect(changes, &Notifier::changed, prompt, [this, prompt, renaming, there, current] {
             if (!commands_.signedIn()) {
                 prompt->dismiss();
             } else if (renaming && !there()) {
-                commands_.showSnack(deletedElsewhere(initial.toStdString())(), AppToast::info);
+                commands_.showSnack(deletedElsewhere(current.toStdString())(), AppToast::info);
                 prompt->dismiss();
             }
         });
@@ -156,18 +189,30 @@ NamePrompt* PracticeViewModels::openTemplatePrompt(TemplateListController* list,
 RoundEditorModel* PracticeViewModels::roundEditor(const QString& roundId, QObject* owner) {
     RoundEditorInputs editorInputs{inputs_.templates.rounds, inputs_.library, inputs_.playlists,
                                    inputs_.roomId};
-    return new RoundEditorModel(roundId, std::move(editorInputs), commands_, clock_, owner);
+    auto* editor = new RoundEditorModel(roundId, std::move(editorInputs), commands_, clock_, owner);
+    editor->keepTitleDraftWith([self = QPointer<PracticeViewModels>(this), roundId](const QString& typed) {
+        if (self) self->offerTitleDraft(TemplateKind::rounds, roundId, typed);
+    });
+    return editor;
 }
 
 HeatEditorModel* PracticeViewModels::heatEditor(const QString& heatId, QObject* owner) {
     HeatEditorInputs editorInputs{inputs_.templates.heats, inputs_.templates.rounds, inputs_.roomId};
-    return new HeatEditorModel(heatId, std::move(editorInputs), commands_, clock_, owner);
+    auto* editor = new HeatEditorModel(heatId, std::move(editorInputs), commands_, clock_, owner);
+    editor->keepTitleDraftWith([self = QPointer<PracticeViewModels>(this), heatId](const QString& typed) {
+        if (self) self->offerTitleDraft(TemplateKind::heats, heatId, typed);
+    });
+    return editor;
 }
 
 SocialEditorModel* PracticeViewModels::socialEditor(const QString& socialId, QObject* owner) {
     SocialEditorInputs editorInputs{inputs_.templates.socials, inputs_.library, inputs_.playlists,
                                     inputs_.roomId, inputs_.activeSocial};
-    return new SocialEditorModel(socialId, std::move(editorInputs), commands_, owner);
+    auto* editor = new SocialEditorModel(socialId, std::move(editorInputs), commands_, owner);
+    editor->keepTitleDraftWith([self = QPointer<PracticeViewModels>(this), socialId](const QString& typed) {
+        if (self) self->offerTitleDraft(TemplateKind::socials, socialId, typed);
+    });
+    return editor;
 }
 
 std::optional<protocol::SocialTemplate> PracticeViewModels::socialNamed(const QString& socialId) const {

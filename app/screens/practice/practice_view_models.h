@@ -94,6 +94,11 @@ public:
                                                          const QString& purpose, const QString& id,
                                                          const QString& title, const QString& hint,
                                                          const QString& initial, QObject* asker);
+    // A template's title typed in place on its editor and not committed when
+    // the editor went (the room ended under it): offered again in the
+    // rename prompt with that text, once the page has gone. Nothing is sent
+    // unless the user saves it.
+    void offerTitleDraft(TemplateKind kind, const QString& id, const QString& typed);
     // A template list's delete confirmation or menu, with the list as its
     // model.
     Q_INVOKABLE void openWith(const QString& kind, QObject* model, QObject* asker, const QVariantMap& args);
@@ -110,6 +115,11 @@ public:
     Q_INVOKABLE void pickRefFiller(QQuickItem* host, korvanta::practice::HeatRefSettingsModel* dialog);
 
 private:
+    // `current`: the name a rename starts from, said when the template goes.
+    NamePrompt* openNamePrompt(TemplateKind kind, TemplateListController* list, const QString& purpose,
+                               const QString& id, const QString& title, const QString& hint,
+                               const QString& initial, const QString& current, QObject* asker);
+    std::optional<QString> templateName(TemplateKind kind, const QString& id) const;
     std::optional<protocol::RoundTemplate> roundNamed(const QString& roundId) const;
     std::optional<protocol::SocialTemplate> socialNamed(const QString& socialId) const;
     std::function<bool()> roundPresent(const std::string& roundId) const;

@@ -170,6 +170,7 @@ void RoundEditorModel::setBusy(bool busy) {
 }
 
 void RoundEditorModel::rename(const QString& name) {
+    titleDraft_.settled();
     const auto committed = committedName(name, this->name());
     if (!commands_.signedIn() || !round_ || !committed) return;
     RoundPatch patch;
@@ -226,34 +227,31 @@ void RoundEditorModel::play() {
         return;
     }
     const auto slots = static_cast<std::int64_t>(round_->slots.size());
-    runStart(
-        QPointer<RoundEditorModel>(this), commands_.playRound(roundId_, *roomId),
-        [](RoundEditorModel& self, bool on) { self.setBusy(on); },
-        [slots](RoundEditorModel& self, const RoundMaterializeResult* result,
-                const std::exception_ptr& failure) {
-            if (result) {
-                // The server counts the breaks it appends too: a round that
-                // plays puts one song in the queue per slot.
-                const std::int64_t songs = std::clamp<std::int64_t>(slots, 0, result->appended);
-                self.commands_.showSnack(
-                    QStringLiteral("Round added — %1 %2 in your queue.")
-                        .arg(songs)
-                        .arg(songs == 1 ? QStringLiteral("song") : QStringLiteral("songs")),
-                    AppToast::success);
-                return;
-            }
-            try {
-                std::rethrow_exception(failure);
-            } catch (const RoundNotConfiguredException& e) {
-                QStringList lines;
-                for (const auto& w : e.warnings) lines.push_back(QStringLiteral("• ") + text(w.describe()));
-                if (lines.isEmpty()) lines.push_back(QStringLiteral("Some dances have no playable song."));
-                Q_EMIT self.notConfigured(lines);
-            } catch (...) {
-                self.commands_.showSnack(QStringLiteral("Couldn't play round: ") + failureText(failure),
-                                         AppToast::error);
-            }
-        });
+    runStart(QPointer<RoundEditorModel>(this), commands_, commands_.playRound(roundId_, *roomId),
+             [](RoundEditorModel& self, bool on) { self.setBusy(on); },
+             StartOutcome<RoundEditorModel, RoundMaterializeResult>{
+                 [slots](const RoundMaterializeResult& result, RoundEditorModel*) {
+                     // The server counts the breaks it appends too: a round
+                     // that plays puts one song in the queue per slot.
+                     const std::int64_t songs = std::clamp<std::int64_t>(slots, 0, result.appended);
+                     return QStringLiteral("Round added — %1 %2 in your queue.")
+                         .arg(songs)
+                         .arg(songs == 1 ? QStringLiteral("song") : QStringLiteral("songs"));
+                 },
+                 QStringLiteral("Couldn't play round: "),
+                 [](RoundEditorModel& self, const std::exception_ptr& failure) {
+                     try {
+                         std::rethrow_exception(failure);
+                     } catch (const RoundNotConfiguredException& e) {
+                         QStringList lines;
+                         for (const auto& w : e.warnings) lines.push_back(QStringLiteral("• ") + text(w.describe()));
+                         if (lines.isEmpty()) lines.push_back(QStringLiteral("Some dances have no playable song."));
+                         Q_EMIT self.notConfigured(lines);
+                         return true;
+                     } catch (...) {
+                         return false;
+                     }
+                 }});
 }
 
 }  // namespace korvanta::practice

@@ -12,6 +12,7 @@
 #include "practice_sources.h"
 #include "slot_card_controller.h"
 #include "ui/keyed_list_model.h"
+#include "ui/title_draft.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -101,6 +102,10 @@ public:
 
     // The title's committed edit (already trimmed, non-empty, changed).
     Q_INVOKABLE void rename(const QString& name);
+    // The title as it is being typed in place; empty once it is committed
+    // or cancelled. What is still typed when the editor goes is `keeper`'s.
+    Q_INVOKABLE void typeTitle(const QString& text) { titleDraft_.typed(text); }
+    void keepTitleDraftWith(TitleDraft::Keeper keeper) { titleDraft_.setKeeper(std::move(keeper)); }
     // A source picked for a new slot: kind "track", "folder" (empty id: the
     // whole library) or "playlist".
     Q_INVOKABLE void addSlot(const QString& kind, const QString& id);
@@ -133,6 +138,7 @@ private:
     RoundSlotListModel slots_;
     std::map<std::string, SlotCardController*> cards_;
     bool busy_ = false;
+    TitleDraft titleDraft_;
 };
 
 }  // namespace korvanta::practice

@@ -274,6 +274,7 @@ const protocol::SocialSlot* SocialEditorModel::dance(const QString& slotId) cons
 }
 
 void SocialEditorModel::rename(const QString& name) {
+    titleDraft_.settled();
     const auto committed = committedName(name, this->name());
     if (!commands_.signedIn() || !social_ || !committed) return;
     SocialPatch patch;
@@ -382,37 +383,39 @@ void SocialEditorModel::start() {
         Q_EMIT notConfigured(lines);
         return;
     }
-    runStart(
-        QPointer<SocialEditorModel>(this), commands_.playSocial(socialId_, *roomId),
-        [](SocialEditorModel& self, bool on) { self.setBusy(on); },
-        [](SocialEditorModel& self, const SocialStartResult* started, const std::exception_ptr& failure) {
-            PracticeCommands& commands = self.commands_;
-            if (started) {
-                const int n = self.danceCount();
-                commands.showSnack(QStringLiteral("Social started — mixing %1 %2.")
-                                       .arg(n)
-                                       .arg(n == 1 ? QStringLiteral("dance") : QStringLiteral("dances")),
-                                   AppToast::success);
-                return;
-            }
-            try {
-                std::rethrow_exception(failure);
-            } catch (const SocialNotConfiguredException& e) {
-                QStringList lines;
-                for (const auto& w : e.warnings) lines.push_back(QStringLiteral("• ") + text(w.describe()));
-                if (lines.isEmpty()) lines.push_back(QStringLiteral("Some dances have no playable song."));
-                Q_EMIT self.notConfigured(lines);
-            } catch (const SocialAlreadyActiveException&) {
-                // The room names the running social; the server's own words
-                // stand in until its push arrives.
-                const auto running = self.inputs_.activeSocial();
-                commands.offerStopSocial(running ? runningSocialNote(*running, self.name())
-                                                 : failureText(failure));
-            } catch (...) {
-                commands.showSnack(QStringLiteral("Couldn't start social: ") + failureText(failure),
-                                   AppToast::error);
-            }
-        });
+    // Counted as the editor holds the social when the answer lands; as the
+    // user saw it when pressing start once the editor has gone.
+    const int dancesAtStart = danceCount();
+    runStart(QPointer<SocialEditorModel>(this), commands_, commands_.playSocial(socialId_, *roomId),
+             [](SocialEditorModel& self, bool on) { self.setBusy(on); },
+             StartOutcome<SocialEditorModel, SocialStartResult>{
+                 [dancesAtStart](const SocialStartResult&, SocialEditorModel* self) {
+                     const int dances = self ? self->danceCount() : dancesAtStart;
+                     return QStringLiteral("Social started — mixing %1 %2.")
+                         .arg(dances)
+                         .arg(dances == 1 ? QStringLiteral("dance") : QStringLiteral("dances"));
+                 },
+                 QStringLiteral("Couldn't start social: "),
+                 [](SocialEditorModel& self, const std::exception_ptr& failure) {
+                     try {
+                         std::rethrow_exception(failure);
+                     } catch (const SocialNotConfiguredException& e) {
+                         QStringList lines;
+                         for (const auto& w : e.warnings) lines.push_back(QStringLiteral("• ") + text(w.describe()));
+                         if (lines.isEmpty()) lines.push_back(QStringLiteral("Some dances have no playable song."));
+                         Q_EMIT self.notConfigured(lines);
+                         return true;
+                     } catch (const SocialAlreadyActiveException&) {
+                         // The room names the running social; the server's own
+                         // words stand in until its push arrives.
+                         const auto running = self.inputs_.activeSocial();
+                         self.commands_.offerStopSocial(running ? runningSocialNote(*running, self.name())
+                                                                : failureText(failure));
+                         return true;
+                     } catch (...) {
+                         return false;
+                     }
+                 }});
 }
 
 }  // namespace korvanta::practice

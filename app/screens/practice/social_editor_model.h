@@ -11,6 +11,7 @@
 #include "protocol/room.h"
 #include "ui/keyed_list_model.h"
 #include "ui/removal_guard.h"
+#include "ui/title_draft.h"
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
@@ -132,6 +133,10 @@ public:
     DanceListModel* dances() { return &dances_; }
 
     Q_INVOKABLE void rename(const QString& name);
+    // The title as it is being typed in place; empty once it is committed
+    // or cancelled. What is still typed when the editor goes is `keeper`'s.
+    Q_INVOKABLE void typeTitle(const QString& text) { titleDraft_.typed(text); }
+    void keepTitleDraftWith(TitleDraft::Keeper keeper) { titleDraft_.setKeeper(std::move(keeper)); }
     // A picked source: kind "folder" (empty id: the whole library) or
     // "playlist"; anything else adds nothing.
     Q_INVOKABLE void addDance(const QString& kind, const QString& id);
@@ -173,6 +178,7 @@ private:
     std::optional<protocol::SocialTemplate> social_;
     DanceListModel dances_;
     bool busy_ = false;
+    TitleDraft titleDraft_;
 };
 
 }  // namespace korvanta::practice

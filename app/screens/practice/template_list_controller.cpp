@@ -190,7 +190,11 @@ void TemplateListController::setBusy(bool on) {
 }
 
 QString TemplateListController::kindNoun() const {
-    return QString::fromLatin1(kindTexts(kind_).noun);
+    return nounOf(kind_);
+}
+
+QString TemplateListController::nounOf(TemplateKind kind) {
+    return QString::fromLatin1(kindTexts(kind).noun);
 }
 
 QString TemplateListController::title() const {

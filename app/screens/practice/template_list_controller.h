@@ -103,6 +103,8 @@ public:
     QString backTooltip() const;
     QString actionsTooltip() const;
     QString kindNoun() const;
+    // "round", "heat" or "social".
+    static QString nounOf(TemplateKind kind);
     bool colouredTiles() const { return kind_ != TemplateKind::heats; }
     bool initialsInTiles() const { return kind_ == TemplateKind::rounds; }
     bool compactEmptyList() const { return kind_ != TemplateKind::socials; }
