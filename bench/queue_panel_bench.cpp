@@ -23,7 +23,6 @@
 #include "support/frame_bench.h"
 #include "test_server.h"
 #include "test_server_json.h"
-#include "ui/press_aim.h"
 
 #include <benchmark/benchmark.h>
 
@@ -546,43 +545,6 @@ BENCHMARK(QueuePanelScrolledThroughAThousandItemsBuildingRows)
     ->UseManualTime()
     ->Iterations(3000)
     ->Unit(benchmark::kMillisecond);
-
-// What the press rule's look under the pointer costs a frame, over the queue
-// of a playing room (1,000 items, the playing one shown) as the pointer
-// rests on it: on a row's text, on a row's remove, on the list's header and
-// on the panel beside the rows. The rule looks once a frame while the pointer
-// is in the window; the goal is at most 0.05 ms a look.
-void PressAimLookOverAPlayingQueue(benchmark::State& state) {
-    PanelWindow panel;
-    if (!panel.open(1040, 800, state)) return;
-    protocol::Room playing = *panel.room.value();
-    playing.playing = true;
-    if (!playing.queue.empty())
-        playing.activeItemId = playing.queue[std::min<std::size_t>(40, playing.queue.size() - 1)].id;
-    panel.room.apply(std::move(playing));
-    bench::FrameTimer timer(*panel.window);
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 2500) timer.frame();
-    const QRectF list = panel.list->mapRectToScene(QRectF(0, 0, panel.list->width(), panel.list->height()));
-    const std::vector<QPointF> points{{list.center()},
-                                      {list.right() - 24, list.center().y()},
-                                      {list.center().x(), list.top() + 12},
-                                      {list.left() / 2, list.center().y()}};
-    std::size_t next = 0;
-    int found = 0;
-    for (auto _ : state) {
-        const PressAim::Aim aim = PressAim::aimAt(panel.window.get(), points[next]);
-        found += aim.target ? 1 : 0;
-        next = (next + 1) % points.size();
-        benchmark::DoNotOptimize(aim);
-    }
-    QQuickItem* root = panel.window->contentItem();
-    while (root->parentItem()) root = root->parentItem();
-    state.counters["items"] = countItems(root);
-    state.counters["looks_on_a_control"] = found;
-}
-BENCHMARK(PressAimLookOverAPlayingQueue)->Unit(benchmark::kMicrosecond);
 
 // The queue scrolled as a user scrolls it: a touchpad stroke, which opens
 // "Now playing"; every 120 frames the pill is pressed and the list

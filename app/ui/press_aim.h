@@ -37,8 +37,9 @@
 // frame, after the frame's animations and layouts have run, at a move within
 // the rest distance, and at a press, for a change not drawn yet. The look
 // goes down the window's items under the point only, as Qt's own delivery of
-// a press does, reading each item's geometry directly: a frame costs a few
-// microseconds of it however large the scene.
+// a press does, carrying the point down by each item's own place rather than
+// mapping it through all of an item's parents: some 15 µs a frame over a
+// playing room's scene (bench/press_aim_bench.cpp).
 //
 // One filter, ahead of every other of the window: the dialog host installs
 // it with its own on the application, whose filters come before any
