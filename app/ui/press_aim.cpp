@@ -251,6 +251,10 @@ bool PressAim::appChanged(const Aim& was, const Aim& now, std::int64_t at) {
 
 void PressAim::look(std::int64_t now) {
     Aim aim = aimAt(window_, pointer_);
+    // What stands as it was seen stays the reference: a list easing to a
+    // stop creeps less than half a pixel a frame, and only its sum tells
+    // that it still moves.
+    if (seen_.taken && same(seen_, aim)) return;
     if (seen_.taken && appChanged(seen_, aim, now)) changedAtMs_ = now;
     seen_ = std::move(aim);
 }
@@ -282,7 +286,10 @@ void PressAim::moved(QPointF to, std::int64_t now, bool hovers) {
     }
     look(now);
     pointer_ = to;
-    seen_ = aimAt(window_, to);
+    // The same control in the same rows: where it was seen stays the
+    // reference, its place not being the pointer's.
+    Aim there = aimAt(window_, to);
+    if (there.target != seen_.target || !sameRows(there, seen_)) seen_ = std::move(there);
 }
 
 void PressAim::frame() {

@@ -9,26 +9,26 @@
 // rest for longer than the interval had time to see what it rests on.
 //
 // Where the rule stops, and why:
-// - A hand on a mouse is never still. A move within the double-click
-//   distance of where the pointer came to rest is that hand at rest: what
-//   comes under the pointer by it is told apart from what the app changed
-//   at the place it left, and the app's change stands. Only a move past
-//   that distance aims: it forgets what came before, and where it ends is
-//   the pointer's new place of rest.
-// - A change is the user's own only when the user set it going on what
-//   lies under the pointer: a scroll of a view the wheel turned or a press
-//   dragged there, as long as that view glides on without a pause; or what
-//   the pointer's arrival shows in the moment after an aiming move (a
-//   control shown on hover), when no list under it scrolled and no row
-//   under it became another. Nothing else near a move is: a list scrolling
-//   by itself (following the playing item, a push, an answer) is the app's
-//   doing whatever the pointer does meanwhile, and a pointer that arrives
-//   on a row the app keeps moving under it has arrived on nothing yet.
+// - A hand on a mouse is never still. A move within the double-click distance
+//   (a finger: the double-tap distance) of where the pointer came to rest is
+//   that hand at rest: what comes under the pointer by it is told apart from
+//   what the app changed at the place it left, and the app's change stands.
+//   Only a move past that distance aims: it forgets what came before, and
+//   where it ends is the pointer's new place of rest.
+// - A change is the user's own only when the user set it going on what lies
+//   under the pointer: a scroll of a view the wheel turned or a press dragged
+//   there, as long as that view glides on without a pause of more than 100
+//   ms; or what the pointer's arrival shows within 100 ms of an aiming move
+//   (a control shown on hover), when no view under it scrolled and no row
+//   under it became another. Nothing else near a move is: a list scrolling by
+//   itself (following the playing item, a push, an answer) is the app's doing
+//   whatever the pointer does meanwhile, and a pointer that arrives on a row
+//   the app keeps moving under it has arrived on nothing yet.
 // - What a press set going on its own target is no change of target: the
 //   control it acted on (in the same row of each list) still under the
 //   pointer, moved by its own feedback (a pop, a press shrinking it) or
-//   relabelled, takes the next press. Another control, or the same
-//   delegate standing for another row, arriving there does not.
+//   relabelled, takes the next press. Another control, or the same delegate
+//   standing for another row, arriving there does not.
 //
 // What lies under the pointer is the topmost item there that takes a press,
 // the items of lists it stands in (by the model's row, which follows the
@@ -36,10 +36,11 @@
 // that scroll it, and where it stands in the window. It is looked at once a
 // frame, after the frame's animations and layouts have run, at a move within
 // the rest distance, and at a press, for a change not drawn yet. The look
-// goes down the window's items under the point only, as Qt's own delivery of
-// a press does, carrying the point down by each item's own place rather than
-// mapping it through all of an item's parents: some 15 µs a frame over a
-// playing room's scene (bench/press_aim_bench.cpp).
+// goes down the window's items as Qt's own delivery of a press does (past a
+// clipping item only where it holds the point: any other item's children may
+// lie outside it), carrying the point down by each item's own place rather
+// than mapping it through all of an item's parents: some 15 µs a frame over
+// a playing room's scene (bench/press_aim_bench.cpp).
 //
 // One filter, ahead of every other of the window: the dialog host installs
 // it with its own on the application, whose filters come before any

@@ -6,6 +6,8 @@
 
 #include "screen_harness.h"
 
+#include "../room/animation_time.h"
+
 #include "fake_clock.h"
 #include "ui/press_aim.h"
 
@@ -18,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -329,7 +332,10 @@ TEST_F(PressAimViewTest, AHandAtRestDriftsButAimsAtNothingNew) {
             ASSERT_TRUE(test::waitForFrame(harness.window()));
         }
         QStringList expected = log();
+        // The list glides on in the clock's time, a frame each 16 ms of it.
+        std::optional<testing::AnimationTime> animations;
         if (c.wheels) {
+            animations.emplace();
             static ulong timestamp = 0;
             for (int notch = 0; notch < 3; ++notch) {
                 QWheelEvent turn(rest, harness.window().mapToGlobal(QPointF(rest)), QPoint(), QPoint(0, -120),
@@ -338,12 +344,16 @@ TEST_F(PressAimViewTest, AHandAtRestDriftsButAimsAtNothingNew) {
                 QCoreApplication::sendEvent(&harness.window(), &turn);
             }
             // The hand drifts as the list glides on, a frame at a time.
-            int step = 0;
-            ASSERT_TRUE(waitUntil([&] {
-                clock.advance(20);
-                QTest::mouseMove(&harness.window(), rest + drift[step++ % kSteps]);
+            const auto glided = [&] {
                 return list->property("contentY").toDouble() > 0 && !list->property("moving").toBool();
-            }));
+            };
+            for (int frame = 0; frame < 600 && !glided(); ++frame) {
+                clock.advance(16);
+                animations->advance(16);
+                QTest::mouseMove(&harness.window(), rest + drift[frame % kSteps]);
+                ASSERT_TRUE(test::waitForFrame(harness.window()));
+            }
+            ASSERT_TRUE(glided());
         }
         for (int step = 0; step < kSteps + static_cast<int>(c.arrives.size()); ++step) {
             clock.advance(80);
