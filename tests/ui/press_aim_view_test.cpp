@@ -370,6 +370,30 @@ TEST_F(PressAimViewTest, AHandAtRestDriftsButAimsAtNothingNew) {
     }
 }
 
+// A list easing to a stop under a resting pointer moves less than half a
+// pixel a frame at its end: it still moves, and a press on it acts on
+// nothing until it has stood still for the interval.
+TEST_F(PressAimViewTest, AListEasingToAStopUnderTheRestingPointerStillMoves) {
+    ASSERT_TRUE(scene);
+    reset();
+    QQuickItem* list = harness.find("list");
+    ASSERT_TRUE(list);
+    const QPoint at = middleOf(harness.find("row-r1"));
+    QTest::mouseMove(&harness.window(), at);
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+    clock.advance(10 * PressAim::intervalMs());
+    for (int frame = 0; frame < 6; ++frame) {
+        clock.advance(16);
+        list->setProperty("contentY", list->property("contentY").toDouble() + 0.3);
+        ASSERT_TRUE(test::waitForFrame(harness.window()));
+    }
+    clickAt(at);
+    EXPECT_EQ(log(), QStringList{});
+    clock.advance(PressAim::intervalMs());
+    clickAt(at);
+    EXPECT_EQ(log(), QStringList{"r1"});
+}
+
 // The pointer moves from one control onto another and presses there once
 // the app has been busy a moment, no frame drawn between: it aimed at what
 // it moved onto.
