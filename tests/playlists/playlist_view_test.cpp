@@ -188,48 +188,64 @@ TEST_F(PlaylistViewTest, TabAndShiftTabStopOnEachRowAndItsButton) {
 }
 
 // An item's remove pressed twice on a slow server: the row goes when the
-// answer comes and the next row slides under the still pointer; the second
-// press, 150 ms on, removes nothing. Resting there longer, the pointer aims
-// at the row it rests on.
+// answer comes and the next row slides under the pointer at rest; the
+// second press, 150 ms on, removes nothing. Resting there longer, the
+// pointer aims at the row it rests on. Once with the pointer still, and once
+// with the hand on the mouse trembling a pixel or two meanwhile.
 TEST_F(PlaylistViewTest, ASecondPressOnTheItemThatSlidUpAfterASlowRemoveRemovesNothing) {
     const auto removeOf = [](ScreenHarness& harness, const char* item) -> QQuickItem* {
         QQuickItem* row = visibleNamed(harness, QStringLiteral("playlistRow-%1").arg(QLatin1String(item)));
         return row ? visibleNamed(row, QStringLiteral("removeFromPlaylist")) : nullptr;
     };
-    for (const std::int64_t heldMs : {400, 1500}) {
-        SCOPED_TRACE(heldMs);
-        commands.calls.clear();
-        viewed.set(list({evening()}));
-        ScreenHarness harness(800, 600);
-        harness.dialogs().aimPresses(clock);
-        show(harness, kDetail, {{"playlistId", "p1"}});
-        ASSERT_TRUE(waitUntil([&] { return removeOf(harness, "i1") != nullptr; }));
-        ASSERT_TRUE(waitForFrame(harness.window()));
-        QQuickItem* first = removeOf(harness, "i1");
-        const QPoint at = first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint();
-        // The pointer comes to the remove and rests there, as a hand does.
-        commands.holdNext();
-        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
-        ASSERT_EQ(commands.calls, QStringList{"removePlaylistItem p1 i1"});
-        clock.advance(heldMs);
-        commands.release();
-        auto gone = evening();
-        gone.items.erase(gone.items.begin());
-        viewed.set(list({gone}));
-        QQuickItem* next = nullptr;
-        ASSERT_TRUE(waitUntil([&] {
-            next = removeOf(harness, "i2");
-            return !removeOf(harness, "i1") && next && next->contains(next->mapFromScene(QPointF(at)));
-        })) << "the next row came under the pointer";
-        ASSERT_TRUE(waitForFrame(harness.window()));
-        clock.advance(150);
-        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
-        EXPECT_EQ(commands.calls, QStringList{"removePlaylistItem p1 i1"});
+    for (const bool trembling : {false, true})
+        for (const std::int64_t heldMs : {400, 1500}) {
+            SCOPED_TRACE(std::to_string(heldMs) + (trembling ? " ms, the hand trembling" : " ms"));
+            commands.calls.clear();
+            viewed.set(list({evening()}));
+            ScreenHarness harness(800, 600);
+            harness.dialogs().aimPresses(clock);
+            show(harness, kDetail, {{"playlistId", "p1"}});
+            ASSERT_TRUE(waitUntil([&] { return removeOf(harness, "i1") != nullptr; }));
+            ASSERT_TRUE(waitForFrame(harness.window()));
+            QQuickItem* first = removeOf(harness, "i1");
+            const QPoint at = first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint();
+            // The pointer comes to the remove and rests there, as a hand does.
+            commands.holdNext();
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
+            ASSERT_EQ(commands.calls, QStringList{"removePlaylistItem p1 i1"});
+            // The trembling hand drifts every 80 ms of the clock and before
+            // every frame the test waits for.
+            test::Tremble hand(harness.window(), at);
+            const auto drift = [&] {
+                if (trembling) hand.step();
+            };
+            const auto pass = [&](std::int64_t ms) {
+                for (; ms > 0; ms -= 80) {
+                    clock.advance(std::min<std::int64_t>(ms, 80));
+                    drift();
+                }
+            };
+            pass(heldMs);
+            commands.release();
+            auto gone = evening();
+            gone.items.erase(gone.items.begin());
+            viewed.set(list({gone}));
+            QQuickItem* next = nullptr;
+            ASSERT_TRUE(waitUntil([&] {
+                drift();
+                next = removeOf(harness, "i2");
+                return !removeOf(harness, "i1") && next && next->contains(next->mapFromScene(QPointF(at)));
+            })) << "the next row came under the pointer";
+            drift();
+            ASSERT_TRUE(waitForFrame(harness.window()));
+            pass(150);
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
+            EXPECT_EQ(commands.calls, QStringList{"removePlaylistItem p1 i1"});
 
-        clock.advance(PressAim::intervalMs());
-        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
-        EXPECT_EQ(commands.calls, (QStringList{"removePlaylistItem p1 i1", "removePlaylistItem p1 i2"}));
-    }
+            clock.advance(PressAim::intervalMs());
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
+            EXPECT_EQ(commands.calls, (QStringList{"removePlaylistItem p1 i1", "removePlaylistItem p1 i2"}));
+        }
 }
 
 TEST_F(PlaylistViewTest, TheHeaderIsOneRowFromSixHundred) {

@@ -472,9 +472,10 @@ TEST_F(PracticeViewTest, SlotsRemovedElsewhereLeaveTheirCardsQuietly) {
 }
 
 // A slot's remove pressed twice on a slow server: the card goes when the
-// answer comes, and the next card slides under the still pointer; the
+// answer comes, and the next card slides under the pointer at rest; the
 // second press, 150 ms on, removes nothing. Resting there longer, the
-// pointer aims at the card it rests on.
+// pointer aims at the card it rests on. Once with the pointer still, and
+// once with the hand on the mouse trembling a pixel or two meanwhile.
 TEST_F(PracticeViewTest, ASecondPressOnTheSlotThatSlidUpAfterASlowRemoveRemovesNothing) {
     const auto topRemove = [](ScreenHarness& harness) {
         QQuickItem* top = nullptr;
@@ -487,42 +488,60 @@ TEST_F(PracticeViewTest, ASecondPressOnTheSlotThatSlidUpAfterASlowRemoveRemovesN
         walk(harness.window().contentItem());
         return top;
     };
-    for (const std::int64_t heldMs : {400, 1500}) {
-        SCOPED_TRACE(heldMs);
-        commands.calls.clear();
-        seed();
-        ScreenHarness harness(1400, 860);
-        harness.dialogs().aimPresses(clock);
-        show(harness);
-        clock.advance(0);
-        ASSERT_TRUE(waitUntil([&] { return topRemove(harness) != nullptr; }));
-        ASSERT_TRUE(waitForFrame(harness.window()));
-        QQuickItem* first = topRemove(harness);
-        const QPoint at = first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint();
-        QTest::mouseMove(&harness.window(), at);
-        clock.advance(1000);
-        ASSERT_TRUE(waitForFrame(harness.window()));
-        commands.holdNext();
-        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
-        ASSERT_EQ(commands.calls, QStringList{"removeSlot r1 s1"});
-        clock.advance(heldMs);
-        commands.release();
-        auto r = rounds.value();
-        r[0].slots.erase(r[0].slots.begin());
-        rounds.set(r);
-        ASSERT_TRUE(waitUntil([&] { return textOf(harness, "slotLabel") == "Tango"; }));
-        ASSERT_TRUE(waitForFrame(harness.window()));
-        QQuickItem* next = topRemove(harness);
-        ASSERT_TRUE(next && next->contains(next->mapFromScene(QPointF(at)))) << "the next card came under it";
-        EXPECT_EQ(commands.calls, QStringList{"removeSlot r1 s1"}) << "nothing goes without a press";
-        clock.advance(150);
-        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
-        EXPECT_EQ(commands.calls, QStringList{"removeSlot r1 s1"});
+    for (const bool trembling : {false, true})
+        for (const std::int64_t heldMs : {400, 1500}) {
+            SCOPED_TRACE(std::to_string(heldMs) + (trembling ? " ms, the hand trembling" : " ms"));
+            commands.calls.clear();
+            seed();
+            ScreenHarness harness(1400, 860);
+            harness.dialogs().aimPresses(clock);
+            show(harness);
+            clock.advance(0);
+            ASSERT_TRUE(waitUntil([&] { return topRemove(harness) != nullptr; }));
+            ASSERT_TRUE(waitForFrame(harness.window()));
+            QQuickItem* first = topRemove(harness);
+            const QPoint at = first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint();
+            QTest::mouseMove(&harness.window(), at);
+            clock.advance(1000);
+            ASSERT_TRUE(waitForFrame(harness.window()));
+            commands.holdNext();
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
+            ASSERT_EQ(commands.calls, QStringList{"removeSlot r1 s1"});
+            // The trembling hand drifts every 80 ms of the clock and before
+            // every frame the test waits for.
+            test::Tremble hand(harness.window(), at);
+            const auto drift = [&] {
+                if (trembling) hand.step();
+            };
+            const auto pass = [&](std::int64_t ms) {
+                for (; ms > 0; ms -= 80) {
+                    clock.advance(std::min<std::int64_t>(ms, 80));
+                    drift();
+                }
+            };
+            pass(heldMs);
+            commands.release();
+            auto r = rounds.value();
+            r[0].slots.erase(r[0].slots.begin());
+            rounds.set(r);
+            ASSERT_TRUE(waitUntil([&] {
+                drift();
+                return textOf(harness, "slotLabel") == "Tango";
+            }));
+            drift();
+            ASSERT_TRUE(waitForFrame(harness.window()));
+            QQuickItem* next = topRemove(harness);
+            ASSERT_TRUE(next && next->contains(next->mapFromScene(QPointF(at))))
+                << "the next card came under it";
+            EXPECT_EQ(commands.calls, QStringList{"removeSlot r1 s1"}) << "nothing goes without a press";
+            pass(150);
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
+            EXPECT_EQ(commands.calls, QStringList{"removeSlot r1 s1"});
 
-        clock.advance(PressAim::intervalMs());
-        QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
-        EXPECT_EQ(commands.calls, (QStringList{"removeSlot r1 s1", "removeSlot r1 s2"}));
-    }
+            clock.advance(PressAim::intervalMs());
+            QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, at);
+            EXPECT_EQ(commands.calls, (QStringList{"removeSlot r1 s1", "removeSlot r1 s2"}));
+        }
 }
 
 // A prompt's Create double clicked: the first press creates and closes the

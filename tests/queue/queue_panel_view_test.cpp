@@ -1634,9 +1634,10 @@ TEST_F(QueuePanelDropViewTest, PickedFilesAreAppended) {
 
 // A press acts only on what the user aimed at: the second press of a double
 // click on a group's remove, a press just after the list followed the
-// playing item under the still pointer, and the second of two presses
+// playing item under the pointer at rest, and the second of two presses
 // outside the fade dialog send nothing; what the pointer rests on longer
-// than the interval takes its press.
+// than the interval takes its press. Once with the pointer still, and once
+// with the hand on the mouse trembling a pixel or two meanwhile.
 TEST_F(QueuePanelViewTest, APressOnWhatTheScreenMovedUnderThePointerSendsNothing) {
     aimingPresses = true;
     const auto groups = [](auto group, const std::string& first, const std::string& second) {
@@ -1717,68 +1718,86 @@ TEST_F(QueuePanelViewTest, APressOnWhatTheScreenMovedUnderThePointerSendsNothing
          "removeButton-h3",
          {}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        world.commands.sent.clear();
-        show(c.before, 1280, 800);
-        QQuickItem* list = find("queueList");
-        ASSERT_TRUE(list);
-        if (c.opens) {
-            click(QString::fromLatin1(c.opens));
-            ASSERT_TRUE(waitUntil([&] { return popupOpen("fadeDialog"); }));
-        }
-        ASSERT_TRUE(shows(QString::fromLatin1(c.aimed)));
-        // The rows have come in: the pointer finds the place it aims at.
-        ASSERT_TRUE(test::waitUntilStill(*window, find(QString::fromLatin1(c.aimed))));
-        const QPoint at = centreOf(find(QString::fromLatin1(c.aimed)));
-        ASSERT_TRUE(test::waitForFrame(*window));
-        if (c.rests) {
-            QTest::mouseMove(window, at);
-            world.clock.advance(1000);
-        } else {
+    for (const bool trembling : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (trembling ? ", the hand trembling" : ""));
+            world.commands.sent.clear();
+            show(c.before, 1280, 800);
+            QQuickItem* list = find("queueList");
+            ASSERT_TRUE(list);
+            if (c.opens) {
+                click(QString::fromLatin1(c.opens));
+                ASSERT_TRUE(waitUntil([&] { return popupOpen("fadeDialog"); }));
+            }
+            ASSERT_TRUE(shows(QString::fromLatin1(c.aimed)));
+            // The rows have come in: the pointer finds the place it aims at.
+            ASSERT_TRUE(test::waitUntilStill(*window, find(QString::fromLatin1(c.aimed))));
+            const QPoint at = centreOf(find(QString::fromLatin1(c.aimed)));
+            ASSERT_TRUE(test::waitForFrame(*window));
+            if (c.rests) {
+                QTest::mouseMove(window, at);
+                world.clock.advance(1000);
+            } else {
+                QTest::mouseClick(window, Qt::LeftButton, {}, at);
+            }
+            // The trembling hand drifts every 80 ms of the clock and before
+            // every frame the test waits for.
+            test::Tremble hand(*window, at);
+            const auto drift = [&] {
+                if (trembling) hand.step();
+            };
+            const auto pass = [&](std::int64_t ms) {
+                for (; ms > 0; ms -= 80) {
+                    world.clock.advance(std::min<std::int64_t>(ms, 80));
+                    drift();
+                }
+            };
+            pass(c.answerAfterMs);
+            const std::vector<std::string> first = world.commands.sent;
+            const double contentY = list->property("contentY").toDouble();
+            if (c.after) world.room.apply(*c.after);
+            pass(150);
+            ASSERT_TRUE(waitUntil([&] {
+                drift();
+                return !list->property("moving").toBool() && world.routes.depth() == 0 &&
+                       !popup("fadeDialog");
+            }));
+            // Following the playing item scrolls the list by an animation of
+            // its own, which starts no movement: it has run once the list
+            // stands still where it went.
+            if (c.rests) {
+                ASSERT_TRUE(waitUntil([&] {
+                    drift();
+                    return list->property("contentY").toDouble() != contentY;
+                })) << "the list followed";
+            }
+            ASSERT_TRUE(
+                test::waitUntilStill(*window, list->property("contentItem").value<QQuickItem*>(), drift));
+            if (c.slidUnder) {
+                // A group's header shows twice while its group is pinned: the one
+                // in the list is the one that slid.
+                const std::vector<QQuickItem*> named = findAll(QString::fromLatin1(c.slidUnder));
+                ASSERT_TRUE(std::any_of(named.cbegin(), named.cend(), [&](QQuickItem* under) {
+                    return under->isVisible() && sceneRect(under).contains(at);
+                })) << "the next control came under the pointer";
+            }
             QTest::mouseClick(window, Qt::LeftButton, {}, at);
-        }
-        world.clock.advance(c.answerAfterMs);
-        const std::vector<std::string> first = world.commands.sent;
-        const double contentY = list->property("contentY").toDouble();
-        if (c.after) world.room.apply(*c.after);
-        world.clock.advance(150);
-        ASSERT_TRUE(waitUntil([&] {
-            return !list->property("moving").toBool() && world.routes.depth() == 0 && !popup("fadeDialog");
-        }));
-        // Following the playing item scrolls the list by an animation of
-        // its own, which starts no movement: it has run once the list
-        // stands still where it went.
-        if (c.rests) {
-            ASSERT_TRUE(waitUntil([&] { return list->property("contentY").toDouble() != contentY; }))
-                << "the list followed";
-        }
-        ASSERT_TRUE(test::waitUntilStill(*window, list->property("contentItem").value<QQuickItem*>()));
-        if (c.slidUnder) {
-            // A group's header shows twice while its group is pinned: the one
-            // in the list is the one that slid.
-            const std::vector<QQuickItem*> named = findAll(QString::fromLatin1(c.slidUnder));
-            ASSERT_TRUE(std::any_of(named.cbegin(), named.cend(), [&](QQuickItem* under) {
-                return under->isVisible() && sceneRect(under).contains(at);
-            })) << "the next control came under the pointer";
-        }
-        QTest::mouseClick(window, Qt::LeftButton, {}, at);
-        world.clock.advance(QueueRowsController::kExitMs);
-        EXPECT_EQ(world.commands.sent, c.sent) << "first " << first.size();
+            world.clock.advance(QueueRowsController::kExitMs);
+            EXPECT_EQ(world.commands.sent, c.sent) << "first " << first.size();
 
-        // Resting there past the interval, the pointer aims at what it rests
-        // on: a remove takes the press.
-        bool onRemove = false;
-        for (const char* prefix : {"removeButton-", "groupRemove-"})
-            for (QQuickItem* button : findAll(QString::fromLatin1(prefix)))
-                onRemove = onRemove || (button->isVisible() && sceneRect(button).contains(at));
-        EXPECT_TRUE(onRemove || c.rests);
-        world.clock.advance(PressAim::intervalMs());
-        QTest::mouseClick(window, Qt::LeftButton, {}, at);
-        world.clock.advance(QueueRowsController::kExitMs);
-        EXPECT_EQ(world.commands.sent.size(), c.sent.size() + (onRemove ? 1 : 0));
-        testing::closeView(harness);
-    }
+            // Resting there past the interval, the pointer aims at what it rests
+            // on: a remove takes the press.
+            bool onRemove = false;
+            for (const char* prefix : {"removeButton-", "groupRemove-"})
+                for (QQuickItem* button : findAll(QString::fromLatin1(prefix)))
+                    onRemove = onRemove || (button->isVisible() && sceneRect(button).contains(at));
+            EXPECT_TRUE(onRemove || c.rests);
+            world.clock.advance(PressAim::intervalMs());
+            QTest::mouseClick(window, Qt::LeftButton, {}, at);
+            world.clock.advance(QueueRowsController::kExitMs);
+            EXPECT_EQ(world.commands.sent.size(), c.sent.size() + (onRemove ? 1 : 0));
+            testing::closeView(harness);
+        }
 }
 
 }  // namespace

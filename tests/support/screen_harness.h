@@ -30,6 +30,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -160,13 +162,17 @@ inline int tabStopsScrolledIntoView(QQuickWindow& window, QQuickItem* view, int 
 // Waits until `item` stands still in the window for a few frames: rows
 // coming in, a list settling after a push. Where it then lies is where a
 // pointer finds it.
-inline bool waitUntilStill(QQuickWindow& window, QQuickItem* item) {
+// `eachFrame` runs before each frame waited for (a hand trembling on the
+// mouse meanwhile).
+inline bool waitUntilStill(QQuickWindow& window, QQuickItem* item,
+                           const std::function<void()>& eachFrame = {}) {
     // An animation moves its item every second or third frame drawn here.
     constexpr int kStillFrames = 6;
     constexpr int kMostFrames = 3000;
     QPointF last(-1e9, -1e9);
     int still = 0;
     for (int frame = 0; item && frame < kMostFrames && still < kStillFrames; ++frame) {
+        if (eachFrame) eachFrame();
         if (!waitForFrame(window)) return false;
         const QPointF at = item->mapToScene(QPointF(0, 0));
         still = at == last ? still + 1 : 0;
@@ -174,6 +180,23 @@ inline bool waitUntilStill(QQuickWindow& window, QQuickItem* item) {
     }
     return item && still >= kStillFrames;
 }
+
+// A hand at rest on a mouse: at each step the pointer drifts a pixel or two
+// from where it rests, and back, as a real hand does while it presses twice
+// or waits for a song to end.
+class Tremble {
+public:
+    Tremble(QQuickWindow& window, QPoint rest) : window_(window), rest_(rest) {}
+    void step() {
+        static constexpr QPoint kDrift[] = {{1, 0}, {2, 0}, {1, 1}, {0, 2}, {-1, 1}, {0, 0}};
+        QTest::mouseMove(&window_, rest_ + kDrift[steps_++ % std::size(kDrift)]);
+    }
+
+private:
+    QQuickWindow& window_;
+    QPoint rest_;
+    std::size_t steps_ = 0;
+};
 
 // A popup's item sits in the window's overlay while it shows; it is
 // "opened" once its entry transition has run.

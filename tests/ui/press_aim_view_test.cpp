@@ -6,6 +6,8 @@
 
 #include "screen_harness.h"
 
+#include "../room/animation_time.h"
+
 #include "fake_clock.h"
 #include "ui/press_aim.h"
 
@@ -18,7 +20,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace korvanta {
 namespace {
@@ -28,7 +32,9 @@ using testing::waitUntil;
 
 // "first" at the top left; "second" (a tap handler's) lower down until
 // `slide` brings it over the first; a handle a press drags, lower down, over
-// a bed that takes clicks; a list of rows; a tooltip shown on `tip`.
+// a bed that takes clicks; a list of rows; a tooltip shown on `tip`; an icon
+// whose row pops as it is pressed, and a toggle that relabels itself and
+// grows to its left as it is pressed.
 constexpr const char* kSceneQml = R"(
 import QtQuick
 import QtQuick.Controls
@@ -39,6 +45,8 @@ Item {
     property var log: []
     property real slide: 0
     property bool tip: false
+    property bool popped: false
+    property bool advanced: false
     function note(what) { log = log.concat([what]) }
     Rectangle {
         objectName: "first"
@@ -73,6 +81,32 @@ Item {
             MouseArea { anchors.fill: parent; onClicked: scene.note(parent.display) }
         }
     }
+    Rectangle {
+        objectName: "popRow"
+        x: 200; y: 80; width: 120; height: 50
+        scale: scene.popped ? 1.1 : 1
+        Rectangle {
+            objectName: "popIcon"
+            x: 60; y: 5; width: 50; height: 40
+            MouseArea { anchors.fill: parent; onClicked: { scene.note("pop"); scene.popped = !scene.popped } }
+        }
+    }
+    Item {
+        x: 200; y: 150; width: 180; height: 40
+        Rectangle {
+            objectName: "relabel"
+            anchors.right: parent.right
+            width: scene.advanced ? 150 : 90; height: 40
+            Text { anchors.centerIn: parent; text: scene.advanced ? "Hide advanced" : "Advanced" }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: {
+                    scene.note(scene.advanced ? "hide" : "advanced")
+                    scene.advanced = !scene.advanced
+                }
+            }
+        }
+    }
     ToolTip { x: 400; y: 260; visible: scene.tip; text: "A tip" }
 })";
 
@@ -104,6 +138,8 @@ public:
     void reset() {
         scene->setProperty("slide", 0);
         scene->setProperty("tip", false);
+        scene->setProperty("popped", false);
+        scene->setProperty("advanced", false);
         scene->setProperty("log", QStringList());
         fill("r");
         harness.find("list")->setProperty("contentY", 0);
@@ -209,6 +245,153 @@ TEST_F(PressAimViewTest, APressOnWhatChangedUnderTheStillPointerActsOnNothing) {
         clickAt(then);
         EXPECT_EQ(log(), expected);
     }
+}
+
+// A hand at rest on a mouse drifts a pixel or two every 80 ms while the app
+// changes what lies under it: the drift aims at nothing new, so a press
+// there acts on nothing, as it would under a still pointer. A pointer that
+// arrives from afar on a list the app keeps scrolling under it has arrived
+// on nothing yet. What the user set going (the wheel), and a control's own
+// feedback to its press (a pop, a new label), are no change of target: the
+// press acts.
+TEST_F(PressAimViewTest, AHandAtRestDriftsButAimsAtNothingNew) {
+    ASSERT_TRUE(scene);
+    QQuickItem* list = harness.find("list");
+    ASSERT_TRUE(list);
+    // Where the drift takes the pointer from its place of rest, in turn.
+    const QPoint drift[] = {{1, 0}, {2, 0}, {1, 1}, {0, 2}, {-1, 1}, {0, 0}};
+    constexpr int kSteps = 6;
+    struct Case {
+        const char* name;
+        const char* first;  // pressed first, where the pointer then rests; null: none
+        // The app's doing at each step of the drift, before its frame.
+        std::function<void(int step)> during;
+        bool wheels = false;  // the user's wheel turns at the rest point first
+        // The pointer comes from afar along these points, one a step, and
+        // rests on the last.
+        std::vector<QPoint> arrives;
+        // What the second press acts on: null, nothing.
+        std::function<QString()> second;
+    };
+    const auto scrollBy = [&](double dy) {
+        list->setProperty("contentY", list->property("contentY").toDouble() + dy);
+    };
+    const auto named = [](const char* name) { return [name] { return QString::fromLatin1(name); }; };
+    const auto rowShown = [&] {
+        return QStringLiteral("r%1").arg(static_cast<int>((list->property("contentY").toDouble() + 20) / 40) +
+                                         1);
+    };
+    const Case cases[] = {
+        {"a row removed as the held answer came",
+         "row-r1",
+         [&](int step) {
+             if (step == 3) rows.removeRow(0);
+         },
+         false,
+         {},
+         nullptr},
+        {"a list following the playing row under it",
+         "row-r1",
+         [&](int step) {
+             if (step >= 1) scrollBy(9);
+         },
+         false,
+         {},
+         nullptr},
+        {"a control sliding in under it",
+         "first",
+         [&](int step) {
+             if (step >= 1 && step <= 4) scene->setProperty("slide", 50 * step);
+         },
+         false,
+         {},
+         nullptr},
+        {"arriving from afar on a list that scrolls by itself",
+         nullptr,
+         [&](int) { scrollBy(9); },
+         false,
+         {{600, 230}, {560, 180}, {520, 140}},
+         nullptr},
+        {"the user's wheel scrolled the list under it", "row-r1", [](int) {}, true, {}, rowShown},
+        {"an icon whose row popped at its press", "popIcon", [](int) {}, false, {}, named("pop")},
+        {"a toggle relabelled by its press", "relabel", [](int) {}, false, {}, named("hide")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset();
+        QPoint rest = c.arrives.empty() ? QPoint() : c.arrives.back();
+        if (c.first) {
+            QQuickItem* first = harness.find(c.first);
+            ASSERT_TRUE(first);
+            rest = middleOf(first);
+            // Pressed on the right, where a toggle growing to its left
+            // stays under the pointer.
+            if (QLatin1String(c.first) == QLatin1String("relabel")) rest.rx() += 30;
+            clickAt(rest);
+            // Drawn before the hand next drifts.
+            ASSERT_TRUE(test::waitForFrame(harness.window()));
+        }
+        QStringList expected = log();
+        // The list glides on in the clock's time, a frame each 16 ms of it.
+        std::optional<testing::AnimationTime> animations;
+        if (c.wheels) {
+            animations.emplace();
+            static ulong timestamp = 0;
+            for (int notch = 0; notch < 3; ++notch) {
+                QWheelEvent turn(rest, harness.window().mapToGlobal(QPointF(rest)), QPoint(), QPoint(0, -120),
+                                 Qt::NoButton, {}, Qt::NoScrollPhase, false);
+                turn.setTimestamp(timestamp += 25);
+                QCoreApplication::sendEvent(&harness.window(), &turn);
+            }
+            // The hand drifts as the list glides on, a frame at a time.
+            const auto glided = [&] {
+                return list->property("contentY").toDouble() > 0 && !list->property("moving").toBool();
+            };
+            for (int frame = 0; frame < 600 && !glided(); ++frame) {
+                clock.advance(16);
+                animations->advance(16);
+                QTest::mouseMove(&harness.window(), rest + drift[frame % kSteps]);
+                ASSERT_TRUE(test::waitForFrame(harness.window()));
+            }
+            ASSERT_TRUE(glided());
+        }
+        for (int step = 0; step < kSteps + static_cast<int>(c.arrives.size()); ++step) {
+            clock.advance(80);
+            // Along the way from afar, then drifting where it came to rest.
+            const auto leg = static_cast<std::size_t>(step);
+            QTest::mouseMove(&harness.window(),
+                             leg + 1 < c.arrives.size() ? c.arrives[leg] : rest + drift[step % kSteps]);
+            c.during(step);
+            ASSERT_TRUE(test::waitForFrame(harness.window()));
+        }
+        if (c.second) expected << c.second();
+        clickAt(rest);
+        EXPECT_EQ(log(), expected);
+    }
+}
+
+// A list easing to a stop under a resting pointer moves less than half a
+// pixel a frame at its end: it still moves, and a press on it acts on
+// nothing until it has stood still for the interval.
+TEST_F(PressAimViewTest, AListEasingToAStopUnderTheRestingPointerStillMoves) {
+    ASSERT_TRUE(scene);
+    reset();
+    QQuickItem* list = harness.find("list");
+    ASSERT_TRUE(list);
+    const QPoint at = middleOf(harness.find("row-r1"));
+    QTest::mouseMove(&harness.window(), at);
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+    clock.advance(10 * PressAim::intervalMs());
+    for (int frame = 0; frame < 6; ++frame) {
+        clock.advance(16);
+        list->setProperty("contentY", list->property("contentY").toDouble() + 0.3);
+        ASSERT_TRUE(test::waitForFrame(harness.window()));
+    }
+    clickAt(at);
+    EXPECT_EQ(log(), QStringList{});
+    clock.advance(PressAim::intervalMs());
+    clickAt(at);
+    EXPECT_EQ(log(), QStringList{"r1"});
 }
 
 // The pointer moves from one control onto another and presses there once
