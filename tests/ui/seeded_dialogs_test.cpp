@@ -16,6 +16,7 @@
 #include "dialog_sources.h"
 #include "fake_clock.h"
 #include "picker_fixture.h"
+#include "qstring_print.h"
 #include "screens/library/library_dialog_host.h"
 #include "screens/practice/heat_ref_settings_model.h"
 #include "screens/practice/round_defaults_dialogs.h"
