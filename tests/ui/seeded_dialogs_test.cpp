@@ -61,8 +61,10 @@ struct QueueSide {
     queue::FillerSources fillers() { return {&library, &playlists}; }
     QStringList messages() const {
         QStringList out;
-        for (const auto& d : commands.defaults) out << QString::fromStdString(protocol::SetQueueDefaults(d).toJson());
-        for (const auto& s : commands.spacers) out << QString::fromStdString(protocol::SetQueueItemSpacer(s).toJson());
+        for (const auto& d : commands.defaults)
+            out << QString::fromStdString(protocol::SetQueueDefaults(d).toJson());
+        for (const auto& s : commands.spacers)
+            out << QString::fromStdString(protocol::SetQueueItemSpacer(s).toJson());
         return out;
     }
 };
@@ -232,11 +234,13 @@ const std::vector<Row>& rows() {
              folder.id = "latin";
              folder.name = "Latin";
              folder.targetBpm = 100.0;
-             library::LibraryTargetBpmModel dialog(library::TargetBpmModel::forFolder(folder), nullptr, nullptr);
+             library::LibraryTargetBpmModel dialog(library::TargetBpmModel::forFolder(folder), nullptr,
+                                                   nullptr);
              if (edit) dialog.setValue(110);
              dialog.save();
              QStringList out;
-             if (dialog.answer() && *dialog.answer()) out << QStringLiteral("target %1").arg(**dialog.answer());
+             if (dialog.answer() && *dialog.answer())
+                 out << QStringLiteral("target %1").arg(**dialog.answer());
              return out;
          },
          {QStringLiteral("target 110")},
@@ -253,7 +257,8 @@ const std::vector<Row>& rows() {
              if (edit) dialog.setText(QStringLiteral("100"));
              dialog.save();
              QStringList out;
-             if (dialog.answer() && *dialog.answer()) out << QStringLiteral("tempo %1").arg(**dialog.answer());
+             if (dialog.answer() && *dialog.answer())
+                 out << QStringLiteral("tempo %1").arg(**dialog.answer());
              return out;
          },
          {QStringLiteral("tempo 100")},
@@ -263,10 +268,10 @@ const std::vector<Row>& rows() {
         {"NamePrompt",
          [](bool, bool edit) {
              QStringList named;
-             auto* prompt = new NamePrompt({QStringLiteral("Rename playlist"), QStringLiteral("Playlist name"),
-                                            QStringLiteral("Practice picks")},
-                                           [&named](const QString& name) { named << QStringLiteral("rename ") + name; },
-                                           nullptr);
+             auto* prompt = new NamePrompt(
+                 {QStringLiteral("Rename playlist"), QStringLiteral("Playlist name"),
+                  QStringLiteral("Practice picks")},
+                 [&named](const QString& name) { named << QStringLiteral("rename ") + name; }, nullptr);
              prompt->submit(edit ? QStringLiteral("Practice picks 2") : QStringLiteral(" Practice picks "));
              return named;
          },
@@ -343,7 +348,8 @@ QSet<QString> seedingClasses(const QHash<QString, CppClass>& classes) {
         for (const CppClass& c : classes) {
             if (seeding.contains(c.name)) continue;
             for (const QString& other : std::as_const(seeding)) {
-                const QRegularExpression uses(QStringLiteral("\\b%1\\s+\\w+_\\s*[;{(]|public\\s+%1\\b").arg(other));
+                const QRegularExpression uses(
+                    QStringLiteral("\\b%1\\s+\\w+_\\s*[;{(]|public\\s+%1\\b").arg(other));
                 if (uses.match(c.body).hasMatch()) {
                     seeding.insert(c.name);
                     grew = true;
@@ -363,7 +369,8 @@ QHash<QString, QString> savingDialogModels() {
         if (!d.body.contains(QStringLiteral("\"Save\""))) continue;
         for (auto m = model.globalMatch(d.body); m.hasNext();) {
             const QString type = m.next().captured(1).section(QLatin1Char('.'), -1);
-            models.insert(type, d.module + QLatin1Char('/') + d.file + QLatin1Char(':') + QString::number(d.line));
+            models.insert(type,
+                          d.module + QLatin1Char('/') + d.file + QLatin1Char(':') + QString::number(d.line));
         }
     }
     return models;
@@ -373,7 +380,8 @@ QHash<QString, QString> savingDialogModels() {
 // with why.
 const QHash<QString, QString>& copiesNothingShared() {
     static const QHash<QString, QString> all{
-        {QStringLiteral("LibraryPromptModel"), QStringLiteral("asks for a new text (an address to import from)")},
+        {QStringLiteral("LibraryPromptModel"),
+         QStringLiteral("asks for a new text (an address to import from)")},
         // The level it shows may be implied by the profile's defaults: saved
         // as shown, it becomes the folder's own grant.
         {QStringLiteral("LibraryFolderShareModel"), QStringLiteral("sends the level as shown on purpose")},
@@ -396,13 +404,15 @@ TEST(SeededDialogs, EveryDialogSeededFromSharedStateIsInTheTable) {
         const QString& type = it.key();
         if (copiesNothingShared().contains(type)) continue;
         if (!seeding.contains(type))
-            wrong << QStringLiteral("%1 (%2) keeps what it copied when it opened as plain values, not Seeded fields")
+            wrong << QStringLiteral(
+                         "%1 (%2) keeps what it copied when it opened as plain values, not Seeded fields")
                          .arg(type, it.value());
         else if (!inTable.contains(type))
             wrong << QStringLiteral("%1 (%2) is missing from the table").arg(type, it.value());
     }
     for (const QString& type : std::as_const(inTable))
-        if (!dialogs.contains(type)) wrong << QStringLiteral("%1 is in the table but no dialog with a Save binds it").arg(type);
+        if (!dialogs.contains(type))
+            wrong << QStringLiteral("%1 is in the table but no dialog with a Save binds it").arg(type);
     EXPECT_TRUE(wrong.isEmpty()) << wrong.join(QLatin1Char('\n')).toStdString();
 }
 
