@@ -30,11 +30,15 @@ Item {
         property bool editing: false
         // Begun from the keyboard: the keyboard comes back to the title after.
         property bool byKeys: false
+        // The name as the edit began: a rename elsewhere meanwhile changes
+        // the title, not what the user's text is weighed against.
+        property string seed: ""
     }
 
     function begin(byKeys) {
         if (!renamable) return
         field.text = title.text
+        edit.seed = title.text
         edit.byKeys = byKeys === true
         edit.editing = true
         // The field is shown from the next frame on.
@@ -46,7 +50,7 @@ Item {
     }
     function commit() {
         if (!edit.editing) return
-        const name = InlineRename.committedName(title.text, field.text)
+        const name = InlineRename.committedName(edit.seed, field.text)
         leave()
         if (name !== "") title.renamed(name)
     }

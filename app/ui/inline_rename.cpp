@@ -1,10 +1,13 @@
 #include "inline_rename.h"
 
+#include "seeded.h"
+
 namespace korvanta {
 
 QString committedRename(const QString& current, const QString& typed) {
-    const QString name = typed.trimmed();
-    return name == current ? QString() : name;
+    Seeded<QString> name(current);
+    name.set(typed.trimmed());
+    return name.changed() ? name() : QString();
 }
 
 }  // namespace korvanta

@@ -7,8 +7,9 @@
 namespace korvanta {
 
 // The name an inline rename reports: the typed text without the blanks
-// around it, or an empty text when there is nothing to report (a blank or
-// unchanged name).
+// around it, or an empty text when there is nothing to report (a blank
+// name, or the name `current` the edit began on: another device may have
+// renamed it since, and that name stands).
 QString committedRename(const QString& current, const QString& typed);
 
 class InlineRename final : public QObject {

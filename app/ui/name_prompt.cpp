@@ -1,6 +1,7 @@
 #include "name_prompt.h"
 
 #include "dialog_host.h"
+#include "seeded.h"
 
 namespace korvanta {
 
@@ -16,13 +17,16 @@ NamePrompt* NamePrompt::open(DialogHost* host, Texts texts, std::function<void(c
 
 void NamePrompt::submit(const QString& text) {
     if (settled_) return;
-    const QString name = text.trimmed();
+    // A rename opens on the name as it stood: saved as it opened, it names
+    // nothing new, and sending it would undo a rename made elsewhere since.
+    Seeded<QString> name(texts_.initial.trimmed());
+    name.set(text.trimmed());
     // Taken out first: the answer may end what owns the prompt.
     auto answered = std::move(answered_);
     settle();
-    if (name.isEmpty()) return;
+    if (name().isEmpty() || !name.changed()) return;
     Q_EMIT named();
-    if (answered) answered(name);
+    if (answered) answered(name());
 }
 
 void NamePrompt::dismiss() {

@@ -52,7 +52,8 @@ public:
     QString viewName() const { return texts_.viewName; }
     bool isSettled() const { return settled_; }
 
-    // An empty name answers nothing; either way the prompt is done.
+    // An empty name, or the name it opened with, answers nothing; either
+    // way the prompt is done.
     Q_INVOKABLE void submit(const QString& text);
     // Closed without an answer (Cancel, Esc, a press beside it), or taken
     // away because what it names is gone.

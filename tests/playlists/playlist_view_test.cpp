@@ -465,8 +465,10 @@ TEST_F(PlaylistViewTest, RenameAndDeleteOutliveThePaneThatAskedAndDeleteOnlyOnDe
     ASSERT_TRUE(waitUntil([&] { return visibleNamed(harness, "promptSubmit") != nullptr; }));
     delete pane;
     EXPECT_TRUE(waitForFrame(harness.window()));
+    // Saved as it opened, a rename sends nothing: a new name goes out.
+    visibleNamed(harness, "promptField")->setProperty("text", QStringLiteral("Friday warm-up 2"));
     click(harness, "promptSubmit");
-    EXPECT_EQ(commands.calls, QStringList{"renamePlaylist p1 Friday warm-up"});
+    EXPECT_EQ(commands.calls, QStringList{"renamePlaylist p1 Friday warm-up 2"});
     EXPECT_TRUE(waitUntil([&] { return harness.dialogs().openCount() == 0; }));
 }
 
@@ -519,6 +521,8 @@ TEST_F(PlaylistViewTest, ADialogOnAPlaylistDeletedElsewhereClosesAndALateRefusal
         ASSERT_TRUE(model);
         commands.holdNext();
         commands.refuse(c.verb);
+        if (QQuickItem* field = visibleNamed(harness, "promptField"))
+            field->setProperty("text", QStringLiteral("Friday warm-up 2"));
         click(harness, c.button);
         viewed.set(list({other}));
         EXPECT_TRUE(waitUntil([&] {

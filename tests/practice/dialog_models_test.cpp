@@ -202,6 +202,7 @@ TEST_F(RoundDialogsTest, SignedOutSaveKeepsTheDialog) {
     commands.loggedIn = false;
     RoundFadeDialogModel fade(round, commands);
     QSignalSpy closed(&fade, &RoundDefaultsDialog::closeRequested);
+    fade.setCustom(true);
     fade.save();
     EXPECT_EQ(closed.count(), 0);
     EXPECT_FALSE(fade.saving());
@@ -241,6 +242,7 @@ TEST_F(RoundDialogsTest, AFailedSaveKeepsTheDialogWithTheUsersValues) {
 // closed is said once where the user is.
 TEST_F(RoundDialogsTest, ADialogGoneMidSaveStillSaysItsFailureOnce) {
     auto dialog = std::make_unique<RoundFadeDialogModel>(round, commands);
+    dialog->setCustom(true);
     commands.holdNext();
     dialog->save();
     dialog.reset();

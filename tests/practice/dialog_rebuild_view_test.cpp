@@ -597,21 +597,26 @@ public:
 
 const std::vector<FooterCase>& footerCases() {
     static const std::vector<FooterCase> all{
+        // Each ends on a change: a dialog saved as it opened sends nothing.
         {"slotSettingsDialog", [](auto& t) { return t.openEditor("slotSettingsDialog"); },
          {{"tempoToggle"}, {"tempoToggle"}}, {}},
         {"roundFadeDialog", [](auto& t) { return t.openEditor("roundFadeDialog"); },
-         {{"customRoundFade"}, {"customRoundFade"}}, "updateRound r1"},
+         {{"customRoundFade"}, {"customRoundFade"}, {"customRoundFade"}}, "updateRound r1"},
         {"roundBreakDialog", [](auto& t) { return t.openEditor("roundBreakDialog"); },
-         {{"automaticBreaks"}, {"breakModes", "segment1"}, {"breakModes", "segment2"}, {"automaticBreaks"}},
+         {{"automaticBreaks"},
+          {"breakModes", "segment1"},
+          {"breakModes", "segment2"},
+          {"automaticBreaks"},
+          {"automaticBreaks"}},
          "updateRound r1"},
         {"heatRefSettingsDialog", [](auto& t) { return t.openEditor("heatRefSettingsDialog"); },
          {{"customSpacer"}, {"spacerModes", "segment1"}, {"spacerModes", "segment2"}}, "updateHeatRound h1 x"},
         {"socialCapDialog", [](auto& t) { return t.openEditor("socialCapDialog"); },
-         {{"capToggle"}, {"capToggle"}}, "updateSocial so1"},
+         {{"capToggle"}, {"capToggle"}, {"capToggle"}}, "updateSocial so1"},
         {"danceBpmDialog", [](auto& t) { return t.openEditor("danceBpmDialog"); },
-         {{"bpmToggle"}, {"bpmToggle"}}, "updateSocialSlot so1 d1"},
+         {{"bpmToggle"}, {"bpmToggle"}, {"bpmToggle"}}, "updateSocialSlot so1 d1"},
         {"danceCapDialog", [](auto& t) { return t.openEditor("danceCapDialog"); },
-         {{"capMode_custom"}, {"capMode_fullSong"}, {"capMode_custom"}, {"capMode_inherit"}},
+         {{"capMode_custom"}, {"capMode_fullSong"}, {"capMode_custom"}, {"capMode_inherit"}, {"capMode_fullSong"}},
          "updateSocialSlot so1 d1"},
         {"notConfiguredDialog",
          [](auto& t) -> QObject* {

@@ -57,12 +57,14 @@ TEST_F(PracticeErrorTexts, NoRefusalShowsTheRequestTheStatusOrTheBody) {
         {"the round's fade",
          [&] {
              auto* dialog = viewModels->roundFadeDialog("r1", &owner);
+             dialog->setCustom(!dialog->custom());
              dialog->save();
              dialogError = dialog->error();
          }},
         {"the social's song length",
          [&] {
              auto* dialog = viewModels->socialCapDialog("so1", &owner);
+             dialog->setCapped(!dialog->capped());
              dialog->save();
              dialogError = dialog->error();
          }},

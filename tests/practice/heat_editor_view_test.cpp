@@ -427,6 +427,9 @@ TEST_F(HeatEditorViewTest, ReferenceSettingsDialogStaysOpenOnAFailedSave) {
     EXPECT_TRUE(shown(harness, "fadeRamp"));
     harness.screenshot("heat_ref_settings");
 
+    // Back to the round's breaks: the one change "Save" sends.
+    QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(harness, "customSpacer"));
+    EXPECT_TRUE(waitUntil([&] { return !shown(harness, "fillerCard"); }));
     commands.refuse("updateHeatRound");
     QTest::mouseClick(&harness.window(), Qt::LeftButton, {}, centreOf(harness, "saveButton"));
     EXPECT_TRUE(waitUntil([&] { return shown(harness, "saveError"); }));
@@ -434,7 +437,7 @@ TEST_F(HeatEditorViewTest, ReferenceSettingsDialogStaysOpenOnAFailedSave) {
         << textOf(harness, "saveError").toStdString();
     EXPECT_EQ(routes.topName(), "heat-ref-settings");
     ASSERT_EQ(commands.sent.size(), 1);
-    EXPECT_TRUE(commands.sent[0].startsWith("updateHeatRound h1 x {\"defaultBreakMs\":30000"))
+    EXPECT_TRUE(commands.sent[0].startsWith("updateHeatRound h1 x {\"defaultBreakMs\":null"))
         << commands.sent[0].toStdString();
 }
 

@@ -219,32 +219,32 @@ TEST_F(HeatRefSettingsModelTest, SaveSendsTheSpacer) {
         QByteArray body;
     };
     const std::vector<Case> cases{
-        {"filler, none picked", withSpacer, [](auto&) {},
-         R"({"defaultBreakMs":20000,"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"",)"
-         R"("defaultBreakFillerFolderId":"","defaultBreakFillerVolumePercent":40,"defaultBreakMode":"filler",)"
-         R"("defaultBreakBeeps":1})"},
+        {"nothing changed", withSpacer, [](auto&) {}, ""},
         {"filler, a track", withSpacer,
          [](auto& m) { m.spacer()->setFiller(FillerPick::track(fillerTrack())); },
-         R"({"defaultBreakMs":20000,"defaultBreakFillerTrackId":"t1","defaultBreakFillerVolumePercent":40,)"
-         R"("defaultBreakMode":"filler","defaultBreakBeeps":1})"},
+         R"({"defaultBreakFillerTrackId":"t1"})"},
         {"filler, a playlist", withSpacer,
          [](auto& m) { m.spacer()->setFiller(FillerPick::playlist(playlist("p1", "Chill", 1))); },
-         R"({"defaultBreakMs":20000,"defaultBreakFillerPlaylistId":"p1","defaultBreakFillerVolumePercent":40,)"
-         R"("defaultBreakMode":"filler","defaultBreakBeeps":1})"},
+         R"({"defaultBreakFillerPlaylistId":"p1"})"},
         {"filler, a folder", withSpacer,
          [](auto& m) {
              m.spacer()->setFiller(FillerPick::folder("f1", "Fillers"));
              m.spacer()->setSameSong(true);
          },
-         R"({"defaultBreakMs":20000,"defaultBreakFillerFolderId":"f1","defaultBreakFillerSameSong":true,)"
-         R"("defaultBreakFillerVolumePercent":40,"defaultBreakMode":"filler","defaultBreakBeeps":1})"},
+         R"({"defaultBreakFillerFolderId":"f1","defaultBreakFillerSameSong":true})"},
         {"silent", withSpacer, [](auto& m) { m.spacer()->chooseMode("silent"); },
-         R"({"defaultBreakMs":20000,"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"",)"
-         R"("defaultBreakFillerFolderId":"","defaultBreakFillerVolumePercent":null,"defaultBreakMode":"silent",)"
-         R"("defaultBreakBeeps":1})"},
+         R"({"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"","defaultBreakFillerFolderId":"",)"
+         R"("defaultBreakFillerVolumePercent":null,"defaultBreakMode":"silent"})"},
         {"clap", withSpacer, [](auto& m) { m.spacer()->chooseMode("clap"); },
-         R"({"defaultBreakMs":20000,"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"",)"
-         R"("defaultBreakFillerFolderId":"","defaultBreakFillerVolumePercent":null,"defaultBreakMode":"clap",)"
+         R"({"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"","defaultBreakFillerFolderId":"",)"
+         R"("defaultBreakFillerVolumePercent":null,"defaultBreakMode":"clap"})"},
+        {"overridden anew: every value", plainRef(),
+         [](auto& m) {
+             m.setCustomSpacer(true);
+             m.spacer()->more();
+         },
+         R"({"defaultBreakMs":30000,"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"",)"
+         R"("defaultBreakFillerFolderId":"","defaultBreakFillerVolumePercent":null,"defaultBreakMode":"silent",)"
          R"("defaultBreakBeeps":1})"},
         {"off after an override", withSpacer, [](auto& m) { m.setCustomSpacer(false); },
          R"({"defaultBreakMs":null,"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"",)"

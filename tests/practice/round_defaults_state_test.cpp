@@ -20,12 +20,22 @@ TEST(RoundFadeState, SeedsAndSaves) {
     EXPECT_FALSE(state.custom());
     EXPECT_EQ(state.playTimeValueText(), "1:30");
     EXPECT_EQ(state.fadeValueText(), "5.0 s");
-    EXPECT_EQ(bodyOf(state.save()), R"({"fadeStartAtMs":null,"fadeDurationMs":null})");
+    EXPECT_EQ(bodyOf(state.save()), "{}") << "nothing changed";
     state.setCustom(true);
     EXPECT_EQ(bodyOf(state.save()), R"({"fadeStartAtMs":90000,"fadeDurationMs":5000})");
     state.movePlayTime(125.0);
     state.moveFade(2.5);
     EXPECT_EQ(bodyOf(state.save()), R"({"fadeStartAtMs":125000,"fadeDurationMs":2500})");
+
+    // Custom as it opened: only the value moved; turned off: both cleared.
+    round.fadeStartAtMs = 60000;
+    round.fadeDurationMs = 4000;
+    RoundFadeState custom(round);
+    custom.moveFade(6.0);
+    EXPECT_EQ(bodyOf(custom.save()), R"({"fadeDurationMs":6000})");
+    custom.setCustom(false);
+    EXPECT_EQ(bodyOf(custom.save()), R"({"fadeStartAtMs":null,"fadeDurationMs":null})");
+    round = roundWith({});
 
     round.fadeDurationMs = 0;
     RoundFadeState zero(round);
@@ -47,7 +57,8 @@ protocol::UploadTrack fillerTrack() {
     return *upload("t1", std::nullopt, "Interlude").as<protocol::UploadTrack>();
 }
 
-// One row per shape of the saved patch.
+// One row per shape of the saved patch: breaks turned on send every value,
+// breaks kept on only what changed, breaks turned off clear every value.
 TEST(RoundBreakState, EverySaveShape) {
     using Edit = std::function<void(RoundBreakState&)>;
     struct Case {
@@ -56,50 +67,66 @@ TEST(RoundBreakState, EverySaveShape) {
         Edit edit;
         QByteArray body;
     };
+    const auto turnedOn = [](Edit then) {
+        return [then](RoundBreakState& s) {
+            s.setOn(true);
+            then(s);
+        };
+    };
     const Case cases[] = {
         {"off", openBreak(30000, SpacerMode::filler, FillerPick::folder("f1", "Fillers"), 60, 3),
          [](RoundBreakState& s) { s.setOn(false); },
          R"({"defaultBreakMs":null,"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"",)"
          R"("defaultBreakFillerFolderId":"","defaultBreakFillerVolumePercent":null,"defaultBreakMode":"",)"
          R"("defaultBreakBeeps":0})"},
-        {"on, silent", openBreak(45000, SpacerMode::silent, FillerPick(), std::nullopt, 2),
-         [](RoundBreakState&) {},
-         R"({"defaultBreakMs":45000,"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"",)"
+        {"turned on, silent", openBreak(std::nullopt, SpacerMode::silent, FillerPick(), std::nullopt, 2),
+         turnedOn([](RoundBreakState&) {}),
+         R"({"defaultBreakMs":30000,"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"",)"
          R"("defaultBreakFillerFolderId":"","defaultBreakFillerVolumePercent":null,"defaultBreakMode":"silent",)"
          R"("defaultBreakBeeps":2})"},
-        {"on, clap until the clap", openBreak(0, SpacerMode::clap), [](RoundBreakState&) {},
+        {"turned on, clap until the clap", openBreak(std::nullopt, SpacerMode::silent),
+         turnedOn([](RoundBreakState& s) {
+             s.spacer().chooseMode(SpacerMode::clap);
+             s.spacer().moveLength(0);
+         }),
          R"({"defaultBreakMs":0,"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"",)"
          R"("defaultBreakFillerFolderId":"","defaultBreakFillerVolumePercent":null,"defaultBreakMode":"clap",)"
          R"("defaultBreakBeeps":0})"},
-        {"on, filler, none picked", openBreak(20000, SpacerMode::filler), [](RoundBreakState&) {},
-         R"({"defaultBreakMs":20000,"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"",)"
+        {"turned on, filler, none picked", openBreak(std::nullopt, SpacerMode::filler),
+         turnedOn([](RoundBreakState&) {}),
+         R"({"defaultBreakMs":30000,"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"",)"
          R"("defaultBreakFillerFolderId":"","defaultBreakFillerVolumePercent":100,"defaultBreakMode":"filler",)"
          R"("defaultBreakBeeps":0})"},
-        {"on, filler, a track", openBreak(20000, SpacerMode::filler, FillerPick(), 40),
-         [](RoundBreakState& s) { s.spacer().setFiller(FillerPick::track(fillerTrack())); },
-         R"({"defaultBreakMs":20000,"defaultBreakFillerTrackId":"t1","defaultBreakFillerVolumePercent":40,)"
+        {"turned on, filler, a track", openBreak(std::nullopt, SpacerMode::filler, FillerPick(), 40),
+         turnedOn([](RoundBreakState& s) { s.spacer().setFiller(FillerPick::track(fillerTrack())); }),
+         R"({"defaultBreakMs":30000,"defaultBreakFillerTrackId":"t1","defaultBreakFillerVolumePercent":40,)"
          R"("defaultBreakMode":"filler","defaultBreakBeeps":0})"},
+        {"turned on, an unresolved filler keeps the stored ids",
+         openBreak(std::nullopt, SpacerMode::filler, FillerPick::unresolved()), turnedOn([](RoundBreakState&) {}),
+         R"({"defaultBreakMs":30000,"defaultBreakFillerVolumePercent":100,"defaultBreakMode":"filler",)"
+         R"("defaultBreakBeeps":0})"},
+        {"on, nothing changed", openBreak(45000, SpacerMode::silent, FillerPick(), std::nullopt, 2),
+         [](RoundBreakState&) {}, "{}"},
+        {"on, only the beeps", openBreak(45000, SpacerMode::silent, FillerPick(), std::nullopt, 2),
+         [](RoundBreakState& s) { s.spacer().more(); }, R"({"defaultBreakBeeps":3})"},
         {"on, filler, a playlist", openBreak(20000, SpacerMode::filler),
          [](RoundBreakState& s) { s.spacer().setFiller(FillerPick::playlist(playlist("p1", "Chill", 1))); },
-         R"({"defaultBreakMs":20000,"defaultBreakFillerPlaylistId":"p1","defaultBreakFillerVolumePercent":100,)"
-         R"("defaultBreakMode":"filler","defaultBreakBeeps":0})"},
+         R"({"defaultBreakFillerPlaylistId":"p1"})"},
         {"on, filler, a folder of the same song", openBreak(20000, SpacerMode::filler),
          [](RoundBreakState& s) {
              s.spacer().setFiller(FillerPick::folder("f1", "Fillers"));
              s.spacer().setSameSong(true);
              s.spacer().moveVolume(72.4);
          },
-         R"({"defaultBreakMs":20000,"defaultBreakFillerFolderId":"f1","defaultBreakFillerSameSong":true,)"
-         R"("defaultBreakFillerVolumePercent":72,"defaultBreakMode":"filler","defaultBreakBeeps":0})"},
-        {"filler cleared", openBreak(20000, SpacerMode::filler, FillerPick::folder("f1", "Fillers")),
+         R"({"defaultBreakFillerFolderId":"f1","defaultBreakFillerSameSong":true,)"
+         R"("defaultBreakFillerVolumePercent":72})"},
+        {"on, filler cleared", openBreak(20000, SpacerMode::filler, FillerPick::folder("f1", "Fillers")),
          [](RoundBreakState& s) { s.spacer().clearFiller(); },
-         R"({"defaultBreakMs":20000,"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"",)"
-         R"("defaultBreakFillerFolderId":"","defaultBreakFillerVolumePercent":100,"defaultBreakMode":"filler",)"
-         R"("defaultBreakBeeps":0})"},
-        {"an unresolved filler keeps the stored ids",
-         openBreak(20000, SpacerMode::filler, FillerPick::unresolved()), [](RoundBreakState&) {},
-         R"({"defaultBreakMs":20000,"defaultBreakFillerVolumePercent":100,"defaultBreakMode":"filler",)"
-         R"("defaultBreakBeeps":0})"},
+         R"({"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"","defaultBreakFillerFolderId":""})"},
+        {"on, filler to clap", openBreak(20000, SpacerMode::filler, FillerPick::folder("f1", "Fillers"), 60),
+         [](RoundBreakState& s) { s.spacer().chooseMode(SpacerMode::clap); },
+         R"({"defaultBreakFillerTrackId":"","defaultBreakFillerPlaylistId":"","defaultBreakFillerFolderId":"",)"
+         R"("defaultBreakFillerVolumePercent":null,"defaultBreakMode":"clap"})"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

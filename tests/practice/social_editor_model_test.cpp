@@ -490,7 +490,9 @@ TEST(SocialDialogs, TargetTempo) {
     DanceBpmDialogState natural(d);
     EXPECT_FALSE(natural.on());
     EXPECT_EQ(natural.shownBpm(), 120);
-    EXPECT_TRUE(natural.save().clearTargetBpm);
+    EXPECT_FALSE(natural.save().clearTargetBpm) << "left off as it opened: nothing goes out";
+    natural.setOn(true);
+    EXPECT_EQ(natural.save().targetBpm, 120.0);
     d.targetBpm = 98.0;
     DanceBpmDialogState set(d);
     set.move(127.6);
@@ -544,6 +546,15 @@ TEST(SocialDialogs, SongLengthOfADance) {
     EXPECT_EQ(custom.fadeDurationMs, 5000);
     s.choose(DanceCapMode::inherit);
     auto inherit = s.save();
+    EXPECT_FALSE(inherit.clearDuration) << "back to what it opened with: nothing goes out";
+    EXPECT_FALSE(inherit.clearFadeDuration);
+    DanceCapDialogState own(social, [] {
+        auto d = dance("d1");
+        d.durationMs = 90000;
+        return d;
+    }());
+    own.choose(DanceCapMode::inherit);
+    inherit = own.save();
     EXPECT_TRUE(inherit.clearDuration);
     EXPECT_TRUE(inherit.clearFadeDuration);
 }

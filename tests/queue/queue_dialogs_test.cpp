@@ -141,15 +141,15 @@ TEST(QueueDefaultsDialogs, FadeSendsBothValuesAndLimitsStoredOnes) {
     EXPECT_TRUE(dialog.showEnableNote());
     dialog.setDuration(2.5);
     EXPECT_EQ(dialog.durationLabel(), "Fade duration");
-    dialog.save();
+    dialog.save(&r);
     ASSERT_EQ(commands.defaults.size(), 1u);
     EXPECT_EQ(commands.defaults[0].fadeStartAtMs, 600000);
     EXPECT_EQ(commands.defaults[0].fadeDurationMs, 2500);
 }
 
 // What the break defaults dialog sends for each kind of filler: the one
-// choice, which replaces the room's filler; a filler this device cannot
-// resolve sends nothing, so the room keeps it as it is.
+// choice, which replaces the room's filler; a filler left as it was sends
+// nothing, so the room keeps it as it is.
 TEST(QueueDefaultsDialogs, SpacerSaveByFillerKind) {
     using protocol::FillerChoice;
     const auto library = test::pickerLibrary();
@@ -169,8 +169,7 @@ TEST(QueueDefaultsDialogs, SpacerSaveByFillerKind) {
          std::nullopt},
         {"another folder, same song", "latin", FillerPick::folder("rumba", "Rumba", true),
          FillerChoice::folder("rumba"), true},
-        {"dismissed picker keeps the stored folder", "latin", std::nullopt, FillerChoice::folder("latin"),
-         false},
+        {"dismissed picker keeps the stored folder", "latin", std::nullopt, std::nullopt, std::nullopt},
         {"an unknown folder is kept on an unchanged save", "old-folder", std::nullopt, std::nullopt,
          std::nullopt},
     };
@@ -185,7 +184,11 @@ TEST(QueueDefaultsDialogs, SpacerSaveByFillerKind) {
         EXPECT_EQ(dialog.pickButtonLabel(), "Change…");
         EXPECT_EQ(dialog.volumePercent(), 100);
         dialog.pick(c.pick);
-        dialog.save();
+        dialog.save(&r);
+        if (!c.pick) {
+            EXPECT_TRUE(commands.defaults.empty()) << "nothing changed";
+            continue;
+        }
         ASSERT_EQ(commands.defaults.size(), 1u);
         const auto& sent = commands.defaults[0];
         EXPECT_EQ(sent.defaultSpacerMs, 45000);
@@ -203,11 +206,11 @@ TEST(QueueDefaultsDialogs, SpacerSameSongChoiceAndClear) {
     SpacerDialogVM dialog(commands, r, {&library, nullptr});
     EXPECT_EQ(dialog.filler(), FillerPick::folder("rumba", "Rumba", false));
     dialog.setSameSong(true);
-    dialog.save();
+    dialog.save(&r);
     EXPECT_EQ(commands.defaults.back().fillerSameSong, true);
     dialog.clearFiller();
     EXPECT_EQ(dialog.pickButtonLabel(), "Pick filler…");
-    dialog.save();
+    dialog.save(&r);
     EXPECT_EQ(commands.defaults.back().filler, protocol::FillerChoice::none());
 }
 
@@ -308,9 +311,11 @@ TEST(BreakSettingsDialog, SavePayloads) {
              EXPECT_FALSE(f.mode);
              EXPECT_FALSE(f.filler || f.clearFillerVolume);
          }},
-        {"an inheriting filler break clears its own ids on every save",
-         pause("f", 30000, protocol::SpacerMode::filler), [](BreakSettingsVM&) {},
+        {"a break turned to inherited filler music keeps no ids of its own",
+         pause("f", 30000, protocol::SpacerMode::silent),
+         [](BreakSettingsVM& d) { d.setMode(protocol::SpacerMode::filler); },
          [](const Fields& f) {
+             EXPECT_EQ(f.mode, protocol::SpacerMode::filler);
              EXPECT_EQ(f.filler, protocol::FillerChoice::none());
              EXPECT_FALSE(f.fillerVolumePercent);
              EXPECT_FALSE(f.durationMs);
@@ -329,7 +334,7 @@ TEST(BreakSettingsDialog, SavePayloads) {
              EXPECT_EQ(f.filler, protocol::FillerChoice::playlist("pl"));
              EXPECT_EQ(f.fillerVolumePercent, 55);
          }},
-        {"an own filler not in this library is kept as stored", theirs, [](BreakSettingsVM&) {},
+        {"an own filler not in this library is kept as stored", theirs, [](BreakSettingsVM& d) { d.more(); },
          [](const Fields& f) {
              EXPECT_FALSE(f.filler);
              EXPECT_FALSE(f.fillerSameSong);

@@ -220,14 +220,18 @@ TEST_F(QueueDialogsViewTest, OneGestureSendsOneCommand) {
          [&] { click("bpmFaster"); },
          {"speed a 1.008333"},
          {}},
-        {"fade defaults, saved unchanged",
+        {"fade defaults, saved unchanged", "openFadeDialog", "", "fadeDialog", [&] { click("saveButton"); }, {}, {}},
+        {"fade defaults, a later start",
          "openFadeDialog",
          "",
          "fadeDialog",
-         [&] { click("saveButton"); },
+         [&] {
+             stepRight("fadeStartField");
+             click("saveButton");
+         },
          {"defaults"},
          [](const Recorded& c) {
-             EXPECT_EQ(c.defaults[0].fadeStartAtMs, 90000);
+             EXPECT_EQ(c.defaults[0].fadeStartAtMs, 95000);
              EXPECT_EQ(c.defaults[0].fadeDurationMs, 5000);
              EXPECT_FALSE(c.defaults[0].defaultSpacerMs);
          }},
@@ -257,8 +261,7 @@ TEST_F(QueueDialogsViewTest, OneGestureSendsOneCommand) {
          [](const Recorded& c) {
              EXPECT_EQ(c.spacers[0].countInBeeps, 1);
              EXPECT_FALSE(c.spacers[0].durationMs || c.spacers[0].mode);
-             EXPECT_EQ(c.spacers[0].filler, protocol::FillerChoice::folder("rumba"))
-                 << "its own filler stays";
+             EXPECT_FALSE(c.spacers[0].filler) << "its own filler stays as stored";
          }},
         {"the round's music length, by a key step",
          "openGroupSettings",
@@ -343,8 +346,22 @@ TEST_F(QueueDialogsViewTest, AnOpenDialogOutlivesItsPanel) {
          "queueItemSettingsSheet",
          [&] { click("bpmFaster"); },
          {"speed a 1.008333"}},
-        {"openFadeDialog", "", "fadeDialog", [&] { click("saveButton"); }, {"defaults"}},
-        {"openSpacerDialog", "", "spacerDialog", [&] { click("saveButton"); }, {"defaults"}},
+        {"openFadeDialog",
+         "",
+         "fadeDialog",
+         [&] {
+             stepRight("fadeStartField");
+             click("saveButton");
+         },
+         {"defaults"}},
+        {"openSpacerDialog",
+         "",
+         "spacerDialog",
+         [&] {
+             stepRight("spacerLengthField");
+             click("saveButton");
+         },
+         {"defaults"}},
         {"openBreakSettings",
          "f",
          "breakSettingsDialog",

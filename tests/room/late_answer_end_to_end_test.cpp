@@ -213,7 +213,10 @@ const std::vector<Verb>& verbs() {
         {"roundFadeSave", "PATCH", "/api/rounds/<round>",
          [](RoomScope& s, const QString& round) {
              auto* views = practiceViews(s);
-             return views && acted(views->roundFadeDialog(round, &s), [](auto& dialog) { dialog.save(); });
+             return views && acted(views->roundFadeDialog(round, &s), [](auto& dialog) {
+                        dialog.setCustom(!dialog.custom());
+                        dialog.save();
+                    });
          },
          "Update failed: " + kWhy},
         {"dataExport", "GET", "/api/account/export",
@@ -277,7 +280,10 @@ const std::vector<Verb>& verbs() {
         {"socialCapSave", "PATCH", "/api/socials/<social>",
          [](RoomScope& s, const QString& social) {
              auto* views = practiceViews(s);
-             return views && acted(views->socialCapDialog(social, &s), [](auto& dialog) { dialog.save(); });
+             return views && acted(views->socialCapDialog(social, &s), [](auto& dialog) {
+                        dialog.setCapped(!dialog.capped());
+                        dialog.save();
+                    });
          },
          "Update failed: " + kWhy},
         // The folder's share dialog, saving as the room goes.

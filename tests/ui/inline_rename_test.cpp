@@ -119,6 +119,22 @@ TEST_F(InlineRenameTitleTest, EscCancelsInsteadOfLeavingFullScreenAndEnterReport
     EXPECT_FALSE(fullScreen.isFullScreen());
 }
 
+// Another device renames it while the edit is open: the user's text, left
+// as the edit began, reports nothing, so that rename stands.
+TEST_F(InlineRenameTitleTest, AnUnchangedEditKeepsARenameMadeElsewhereMeanwhile) {
+    beginEdit();
+    item("title")->setProperty("text", QStringLiteral("Heat 1 by Ben"));
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_FALSE(item("title")->property("editing").toBool());
+    EXPECT_TRUE(names().isEmpty()) << names().join(QLatin1Char(',')).toStdString();
+
+    beginEdit();
+    type(QStringLiteral("Heat 1"));
+    item("title")->setProperty("text", QStringLiteral("Heat 1 by Ann"));
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(names(), (QStringList{QStringLiteral("Heat 1")})) << "a name the user typed goes out as typed";
+}
+
 TEST_F(InlineRenameTitleTest, FocusLeavingCommitsAndAPlainTitleIgnoresTaps) {
     beginEdit();
     type(QStringLiteral("Finals"));

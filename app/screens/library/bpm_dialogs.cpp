@@ -44,16 +44,37 @@ CorrectBpmModel::CorrectBpmModel(const protocol::Track& track) {
             "No detected tempo for this song. Set its real tempo here so BPM matching can work with it.");
     }
     offersUseDetected_ = t.manualBpm.has_value();
-    if (const auto start = t.manualBpm ? t.manualBpm : t.detectedBpm) text_ = formatBpm(*start);
+    if (const auto start = t.manualBpm ? t.manualBpm : t.detectedBpm) text_ = Seeded<QString>(formatBpm(*start));
+}
+
+std::optional<double> CorrectBpmModel::toSave() const {
+    if (offersUseDetected_ && !text_.changed()) return std::nullopt;
+    return value();
 }
 
 void CorrectBpmModel::tap(std::int64_t nowMs) {
-    if (const auto bpm = taps_.tap(nowMs)) text_ = formatBpm(*bpm);
+    if (const auto bpm = taps_.tap(nowMs)) text_.set(formatBpm(*bpm));
 }
 
-TargetBpmModel::TargetBpmModel(QString title, QString explanation, bool offersClear, double start)
-    : title_(std::move(title)), explanation_(std::move(explanation)), offersClear_(offersClear) {
-    setValue(start);
+namespace {
+
+std::optional<double> limitedTarget(std::optional<double> value) {
+    if (!value || std::isnan(*value)) return std::nullopt;
+    return std::clamp(*value, kMinTargetBpm, kMaxTargetBpm);
+}
+
+}  // namespace
+
+TargetBpmModel::TargetBpmModel(QString title, QString explanation, std::optional<double> stored, double fallback)
+    : title_(std::move(title)),
+      explanation_(std::move(explanation)),
+      offersClear_(stored.has_value()),
+      target_(limitedTarget(stored)),
+      fallback_(limitedTarget(fallback).value_or(120.0)) {}
+
+std::optional<double> TargetBpmModel::toSave() const {
+    if (target_.seed() && !target_.changed()) return std::nullopt;
+    return value();
 }
 
 TargetBpmModel TargetBpmModel::forTrack(const protocol::Track& track) {
@@ -69,9 +90,8 @@ TargetBpmModel TargetBpmModel::forTrack(const protocol::Track& track) {
             : QStringLiteral(
                   "This song has no detected tempo yet, so the target may not take effect until detection "
                   "completes.");
-    const double start = t.targetBpm ? *t.targetBpm : source ? *source : 120.0;
     return TargetBpmModel(QStringLiteral("Target BPM — ") + embeddedName(t.title), std::move(explanation),
-                          t.targetBpm.has_value(), start);
+                          t.targetBpm, source ? *source : 120.0);
 }
 
 TargetBpmModel TargetBpmModel::forFolder(const protocol::Folder& folder) {
@@ -81,16 +101,16 @@ TargetBpmModel TargetBpmModel::forFolder(const protocol::Folder& folder) {
             "All songs added to the queue from this folder (or any descendant folder) will play at "
             "this BPM, unless a higher priority overrides — a per-song target on the track, or a "
             "per-slot target in a round."),
-        folder.targetBpm.has_value(), folder.targetBpm.value_or(120.0));
+        folder.targetBpm, 120.0);
 }
 
 QString TargetBpmModel::valueText() const {
-    return QStringLiteral("%1 BPM").arg(roundTempo(value_));
+    return QStringLiteral("%1 BPM").arg(roundTempo(value()));
 }
 
 void TargetBpmModel::setValue(double value) {
     if (std::isnan(value)) return;
-    value_ = std::clamp(value, kMinTargetBpm, kMaxTargetBpm);
+    target_.set(std::clamp(value, kMinTargetBpm, kMaxTargetBpm));
 }
 
 }  // namespace korvanta::library

@@ -5,6 +5,7 @@
 // to these and call their operations; nothing here draws.
 
 #include "protocol/library.h"
+#include "ui/seeded.h"
 
 #include <QString>
 
@@ -48,19 +49,23 @@ public:
     QString explanation() const { return explanation_; }
     bool offersUseDetected() const { return offersUseDetected_; }
 
-    const QString& text() const { return text_; }
-    void setText(QString text) { text_ = std::move(text); }
+    const QString& text() const { return text_(); }
+    void setText(QString text) { text_.set(std::move(text)); }
     // A tap replaces the typed text once it yields a tempo.
     void tap(std::int64_t nowMs);
     QString padText() const { return taps_.padText(); }
-    std::optional<double> value() const { return parseBpm(text_); }
+    std::optional<double> value() const { return parseBpm(text_()); }
     bool canSave() const { return value().has_value(); }
+    // What "Save" sets: nothing for the song's own tempo left as it opened
+    // (another device may have set another since); the detected tempo it
+    // opened with is set as the song's own.
+    std::optional<double> toSave() const;
 
 private:
     QString title_;
     QString explanation_;
     bool offersUseDetected_ = false;
-    QString text_;
+    Seeded<QString> text_{QString()};
     TapTempo taps_;
 };
 
@@ -72,19 +77,25 @@ public:
     QString title() const { return title_; }
     QString explanation() const { return explanation_; }
     bool offersClear() const { return offersClear_; }
-    double value() const { return value_; }
+    double value() const { return target_().value_or(fallback_); }
     // "<v> BPM", the value rounded.
     QString valueText() const;
     void setValue(double value);
-    void nudge(int delta) { setValue(value_ + delta); }
+    void nudge(int delta) { setValue(value() + delta); }
+    // What "Save" sets: nothing for a stored target left as it opened
+    // (another device may have set another since); without one, the value
+    // shown.
+    std::optional<double> toSave() const;
 
 private:
-    TargetBpmModel(QString title, QString explanation, bool offersClear, double start);
+    // `stored`: the target as it stands; `fallback`: what shows without one.
+    TargetBpmModel(QString title, QString explanation, std::optional<double> stored, double fallback);
 
     QString title_;
     QString explanation_;
     bool offersClear_ = false;
-    double value_ = 120;
+    Seeded<std::optional<double>> target_;
+    double fallback_ = 120;
 };
 
 }  // namespace korvanta::library

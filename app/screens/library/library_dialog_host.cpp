@@ -87,7 +87,8 @@ void LibraryCorrectBpmModel::tap() {
 
 void LibraryCorrectBpmModel::save() {
     if (isFinished() || !model_.canSave()) return;
-    answer_ = std::optional<double>(model_.value());
+    // Left as it opened: closes with no answer, as a dismissal does.
+    if (const auto bpm = model_.toSave()) answer_ = std::optional<double>(bpm);
     finish();
 }
 
@@ -113,7 +114,8 @@ void LibraryTargetBpmModel::nudge(int delta) {
 
 void LibraryTargetBpmModel::save() {
     if (isFinished()) return;
-    answer_ = std::optional<double>(model_.value());
+    // Left as it opened: closes with no answer, as a dismissal does.
+    if (const auto bpm = model_.toSave()) answer_ = std::optional<double>(bpm);
     finish();
 }
 

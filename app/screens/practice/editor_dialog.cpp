@@ -9,6 +9,10 @@ EditorDialog::EditorDialog(PracticeCommands& commands, QObject* parent)
 
 void EditorDialog::save() {
     if (saving_) return;
+    if (!edited()) {
+        Q_EMIT closeRequested();
+        return;
+    }
     auto call = request();
     if (!call) return;
     saving_ = true;

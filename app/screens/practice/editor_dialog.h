@@ -4,6 +4,7 @@
 // when the server took the change and stays, with the user's values and the
 // reason, when it did not. "Save" is disabled while the request runs; with
 // nowhere to send it (signed out) nothing happens and the dialog stays.
+// With nothing changed since it opened, "Save" sends nothing and closes.
 
 #include "ui/request_answer.h"
 
@@ -44,6 +45,8 @@ protected:
     EditorDialog(PracticeCommands& commands, QObject* parent);
     // The request "Save" starts; nothing when there is nowhere to send it.
     virtual std::optional<QCoro::Task<>> request() = 0;
+    // Whether the user changed any value since the dialog opened.
+    virtual bool edited() const = 0;
 
 private:
     static QCoro::Task<> run(QPointer<EditorDialog> self, QCoro::Task<> call);

@@ -82,9 +82,8 @@ HeatRefSettingsState::HeatRefSettingsState(const protocol::HeatRoundRef& ref,
       fadeMs_(ref.fadeDurationMs.value_or(round.fadeDurationMs.value_or(5000))),
       roundFadeMs_(round.fadeDurationMs),
       roundBreakMs_(round.defaultBreakMs),
-      hadCustomSpacer_(ref.overridesBreaks()),
-      customSpacer_(hadCustomSpacer_),
-      spacer_(refSpacer(ref, round, hadCustomSpacer_, std::move(filler))) {}
+      customSpacer_(ref.overridesBreaks()),
+      spacer_(refSpacer(ref, round, ref.overridesBreaks(), std::move(filler))) {}
 
 BreakSettingsPatch HeatRefSettingsState::setCustomFade(bool on) {
     customFade_ = on;
@@ -115,7 +114,7 @@ void HeatRefSettingsState::restoreFade(bool customFade, std::int64_t fadeMs) {
 }
 
 void HeatRefSettingsState::setCustomSpacer(bool on) {
-    customSpacer_ = on;
+    customSpacer_.set(on);
     if (on) spacer_.keepTimedLength();
 }
 
@@ -140,7 +139,7 @@ std::string HeatRefSettingsState::lengthValueText() const {
 }
 
 std::string HeatRefSettingsState::spacerNote() const {
-    if (customSpacer_) {
+    if (customSpacer_()) {
         return spacer_.lengthMs() != 0 || spacer_.mode() == SpacerMode::clap
                    ? "Heat spacer settings replace this round's spacer settings."
                    : "No automatic spacers for this round in this heat.";
@@ -152,10 +151,13 @@ std::string HeatRefSettingsState::spacerNote() const {
 
 std::optional<BreakSettingsPatch> HeatRefSettingsState::spacerPatch() const {
     BreakSettingsPatch patch;
-    if (customSpacer_) {
-        spacer_.write(patch);
-    } else if (hadCustomSpacer_) {
+    if (!customSpacer_()) {
+        if (!customSpacer_.changed()) return std::nullopt;
         SpacerEdit::writeCleared(patch);
+    } else if (customSpacer_.changed()) {
+        spacer_.write(patch);
+    } else if (spacer_.changed()) {
+        spacer_.writeChanged(patch);
     } else {
         return std::nullopt;
     }

@@ -10,6 +10,7 @@
 #include "slot_slider.h"
 #include "spacer_edit.h"
 #include "ui/filler_pick.h"
+#include "ui/seeded.h"
 
 #include <cstdint>
 #include <optional>
@@ -33,8 +34,8 @@ public:
 
     bool customFade() const { return customFade_; }
     std::int64_t fadeMs() const { return fadeMs_; }
-    bool hadCustomSpacer() const { return hadCustomSpacer_; }
-    bool customSpacer() const { return customSpacer_; }
+    bool hadCustomSpacer() const { return customSpacer_.seed(); }
+    bool customSpacer() const { return customSpacer_(); }
     SpacerEdit& spacer() { return spacer_; }
     const SpacerEdit& spacer() const { return spacer_; }
 
@@ -54,8 +55,9 @@ public:
     std::string lengthValueText() const;
     std::string spacerNote() const;
 
-    // What "Save" sends; nothing when the breaks were never overridden and
-    // still are not.
+    // What "Save" sends: the breaks the user changed, all of them when
+    // they became the reference's own, every one cleared when they went
+    // back to the round's; nothing when nothing changed.
     std::optional<BreakSettingsPatch> spacerPatch() const;
 
 private:
@@ -63,8 +65,7 @@ private:
     std::int64_t fadeMs_ = 5000;
     std::optional<std::int64_t> roundFadeMs_;
     std::optional<std::int64_t> roundBreakMs_;
-    bool hadCustomSpacer_ = false;
-    bool customSpacer_ = false;
+    Seeded<bool> customSpacer_;
     SpacerEdit spacer_;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The round's fade and default-break dialogs. Each copies the round when it
-// opens and sends one update on "Save". Signed out, "Save" does nothing and
+// opens and sends one update of what the user changed on "Save". Signed out, "Save" does nothing and
 // the dialog stays. A failed save keeps the dialog open with the user's
 // values and says what failed; "Save" is disabled while the request runs.
 
@@ -55,6 +55,7 @@ public:
 
 protected:
     RoundPatch patch() const override { return state_.save(); }
+    bool edited() const override { return state_.changed(); }
 
 private:
     RoundFadeState state_;
@@ -86,6 +87,7 @@ public:
 
 protected:
     RoundPatch patch() const override { return state_.save(); }
+    bool edited() const override { return state_.changed(); }
 
 private:
     void refresh();

@@ -19,29 +19,34 @@ RoundFadeState::RoundFadeState(const protocol::RoundTemplate& round)
       fadeMs_(round.fadeDurationMs.value_or(5000)) {}
 
 void RoundFadeState::movePlayTime(double seconds) {
-    playTimeMs_ = secondsToMs(seconds);
+    playTimeMs_.set(secondsToMs(seconds));
 }
 
 void RoundFadeState::moveFade(double seconds) {
-    fadeMs_ = secondsToMs(seconds);
+    fadeMs_.set(secondsToMs(seconds));
 }
 
 std::string RoundFadeState::playTimeValueText() const {
-    return formatMss(playTimeMs_);
+    return formatMss(playTimeMs_());
 }
 
 std::string RoundFadeState::fadeValueText() const {
-    return formatTenthSeconds(fadeMs_);
+    return formatTenthSeconds(fadeMs_());
 }
 
 RoundPatch RoundFadeState::save() const {
     RoundPatch patch;
-    if (custom_) {
-        patch.fadeStartAtMs = playTimeMs_;
-        patch.fadeDurationMs = fadeMs_;
+    if (!custom_()) {
+        if (custom_.changed()) {
+            patch.clearFadeStart = true;
+            patch.clearFadeDuration = true;
+        }
+    } else if (custom_.changed()) {
+        patch.fadeStartAtMs = playTimeMs_();
+        patch.fadeDurationMs = fadeMs_();
     } else {
-        patch.clearFadeStart = true;
-        patch.clearFadeDuration = true;
+        patch.fadeStartAtMs = playTimeMs_.edit();
+        patch.fadeDurationMs = fadeMs_.edit();
     }
     return patch;
 }
@@ -97,10 +102,12 @@ std::string RoundBreakState::lengthValueText() const {
 
 RoundPatch RoundBreakState::save() const {
     RoundPatch patch;
-    if (on_) {
+    if (!on_()) {
+        if (on_.changed()) SpacerEdit::writeCleared(patch);
+    } else if (on_.changed()) {
         spacer_.write(patch);
     } else {
-        SpacerEdit::writeCleared(patch);
+        spacer_.writeChanged(patch);
     }
     return patch;
 }

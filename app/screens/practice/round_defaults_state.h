@@ -1,13 +1,15 @@
 #pragma once
 
 // The round's fade and default-break dialogs: the values copied when a
-// dialog opens, its edits, and the one patch its "Save" sends. A push does
-// not change an open dialog.
+// dialog opens, its edits, and the one patch its "Save" sends: only what the
+// user changed, so a change another member made meanwhile stands. A push
+// does not change an open dialog.
 
 #include "services/api/rounds_api.h"
 #include "slot_slider.h"
 #include "spacer_edit.h"
 #include "ui/filler_pick.h"
+#include "ui/seeded.h"
 
 #include <cstdint>
 #include <string>
@@ -21,24 +23,26 @@ public:
 
     explicit RoundFadeState(const protocol::RoundTemplate& round);
 
-    bool custom() const { return custom_; }
-    std::int64_t playTimeMs() const { return playTimeMs_; }
-    std::int64_t fadeMs() const { return fadeMs_; }
+    bool custom() const { return custom_(); }
+    std::int64_t playTimeMs() const { return playTimeMs_(); }
+    std::int64_t fadeMs() const { return fadeMs_(); }
+    bool changed() const { return anyChanged(custom_, playTimeMs_, fadeMs_); }
 
-    void setCustom(bool on) { custom_ = on; }
+    void setCustom(bool on) { custom_.set(on); }
     void movePlayTime(double seconds);
     void moveFade(double seconds);
 
     std::string playTimeValueText() const;
     std::string fadeValueText() const;
 
-    // Custom: both values, also when unchanged; else both cleared.
+    // Turned custom: both values; custom as it opened: the values changed;
+    // turned off: both cleared.
     RoundPatch save() const;
 
 private:
-    bool custom_ = false;
-    std::int64_t playTimeMs_ = 0;
-    std::int64_t fadeMs_ = 0;
+    Seeded<bool> custom_;
+    Seeded<std::int64_t> playTimeMs_;
+    Seeded<std::int64_t> fadeMs_;
 };
 
 class RoundBreakState {
@@ -50,8 +54,9 @@ public:
     // playlists by the caller.
     RoundBreakState(const protocol::RoundTemplate& round, FillerPick filler);
 
-    bool on() const { return on_; }
-    void setOn(bool on) { on_ = on; }
+    bool on() const { return on_(); }
+    void setOn(bool on) { on_.set(on); }
+    bool changed() const { return on_.changed() || (on_() && spacer_.changed()); }
     SpacerEdit& spacer() { return spacer_; }
     const SpacerEdit& spacer() const { return spacer_; }
 
@@ -63,7 +68,7 @@ public:
     RoundPatch save() const;
 
 private:
-    bool on_ = false;
+    Seeded<bool> on_;
     SpacerEdit spacer_;
 };
 

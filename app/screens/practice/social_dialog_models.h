@@ -2,8 +2,8 @@
 
 // The social's song-length dialog and a dance's tempo and song-length
 // dialogs as their views show them. Each is seeded from the social as it
-// stood when it opened and then stands alone (no editor behind it): "Save" sends its patch for the social it
-// was opened on, closes on success and stays with the reason on failure.
+// stood when it opened and then stands alone (no editor behind it): "Save" sends what the user changed for
+// the social it was opened on, closes on success and stays with the reason on failure.
 
 #include "editor_dialog.h"
 #include "practice_format.h"
@@ -95,6 +95,7 @@ public:
 
 protected:
     QCoro::Task<> send(PracticeCommands& commands, const QString& socialId) const override;
+    bool edited() const override { return state_.changed(); }
 
 private:
     SocialCapDialogState state_;
@@ -123,6 +124,7 @@ public:
 
 protected:
     QCoro::Task<> send(PracticeCommands& commands, const QString& socialId) const override;
+    bool edited() const override { return state_.changed(); }
 
 private:
     QString slotId_;
@@ -155,6 +157,7 @@ public:
 
 protected:
     QCoro::Task<> send(PracticeCommands& commands, const QString& socialId) const override;
+    bool edited() const override { return state_.changed(); }
 
 private:
     QString slotId_;

@@ -20,71 +20,85 @@ SocialCapDialogState::SocialCapDialogState(const protocol::SocialTemplate& socia
       fadeMs_(social.fadeDurationMs.value_or(5000)) {}
 
 void SocialCapDialogState::movePlayTime(double seconds) {
-    if (std::isfinite(seconds)) playMs_ = secondsToMs(seconds);
+    if (std::isfinite(seconds)) playMs_.set(secondsToMs(seconds));
 }
 
 void SocialCapDialogState::moveFade(double seconds) {
-    if (std::isfinite(seconds)) fadeMs_ = secondsToMs(seconds);
+    if (std::isfinite(seconds)) fadeMs_.set(secondsToMs(seconds));
 }
 
 SocialPatch SocialCapDialogState::save() const {
     SocialPatch patch;
-    if (capped_) {
-        patch.defaultDurationMs = playMs_;
-        patch.fadeDurationMs = fadeMs_;
+    if (!capped_()) {
+        if (capped_.changed()) {
+            patch.clearDefaultDuration = true;
+            patch.clearFadeDuration = true;
+        }
+    } else if (capped_.changed()) {
+        patch.defaultDurationMs = playMs_();
+        patch.fadeDurationMs = fadeMs_();
     } else {
-        patch.clearDefaultDuration = true;
-        patch.clearFadeDuration = true;
+        patch.defaultDurationMs = playMs_.edit();
+        patch.fadeDurationMs = fadeMs_.edit();
     }
     return patch;
 }
 
-DanceBpmDialogState::DanceBpmDialogState(const protocol::SocialSlot& dance)
-    : on_(dance.targetBpm.has_value()), bpm_(dance.targetBpm.value_or(120.0)) {
-    if (!std::isfinite(bpm_)) bpm_ = 120.0;
+namespace {
+
+double seedBpm(const protocol::SocialSlot& dance) {
+    const double bpm = dance.targetBpm.value_or(120.0);
+    return std::isfinite(bpm) ? bpm : 120.0;
 }
 
+DanceCapMode seedMode(const protocol::SocialSlot& dance) {
+    if (dance.durationMs) return DanceCapMode::custom;
+    if (dance.fadeDurationMs == std::optional<std::int64_t>(0)) return DanceCapMode::fullSong;
+    return DanceCapMode::inherit;
+}
+
+std::int64_t seedFade(const protocol::SocialTemplate& social, const protocol::SocialSlot& dance) {
+    if (dance.fadeDurationMs && *dance.fadeDurationMs != 0) return *dance.fadeDurationMs;
+    return social.fadeDurationMs.value_or(5000);
+}
+
+}  // namespace
+
+DanceBpmDialogState::DanceBpmDialogState(const protocol::SocialSlot& dance)
+    : on_(dance.targetBpm.has_value()), bpm_(seedBpm(dance)) {}
+
 std::int64_t DanceBpmDialogState::shownBpm() const {
-    return std::llround(bpm_);
+    return std::llround(bpm_());
 }
 
 void DanceBpmDialogState::move(double bpm) {
-    if (std::isfinite(bpm)) bpm_ = bpm;
+    if (std::isfinite(bpm)) bpm_.set(bpm);
 }
 
 SocialSlotPatch DanceBpmDialogState::save() const {
     SocialSlotPatch patch;
-    if (on_) {
-        patch.targetBpm = std::round(bpm_);
-    } else {
-        patch.clearTargetBpm = true;
+    if (!on_()) {
+        if (on_.changed()) patch.clearTargetBpm = true;
+    } else if (on_.changed() || bpm_.changed()) {
+        patch.targetBpm = std::round(bpm_());
     }
     return patch;
 }
 
 DanceCapDialogState::DanceCapDialogState(const protocol::SocialTemplate& social,
-                                         const protocol::SocialSlot& dance) {
-    if (dance.durationMs) {
-        mode_ = DanceCapMode::custom;
-    } else if (dance.fadeDurationMs == std::optional<std::int64_t>(0)) {
-        mode_ = DanceCapMode::fullSong;
-    }
-    playMs_ = dance.durationMs.value_or(social.defaultDurationMs.value_or(150000));
-    if (dance.fadeDurationMs && *dance.fadeDurationMs != 0) {
-        fadeMs_ = *dance.fadeDurationMs;
-    } else {
-        fadeMs_ = social.fadeDurationMs.value_or(5000);
-    }
-    socialSetting_ =
-        social.defaultDurationMs ? formatMss(*social.defaultDurationMs) + " cap" : std::string("full songs");
-}
+                                         const protocol::SocialSlot& dance)
+    : mode_(seedMode(dance)),
+      playMs_(dance.durationMs.value_or(social.defaultDurationMs.value_or(150000))),
+      fadeMs_(seedFade(social, dance)),
+      socialSetting_(social.defaultDurationMs ? formatMss(*social.defaultDurationMs) + " cap"
+                                              : std::string("full songs")) {}
 
 void DanceCapDialogState::movePlayTime(double seconds) {
-    if (std::isfinite(seconds)) playMs_ = secondsToMs(seconds);
+    if (std::isfinite(seconds)) playMs_.set(secondsToMs(seconds));
 }
 
 void DanceCapDialogState::moveFade(double seconds) {
-    if (std::isfinite(seconds)) fadeMs_ = secondsToMs(seconds);
+    if (std::isfinite(seconds)) fadeMs_.set(secondsToMs(seconds));
 }
 
 std::string DanceCapDialogState::inheritLabel() const {
@@ -92,7 +106,7 @@ std::string DanceCapDialogState::inheritLabel() const {
 }
 
 std::string DanceCapDialogState::hint() const {
-    switch (mode_) {
+    switch (mode_()) {
         case DanceCapMode::custom:
             return "Songs fade out after the play time, then the next dance starts.";
         case DanceCapMode::fullSong:
@@ -105,10 +119,17 @@ std::string DanceCapDialogState::hint() const {
 
 SocialSlotPatch DanceCapDialogState::save() const {
     SocialSlotPatch patch;
-    switch (mode_) {
+    if (!mode_.changed()) {
+        if (mode_() == DanceCapMode::custom) {
+            patch.durationMs = playMs_.edit();
+            patch.fadeDurationMs = fadeMs_.edit();
+        }
+        return patch;
+    }
+    switch (mode_()) {
         case DanceCapMode::custom:
-            patch.durationMs = playMs_;
-            patch.fadeDurationMs = fadeMs_;
+            patch.durationMs = playMs_();
+            patch.fadeDurationMs = fadeMs_();
             break;
         case DanceCapMode::fullSong:
             patch.clearDuration = true;

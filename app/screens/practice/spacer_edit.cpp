@@ -20,42 +20,42 @@ SpacerEdit::SpacerEdit(SpacerMode mode, std::int64_t lengthMs, std::int64_t beep
       volume_(std::clamp<std::int64_t>(volumePercent, 0, 100)) {}
 
 void SpacerEdit::chooseMode(SpacerMode mode) {
-    mode_ = mode;
+    mode_.set(mode);
     keepTimedLength();
 }
 
 void SpacerEdit::keepTimedLength() {
-    if (mode_ != SpacerMode::clap && lengthMs_ < 5000) lengthMs_ = 30000;
+    if (mode_() != SpacerMode::clap && lengthMs_() < 5000) lengthMs_.set(30000);
 }
 
 void SpacerEdit::moveLength(double seconds) {
-    if (std::isfinite(seconds)) lengthMs_ = secondsToMs(seconds);
+    if (std::isfinite(seconds)) lengthMs_.set(secondsToMs(seconds));
 }
 
 void SpacerEdit::moveVolume(double percent) {
     if (!std::isfinite(percent)) return;
-    volume_ = std::clamp<std::int64_t>(std::llround(percent), 0, 100);
+    volume_.set(std::clamp<std::int64_t>(std::llround(percent), 0, 100));
 }
 
 void SpacerEdit::fewer() {
-    if (canFewer()) --beeps_;
+    if (canFewer()) beeps_.set(beeps_() - 1);
 }
 
 void SpacerEdit::more() {
-    if (canMore()) ++beeps_;
+    if (canMore()) beeps_.set(beeps_() + 1);
 }
 
 std::string SpacerEdit::volumeValueText() const {
-    return std::to_string(volume_) + "%";
+    return std::to_string(volume_()) + "%";
 }
 
 std::string SpacerEdit::beepsLine() const {
-    if (beeps_ == 0) return "Off";
-    return countNoun(beeps_, "beep") + " before each song";
+    if (beeps_() == 0) return "Off";
+    return countNoun(beeps_(), "beep") + " before each song";
 }
 
 std::string SpacerEdit::pickFillerLabel() const {
-    return filler_.isNone() ? "Pick filler…" : "Change…";
+    return filler_().isNone() ? "Pick filler…" : "Change…";
 }
 
 }  // namespace korvanta::practice

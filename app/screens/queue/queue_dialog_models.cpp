@@ -207,9 +207,11 @@ void QueueItemSettingsModel::swapSong() {
 
 // --- fade defaults ----------------------------------------------------------------
 
-FadeDialogModel::FadeDialogModel(QueueCommands& commands, const protocol::Room& room, RouteStack* routes,
+FadeDialogModel::FadeDialogModel(WatchedRoom room, QueueCommands& commands, RouteStack* routes,
                                  QObject* parent)
-    : QueueDialogRoute(routes, QStringLiteral("queue-fade"), QueuePopup::fade, parent), vm_(commands, room) {}
+    : QueueDialogRoute(routes, QStringLiteral("queue-fade"), QueuePopup::fade, parent),
+      room_(std::move(room)),
+      vm_(commands, *room_()) {}
 
 QString FadeDialogModel::startText() const {
     return minutesSeconds(startValue());
@@ -230,7 +232,7 @@ void FadeDialogModel::setDuration(double seconds) {
 }
 
 void FadeDialogModel::save() {
-    vm_.save();
+    vm_.save(room_().get());
     closed();
     Q_EMIT closeRequested();
 }
@@ -241,10 +243,11 @@ FillerLibrary FillerSources::snapshot() const {
     return {library ? library->value().get() : nullptr, playlists ? &playlists->value() : nullptr};
 }
 
-SpacerDialogModel::SpacerDialogModel(QueueCommands& commands, const protocol::Room& room,
-                                     FillerSources sources, RouteStack* routes, QObject* parent)
+SpacerDialogModel::SpacerDialogModel(WatchedRoom room, QueueCommands& commands, FillerSources sources,
+                                     RouteStack* routes, QObject* parent)
     : QueueDialogRoute(routes, QStringLiteral("queue-spacer"), QueuePopup::spacer, parent),
-      vm_(commands, room, sources.snapshot()),
+      room_(std::move(room)),
+      vm_(commands, *room_(), sources.snapshot()),
       sources_(sources) {}
 
 QString SpacerDialogModel::lengthText() const {
@@ -294,7 +297,7 @@ void SpacerDialogModel::clearFiller() {
 }
 
 void SpacerDialogModel::save() {
-    vm_.save();
+    vm_.save(room_().get());
     closed();
     Q_EMIT closeRequested();
 }
@@ -591,13 +594,13 @@ BreakSettingsModel* QueueDialogsFactory::breakSettings(const QString& itemId, QO
 FadeDialogModel* QueueDialogsFactory::fadeDialog(QObject* owner) {
     const auto room = in_.room();
     if (!room) return nullptr;
-    return closingWithTheRoom(new FadeDialogModel(commands_, *room, routes_, owner));
+    return closingWithTheRoom(new FadeDialogModel(in_.room, commands_, routes_, owner));
 }
 
 SpacerDialogModel* QueueDialogsFactory::spacerDialog(QObject* owner) {
     const auto room = in_.room();
     if (!room) return nullptr;
-    return closingWithTheRoom(new SpacerDialogModel(commands_, *room, in_.fillers, routes_, owner));
+    return closingWithTheRoom(new SpacerDialogModel(in_.room, commands_, in_.fillers, routes_, owner));
 }
 
 RoundSheetModel* QueueDialogsFactory::roundSheet(const QString& roundId, QObject* owner) {

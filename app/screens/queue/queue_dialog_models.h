@@ -183,7 +183,8 @@ class FadeDialogModel final : public QueueDialogRoute {
     Q_PROPERTY(bool showEnableNote READ showEnableNote NOTIFY changed)
 
 public:
-    FadeDialogModel(QueueCommands& commands, const protocol::Room& room, RouteStack* routes, QObject* parent);
+    // Opened on the room as it stands; "Save" reads it again.
+    FadeDialogModel(WatchedRoom room, QueueCommands& commands, RouteStack* routes, QObject* parent);
 
     double startValue() const { return static_cast<double>(vm_.startMs()) / 1000.0; }
     QString startText() const;
@@ -200,6 +201,7 @@ Q_SIGNALS:
     void changed();
 
 private:
+    WatchedRoom room_;
     FadeDialogVM vm_;
 };
 
@@ -227,8 +229,9 @@ class SpacerDialogModel final : public QueueDialogRoute {
     Q_PROPERTY(QString pickButtonLabel READ pickButtonLabel NOTIFY changed)
 
 public:
-    SpacerDialogModel(QueueCommands& commands, const protocol::Room& room, FillerSources sources,
-                      RouteStack* routes, QObject* parent);
+    // Opened on the room as it stands; "Save" reads it again.
+    SpacerDialogModel(WatchedRoom room, QueueCommands& commands, FillerSources sources, RouteStack* routes,
+                      QObject* parent);
 
     const SpacerDialogVM& vm() const { return vm_; }
     double lengthValue() const { return static_cast<double>(vm_.lengthMs()) / 1000.0; }
@@ -260,6 +263,7 @@ Q_SIGNALS:
 private:
     QCoro::Task<> runPicker(QPointer<QQuickItem> host);
 
+    WatchedRoom room_;
     SpacerDialogVM vm_;
     FillerSources sources_;
 };

@@ -226,27 +226,42 @@ std::string QueueItemSettingsVM::sourceCaveat() const {
 
 // --- fade defaults ----------------------------------------------------------------
 
+namespace {
+
+std::int64_t fadeStartOf(const protocol::Room& room) {
+    return std::clamp<std::int64_t>(room.queueDefaults.fadeStartAtMs, 0, 600000);
+}
+
+std::int64_t fadeDurationOf(const protocol::Room& room) {
+    return std::clamp<std::int64_t>(room.queueDefaults.fadeDurationMs, 0, 15000);
+}
+
+std::int64_t spacerLengthOf(const protocol::Room& room) {
+    return std::clamp<std::int64_t>(room.queueDefaults.defaultSpacerMs, 0, 300000);
+}
+
+}  // namespace
+
 FadeDialogVM::FadeDialogVM(QueueCommands& commands, const protocol::Room& room)
-    : commands_(commands),
-      start_(std::clamp<std::int64_t>(room.queueDefaults.fadeStartAtMs, 0, 600000)),
-      duration_(std::clamp<std::int64_t>(room.queueDefaults.fadeDurationMs, 0, 15000)) {}
+    : commands_(commands), start_(fadeStartOf(room)), duration_(fadeDurationOf(room)) {}
 
 std::string FadeDialogVM::durationLabel() const {
-    return duration_ == 0 ? "Fade duration (disabled)" : "Fade duration";
+    return duration_() == 0 ? "Fade duration (disabled)" : "Fade duration";
 }
 
 void FadeDialogVM::setStart(double seconds) {
-    start_ = std::clamp<std::int64_t>(toMs(seconds), 0, 600000);
+    start_.set(std::clamp<std::int64_t>(toMs(seconds), 0, 600000));
 }
 
 void FadeDialogVM::setDuration(double seconds) {
-    duration_ = std::clamp<std::int64_t>(toMs(seconds), 0, 15000);
+    duration_.set(std::clamp<std::int64_t>(toMs(seconds), 0, 15000));
 }
 
-void FadeDialogVM::save() {
+void FadeDialogVM::save(const protocol::Room* now) {
+    if (!anyChanged(start_, duration_)) return;
     QueueCommands::QueueDefaultsChange change;
-    change.fadeStartAtMs = start_;
-    change.fadeDurationMs = duration_;
+    change.fadeStartAtMs = start_.atSave(now ? fadeStartOf(*now) : start_.seed());
+    change.fadeDurationMs = duration_.atSave(now ? fadeDurationOf(*now) : duration_.seed());
     commands_.setQueueDefaults(std::move(change));
 }
 
@@ -254,7 +269,7 @@ void FadeDialogVM::save() {
 
 SpacerDialogVM::SpacerDialogVM(QueueCommands& commands, const protocol::Room& room, FillerLibrary library)
     : commands_(commands),
-      length_(std::clamp<std::int64_t>(room.queueDefaults.defaultSpacerMs, 0, 300000)),
+      length_(spacerLengthOf(room)),
       filler_(resolve(library, room.queueDefaults.fillerFolderId, room.queueDefaults.fillerPlaylistId,
                       room.queueDefaults.fillerTrackId, room.queueDefaults.fillerSameSong.value_or(false))),
       volume_(percent(room.queueDefaults.fillerVolumePercent)) {}
@@ -264,52 +279,74 @@ std::string SpacerDialogVM::pickButtonLabel() const {
 }
 
 void SpacerDialogVM::setLength(double seconds) {
-    length_ = std::clamp<std::int64_t>(toMs(seconds), 0, 300000);
+    length_.set(std::clamp<std::int64_t>(toMs(seconds), 0, 300000));
 }
 
 void SpacerDialogVM::setVolume(double value) {
-    volume_ = std::clamp<std::int64_t>(std::isfinite(value) ? std::llround(value) : 100, 0, 100);
+    volume_.set(std::clamp<std::int64_t>(std::isfinite(value) ? std::llround(value) : 100, 0, 100));
 }
 
 void SpacerDialogVM::pick(std::optional<FillerPick> choice) {
-    if (choice) filler_ = std::move(*choice);
+    if (choice) filler_.set(std::move(*choice));
 }
 
 void SpacerDialogVM::setSameSong(bool sameSong) {
-    filler_ = filler_.withSameSong(sameSong);
+    filler_.set(filler_().withSameSong(sameSong));
 }
 
-void SpacerDialogVM::save() {
+void SpacerDialogVM::save(const protocol::Room* now) {
+    if (!anyChanged(length_, filler_, volume_)) return;
     QueueCommands::QueueDefaultsChange change;
-    change.defaultSpacerMs = length_;
-    change.fillerVolumePercent = volume_;
-    putFiller(change, filler_);
+    change.defaultSpacerMs = length_.atSave(now ? spacerLengthOf(*now) : length_.seed());
+    change.fillerVolumePercent = volume_.atSave(now ? percent(now->queueDefaults.fillerVolumePercent) : volume_.seed());
+    if (const auto filler = filler_.edit()) putFiller(change, *filler);
     commands_.setQueueDefaults(std::move(change));
 }
 
 // --- one break ----------------------------------------------------------------------
 
-BreakSettingsVM::BreakSettingsVM(QueueCommands& commands, const QueueItem& item, const protocol::Room* room,
-                                 FillerLibrary library)
-    : commands_(commands), itemId_(item.id) {
-    length_ = lengthAtOpen_ = std::clamp<std::int64_t>(item.spacer ? item.spacer->durationMs : 0, 0, 300000);
-    const bool itemFiller =
-        present(item.fillerTrackId) || present(item.fillerPlaylistId) || present(item.fillerFolderId);
+namespace {
+
+bool anyFiller(const QueueItem& item) {
+    return present(item.fillerTrackId) || present(item.fillerPlaylistId) || present(item.fillerFolderId);
+}
+
+SpacerMode breakModeOf(const QueueItem& item, const protocol::Room* room) {
+    if (item.spacer && item.spacer->mode) return *item.spacer->mode;
     const bool roomFiller = room && (present(room->queueDefaults.fillerTrackId) ||
                                      present(room->queueDefaults.fillerPlaylistId) ||
                                      present(room->queueDefaults.fillerFolderId));
-    if (item.spacer && item.spacer->mode)
-        mode_ = *item.spacer->mode;
-    else
-        mode_ = itemFiller || roomFiller ? SpacerMode::filler : SpacerMode::silent;
-    modeAtOpen_ = mode_;
-    beeps_ = beepsAtOpen_ = item.spacer ? item.spacer->countInBeeps.value_or(0) : 0;
-    itemHadVolume_ = customVolume_ = item.fillerVolumePercent.has_value();
+    return anyFiller(item) || roomFiller ? SpacerMode::filler : SpacerMode::silent;
+}
+
+std::optional<FillerPick> ownFillerOf(const QueueItem& item, FillerLibrary library) {
+    if (!anyFiller(item)) return std::nullopt;
+    return resolve(library, item.fillerFolderId, item.fillerPlaylistId, item.fillerTrackId,
+                   item.fillerSameSong.value_or(false));
+}
+
+std::optional<std::int64_t> ownVolumeOf(const QueueItem& item) {
+    if (!item.fillerVolumePercent) return std::nullopt;
+    return percent(item.fillerVolumePercent);
+}
+
+}  // namespace
+
+BreakSettingsVM::BreakSettingsVM(QueueCommands& commands, const QueueItem& item, const protocol::Room* room,
+                                 FillerLibrary library)
+    : commands_(commands),
+      itemId_(item.id),
+      length_(std::clamp<std::int64_t>(item.spacer ? item.spacer->durationMs : 0, 0, 300000)),
+      mode_(breakModeOf(item, room)),
+      beeps_(item.spacer ? item.spacer->countInBeeps.value_or(0) : 0),
+      ownVolume_(ownVolumeOf(item)),
+      ownFiller_(ownFillerOf(item, library)) {
     applyRoom(room, library);
-    volume_ = customVolume_ ? percent(item.fillerVolumePercent) : roomVolume_;
-    customFiller_ = itemFiller;
-    filler_ = resolve(library, item.fillerFolderId, item.fillerPlaylistId, item.fillerTrackId,
-                      item.fillerSameSong.value_or(false));
+}
+
+const FillerPick& BreakSettingsVM::filler() const {
+    static const FillerPick kNone;
+    return ownFiller_() ? *ownFiller_() : kNone;
 }
 
 bool BreakSettingsVM::applyRoom(const protocol::Room* room, FillerLibrary library) {
@@ -339,18 +376,19 @@ bool BreakSettingsVM::applyRoom(const protocol::Room* room, FillerLibrary librar
 }
 
 std::string BreakSettingsVM::lengthLabel() const {
-    if (mode_ == SpacerMode::clap) return length_ != 0 ? "Max wait" : "Max wait — none";
+    if (mode_() == SpacerMode::clap) return length_() != 0 ? "Max wait" : "Max wait — none";
     return "Length of this break";
 }
 
 std::string BreakSettingsVM::lengthText() const {
-    if (mode_ == SpacerMode::clap && length_ == 0) return "until clap";
-    return formatDurationSec(static_cast<double>(length_) / 1000.0);
+    if (mode_() == SpacerMode::clap && length_() == 0) return "until clap";
+    return formatDurationSec(static_cast<double>(length_()) / 1000.0);
 }
 
 std::string BreakSettingsVM::beepsText() const {
-    if (beeps_ == 0) return "Off";
-    return std::to_string(beeps_) + " beep" + (beeps_ == 1 ? "" : "s") + " before the next song";
+    const std::int64_t beeps = beeps_();
+    if (beeps == 0) return "Off";
+    return std::to_string(beeps) + " beep" + (beeps == 1 ? "" : "s") + " before the next song";
 }
 
 std::string BreakSettingsVM::useRoomVolumeLabel() const {
@@ -358,54 +396,59 @@ std::string BreakSettingsVM::useRoomVolumeLabel() const {
 }
 
 void BreakSettingsVM::setLength(double seconds) {
-    length_ = std::clamp<std::int64_t>(toMs(seconds), 0, 300000);
+    length_.set(std::clamp<std::int64_t>(toMs(seconds), 0, 300000));
 }
 
 void BreakSettingsVM::setVolume(double value) {
-    volume_ = std::clamp<std::int64_t>(std::isfinite(value) ? std::llround(value) : 100, 0, 100);
-    customVolume_ = true;
+    ownVolume_.set(std::clamp<std::int64_t>(std::isfinite(value) ? std::llround(value) : 100, 0, 100));
 }
 
 void BreakSettingsVM::useRoomVolume() {
-    customVolume_ = false;
-    volume_ = roomVolume_;
+    ownVolume_.set(std::nullopt);
 }
 
 void BreakSettingsVM::pick(std::optional<FillerPick> choice) {
     if (!choice) return;
-    filler_ = std::move(*choice);
-    customFiller_ = !filler_.isNone();
+    if (choice->isNone())
+        ownFiller_.set(std::nullopt);
+    else
+        ownFiller_.set(std::move(*choice));
 }
 
 void BreakSettingsVM::setSameSong(bool sameSong) {
-    filler_ = filler_.withSameSong(sameSong);
+    if (ownFiller_()) ownFiller_.set(ownFiller_()->withSameSong(sameSong));
 }
 
 void BreakSettingsVM::useRoomFiller() {
-    customFiller_ = false;
-    filler_ = FillerPick();
+    ownFiller_.set(std::nullopt);
 }
 
 void BreakSettingsVM::fewer() {
-    if (beeps_ > 0) --beeps_;
+    if (beeps_() > 0) beeps_.set(beeps_() - 1);
 }
 
 void BreakSettingsVM::more() {
-    if (beeps_ < 8) ++beeps_;
+    if (beeps_() < 8) beeps_.set(beeps_() + 1);
 }
 
 void BreakSettingsVM::save() {
+    if (!anyChanged(length_, mode_, beeps_, ownVolume_, ownFiller_)) return;
     protocol::SetQueueItemSpacerFields fields;
     fields.itemId = itemId_;
-    if (length_ != lengthAtOpen_) fields.durationMs = length_;
-    if (mode_ != modeAtOpen_) fields.mode = mode_;
-    if (beeps_ != beepsAtOpen_) fields.countInBeeps = beeps_;
-    if (mode_ == SpacerMode::filler) {
-        if (customVolume_)
-            fields.fillerVolumePercent = volume_;
-        else if (itemHadVolume_)
-            fields.clearFillerVolume = true;
-        putFiller(fields, customFiller_ ? filler_ : FillerPick());
+    fields.durationMs = length_.edit();
+    fields.mode = mode_.edit();
+    fields.countInBeeps = beeps_.edit();
+    if (mode_() == SpacerMode::filler) {
+        if (ownVolume_.changed()) {
+            if (ownVolume_())
+                fields.fillerVolumePercent = *ownVolume_();
+            else
+                fields.clearFillerVolume = true;
+        }
+        // A break turned to filler music that inherits the room's plays the
+        // room's: no ids of its own stay behind.
+        if (ownFiller_.changed() || (mode_.changed() && !ownFiller_()))
+            putFiller(fields, ownFiller_().value_or(FillerPick()));
     }
     commands_.setQueueItemSpacer(std::move(fields));
 }

@@ -6,6 +6,7 @@
 
 #include "queue_commands.h"
 #include "ui/filler_pick.h"
+#include "ui/seeded.h"
 
 #include <cstdint>
 #include <optional>
@@ -84,32 +85,37 @@ private:
     double local_ = 1.0;
 };
 
-// The queue-wide fade defaults ("Fade").
+// The queue-wide fade defaults ("Fade"). The dialog shows the defaults as
+// they were when it opened; "Save" sends both values, the one the user left
+// alone as the room holds it then, and nothing when neither was changed.
 class FadeDialogVM {
 public:
     FadeDialogVM(QueueCommands& commands, const protocol::Room& room);
-    std::int64_t startMs() const { return start_; }
-    std::int64_t durationMs() const { return duration_; }
+    std::int64_t startMs() const { return start_(); }
+    std::int64_t durationMs() const { return duration_(); }
     std::string durationLabel() const;
-    bool showEnableNote() const { return duration_ == 0; }
+    bool showEnableNote() const { return duration_() == 0; }
     void setStart(double seconds);
     void setDuration(double seconds);
-    void save();
+    // `now`: the room as it stands at Save (none: as it was at opening).
+    void save(const protocol::Room* now);
 
 private:
     QueueCommands& commands_;
-    std::int64_t start_;
-    std::int64_t duration_;
+    Seeded<std::int64_t> start_;
+    Seeded<std::int64_t> duration_;
 };
 
-// The queue-wide break defaults ("Spacer").
+// The queue-wide break defaults ("Spacer"). As the fade dialog: the length
+// and the volume the user left alone go out as the room holds them at Save,
+// a filler they left alone not at all (the room keeps its own).
 class SpacerDialogVM {
 public:
     SpacerDialogVM(QueueCommands& commands, const protocol::Room& room, FillerLibrary library = {});
-    std::int64_t lengthMs() const { return length_; }
-    const FillerPick& filler() const { return filler_; }
-    bool hasFiller() const { return !filler_.isNone(); }
-    std::int64_t volumePercent() const { return volume_; }
+    std::int64_t lengthMs() const { return length_(); }
+    const FillerPick& filler() const { return filler_(); }
+    bool hasFiller() const { return !filler_().isNone(); }
+    std::int64_t volumePercent() const { return volume_(); }
     std::string pickButtonLabel() const;
     void setLength(double seconds);
     void setVolume(double percent);
@@ -117,14 +123,15 @@ public:
     void pick(std::optional<FillerPick> choice);
     // The same-song choice of a folder filler.
     void setSameSong(bool sameSong);
-    void clearFiller() { filler_ = FillerPick(); }
-    void save();
+    void clearFiller() { filler_.set(FillerPick()); }
+    // `now`: the room as it stands at Save (none: as it was at opening).
+    void save(const protocol::Room* now);
 
 private:
     QueueCommands& commands_;
-    std::int64_t length_;
-    FillerPick filler_;
-    std::int64_t volume_;
+    Seeded<std::int64_t> length_;
+    Seeded<FillerPick> filler_;
+    Seeded<std::int64_t> volume_;
 };
 
 // The settings of one break ("Break settings").
@@ -137,24 +144,24 @@ public:
     // longer holds this break (removed on another device).
     bool applyRoom(const protocol::Room* room, FillerLibrary library = {});
 
-    protocol::SpacerMode mode() const { return mode_; }
-    std::int64_t lengthMs() const { return length_; }
-    std::int64_t beeps() const { return beeps_; }
-    bool customVolume() const { return customVolume_; }
-    std::int64_t shownVolume() const { return customVolume_ ? volume_ : roomVolume_; }
-    bool customFiller() const { return customFiller_; }
-    const FillerPick& filler() const { return filler_; }
+    protocol::SpacerMode mode() const { return mode_(); }
+    std::int64_t lengthMs() const { return length_(); }
+    std::int64_t beeps() const { return beeps_(); }
+    bool customVolume() const { return ownVolume_().has_value(); }
+    std::int64_t shownVolume() const { return ownVolume_().value_or(roomVolume_); }
+    bool customFiller() const { return ownFiller_().has_value(); }
+    const FillerPick& filler() const;
     // What the room's own filler is, for "Inheriting the room default (…).".
     std::string roomFillerText() const { return roomFiller_; }
 
     std::string lengthLabel() const;
     std::string lengthText() const;
     std::string beepsText() const;
-    bool canFewer() const { return beeps_ > 0; }
-    bool canMore() const { return beeps_ < 8; }
+    bool canFewer() const { return beeps_() > 0; }
+    bool canMore() const { return beeps_() < 8; }
     std::string useRoomVolumeLabel() const;
 
-    void setMode(protocol::SpacerMode mode) { mode_ = mode; }
+    void setMode(protocol::SpacerMode mode) { mode_.set(mode); }
     void setLength(double seconds);
     void setVolume(double percent);
     void useRoomVolume();
@@ -163,20 +170,19 @@ public:
     void useRoomFiller();
     void fewer();
     void more();
+    // Sends what the user changed of this break; nothing when nothing was.
     void save();
 
 private:
     QueueCommands& commands_;
     std::string itemId_;
-    bool itemHadVolume_ = false;
-    std::int64_t length_ = 0, lengthAtOpen_ = 0;
-    protocol::SpacerMode mode_ = protocol::SpacerMode::silent, modeAtOpen_ = protocol::SpacerMode::silent;
-    std::int64_t beeps_ = 0, beepsAtOpen_ = 0;
-    bool customVolume_ = false;
-    std::int64_t volume_ = 100;
+    Seeded<std::int64_t> length_;
+    Seeded<protocol::SpacerMode> mode_;
+    Seeded<std::int64_t> beeps_;
+    // The break's own volume and filler; none: the room's.
+    Seeded<std::optional<std::int64_t>> ownVolume_;
+    Seeded<std::optional<FillerPick>> ownFiller_;
     std::int64_t roomVolume_ = 100;
-    bool customFiller_ = false;
-    FillerPick filler_;
     std::string roomFiller_ = "silent";
 };
 
