@@ -17,9 +17,11 @@ NamePrompt* NamePrompt::open(DialogHost* host, Texts texts, std::function<void(c
 
 void NamePrompt::submit(const QString& text) {
     if (settled_) return;
-    // A rename opens on the name as it stood: saved as it opened, it names
+    // A rename opens on the name as it stood: saved as that, it names
     // nothing new, and sending it would undo a rename made elsewhere since.
-    Seeded<QString> name(texts_.initial.trimmed());
+    // A prompt offering text typed elsewhere names something new unless that
+    // text is the name the thing bore as it opened.
+    Seeded<QString> name(texts_.standing.value_or(texts_.initial).trimmed());
     name.set(text.trimmed());
     // Taken out first: the answer may end what owns the prompt.
     auto answered = std::move(answered_);

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace korvanta {
 
@@ -34,6 +35,9 @@ public:
         QString initial;
         QString submitLabel = QStringLiteral("Save");
         QString viewName = QStringLiteral("namePrompt");
+        // The name the thing bears now, where the prompt opens on other text
+        // (a title typed in place and offered again); else `initial`.
+        std::optional<QString> standing = std::nullopt;
     };
     // `answered` gets the name, blanks around it removed, never empty.
     NamePrompt(Texts texts, std::function<void(const QString& name)> answered, QObject* parent);
@@ -52,8 +56,8 @@ public:
     QString viewName() const { return texts_.viewName; }
     bool isSettled() const { return settled_; }
 
-    // An empty name, or the name it opened with, answers nothing; either
-    // way the prompt is done.
+    // An empty name, or the name the thing already bears, answers nothing;
+    // either way the prompt is done.
     Q_INVOKABLE void submit(const QString& text);
     // Closed without an answer (Cancel, Esc, a press beside it), or taken
     // away because what it names is gone.

@@ -132,7 +132,7 @@ NamePrompt* PlaylistViewModels::askRenameFrom(const QString& playlistId, const Q
     QPointer<PlaylistDialogs> renaming(following);
     NamePrompt* prompt =
         askName({QStringLiteral("Rename playlist"), QStringLiteral("Playlist name"), initial,
-                 QStringLiteral("Save"), QStringLiteral("renamePlaylistDialog")},
+                 QStringLiteral("Save"), QStringLiteral("renamePlaylistDialog"), playlistName},
                 [renaming, playlistId](const QString& name) {
                     if (renaming) renaming->rename(playlistId, name);
                 },

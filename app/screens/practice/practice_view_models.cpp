@@ -150,7 +150,7 @@ NamePrompt* PracticeViewModels::openNamePrompt(TemplateKind kind, TemplateListCo
                                                const QString& current, QObject* asker) {
     QPointer<TemplateListController> asked(list);
     auto* prompt = NamePrompt::open(
-        dialogs_, {title, hint, initial, QStringLiteral("Save"), QStringLiteral("templatePrompt")},
+        dialogs_, {title, hint, initial, QStringLiteral("Save"), QStringLiteral("templatePrompt"), current},
         [this, asked, kind, purpose, id](const QString& name) {
             if (TemplateListController* target = asked ? asked.data() : liveList(kind)) {
                 target->submitPrompt(purpose, id, name);
