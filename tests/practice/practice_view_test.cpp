@@ -509,16 +509,9 @@ TEST_F(PracticeViewTest, ASecondPressOnTheSlotThatSlidUpAfterASlowRemoveRemovesN
             ASSERT_EQ(commands.calls, QStringList{"removeSlot r1 s1"});
             // The trembling hand drifts every 80 ms of the clock and before
             // every frame the test waits for.
-            test::Tremble hand(harness.window(), at);
-            const auto drift = [&] {
-                if (trembling) hand.step();
-            };
-            const auto pass = [&](std::int64_t ms) {
-                for (; ms > 0; ms -= 80) {
-                    clock.advance(std::min<std::int64_t>(ms, 80));
-                    drift();
-                }
-            };
+            test::Tremble hand(harness.window(), at, trembling);
+            const auto drift = [&] { hand.step(); };
+            const auto pass = [&](std::int64_t ms) { hand.pass(clock, ms); };
             pass(heldMs);
             commands.release();
             auto r = rounds.value();

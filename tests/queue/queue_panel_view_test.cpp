@@ -1742,16 +1742,9 @@ TEST_F(QueuePanelViewTest, APressOnWhatTheScreenMovedUnderThePointerSendsNothing
             }
             // The trembling hand drifts every 80 ms of the clock and before
             // every frame the test waits for.
-            test::Tremble hand(*window, at);
-            const auto drift = [&] {
-                if (trembling) hand.step();
-            };
-            const auto pass = [&](std::int64_t ms) {
-                for (; ms > 0; ms -= 80) {
-                    world.clock.advance(std::min<std::int64_t>(ms, 80));
-                    drift();
-                }
-            };
+            test::Tremble hand(*window, at, trembling);
+            const auto drift = [&] { hand.step(); };
+            const auto pass = [&](std::int64_t ms) { hand.pass(world.clock, ms); };
             pass(c.answerAfterMs);
             const std::vector<std::string> first = world.commands.sent;
             const double contentY = list->property("contentY").toDouble();

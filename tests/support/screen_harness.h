@@ -186,15 +186,25 @@ inline bool waitUntilStill(QQuickWindow& window, QQuickItem* item,
 // or waits for a song to end.
 class Tremble {
 public:
-    Tremble(QQuickWindow& window, QPoint rest) : window_(window), rest_(rest) {}
+    // `on` false: a hand held still, for the same table run both ways.
+    Tremble(QQuickWindow& window, QPoint rest, bool on = true) : window_(window), rest_(rest), on_(on) {}
     void step() {
         static constexpr QPoint kDrift[] = {{1, 0}, {2, 0}, {1, 1}, {0, 2}, {-1, 1}, {0, 0}};
-        QTest::mouseMove(&window_, rest_ + kDrift[steps_++ % std::size(kDrift)]);
+        if (on_) QTest::mouseMove(&window_, rest_ + kDrift[steps_++ % std::size(kDrift)]);
+    }
+    // `ms` of the test clock go by, the hand drifting every 80 ms of them.
+    template <typename TestClock>
+    void pass(TestClock& clock, std::int64_t ms) {
+        for (; ms > 0; ms -= 80) {
+            clock.advance(std::min<std::int64_t>(ms, 80));
+            step();
+        }
     }
 
 private:
     QQuickWindow& window_;
     QPoint rest_;
+    bool on_;
     std::size_t steps_ = 0;
 };
 
