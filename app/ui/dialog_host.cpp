@@ -518,6 +518,7 @@ DialogRoute* DialogHost::openWith(const QString& kind, QObject* model, QObject* 
     component->completeCreate();
 
     open_.push_back({popup, route, focused, byKeys, false, before});
+    if (KeyboardKeeper* keeper = KeyboardKeeper::forWindow(window)) keeper->popupOpened();
     if (DoubleClickGuard* guard = clickGuardOf(this)) guard->popupOpened();
     if (popup->metaObject()->indexOfSignal("closed()") >= 0) {
         const QMetaMethod closed =
@@ -627,7 +628,8 @@ void DialogHost::popupHiding() {
     for (Open& entry : open_) {
         if (entry.popup != sender()) continue;
         // Taken away by the app while the user may be typing into it.
-        if (!entry.closing && !userActing_ && !entry.answered && keyboardPopup_ == entry.popup) {
+        const bool usersChoice = userActing_ || entry.answered || (entry.route && entry.route->hasAnswer());
+        if (!entry.closing && !usersChoice && keyboardPopup_ == entry.popup) {
             KeyboardKeeper* keeper = KeyboardKeeper::forWindow(window_ ? window_.data() : lastWindow_.data());
             if (keeper) keeper->popupTakenAway();
         }

@@ -45,9 +45,10 @@ class RouteStack;
 // deleted on another device, the room gone) leaves the keys typed on for it
 // to act on nothing (see KeyboardKeeper). The user's own doing is a close
 // that comes as the window handles their key or press (Esc, a press beside
-// it, Cancel, a Save answered at once), or one their last act in the popup
+// it, Cancel, a Save answered at once), one their last act in the popup
 // asked for and its model awaited (Return, Space on a button, a press on a
-// button: a Save the server answers).
+// button: a Save the server answers), or one with the popup's answer (a
+// name submitted, an entry picked).
 class DialogHost : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -48,7 +48,8 @@ namespace korvanta {
 // their Return, Space and letters act on nothing: not on the row the
 // keyboard is handed to, not on the window's shortcuts (play and pause). The
 // user shows they aim anew with Tab or Shift+Tab, which moves the keyboard
-// where they see it and acts as always, or with a press of the pointer. No
+// where they see it and acts as always, or with a press of the pointer; a
+// popup opening puts the keyboard in a new place in sight as well. No
 // pause ends it: a Return typed after a pause is as likely the dialog's Save
 // as anything else. Keys no dialog takes (the media keys, a modifier alone)
 // act meanwhile. The keeper looks at the keys ahead of every other filter
@@ -75,6 +76,8 @@ public:
     // A popup that held the keyboard was taken away by the app: the keys
     // typed on act on nothing until the user aims anew.
     void popupTakenAway();
+    // A popup opened: the keys go to a place in plain sight, as after Tab.
+    void popupOpened() { holdingKeys_ = false; }
     // Keys are still held back for a popup that went.
     bool holdingKeys() const { return holdingKeys_; }
 

@@ -182,9 +182,7 @@ TEST_F(DialogHostTest, TheAskersGoingClosesOrKeepsTheDialogAsItsKindSays) {
                                                  {{QStringLiteral("heading"), QStringLiteral("Dance")}}));
         ASSERT_TRUE(opened("note"));
         EXPECT_EQ(harness.routes().depth(), 1);
-        // The user clicks into the field: after a dialog the app took away
-        // (the case before), keys reach nothing until the user aims anew.
-        harness.click("noteField");
+        harness.find("noteField")->forceActiveFocus();
         harness.type(QStringLiteral(" nuevo"));
         EXPECT_EQ(draft.text, QStringLiteral("Tango nuevo"));
 
