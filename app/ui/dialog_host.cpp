@@ -175,6 +175,7 @@ DialogHost::~DialogHost() {
 
 void DialogHost::setWindow(QQuickWindow* window) {
     if (window_) {
+        disconnect(window_, &QQuickWindow::activeFocusItemChanged, this, &DialogHost::keyboardMoved);
         if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
         if (forWindow(window_) == this) window_->setProperty(kHostProperty, QVariant());
     }
@@ -187,7 +188,88 @@ void DialogHost::setWindow(QQuickWindow* window) {
         if (pressClock_) pressAim_ = new PressAim(window_, *pressClock_, this);
         filterFirst();
         window_->setProperty(kHostProperty, QVariant::fromValue<QObject*>(this));
+        connect(window_, &QQuickWindow::activeFocusItemChanged, this, &DialogHost::keyboardMoved);
     }
+}
+
+DialogHost::Open* DialogHost::openHolding(const QQuickItem* item) {
+    for (auto entry = open_.rbegin(); entry != open_.rend(); ++entry)
+        if (holds(entry->popup, item)) return &*entry;
+    return nullptr;
+}
+
+void DialogHost::keyboardMoved() {
+    // A popup taking the keyboard (as it opens, or by Tab) is where the
+    // user types next. Where the keyboard goes without a key or a press
+    // (handed on as the popup's content went, or to the window's content
+    // as it closes) is not the user's doing and changes nothing.
+    if (!window_) return;
+    if (const Open* entry = openHolding(window_->activeFocusItem())) keyboardPopup_ = entry->popup;
+}
+
+void DialogHost::noteInput(QEvent* event) {
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::TouchBegin:
+        case QEvent::TouchEnd:
+            break;
+        default:
+            return;
+    }
+    // Until the event loop comes round again: what the event sets going at
+    // once (a button's close) is the user's.
+    userActing_ = true;
+    const int turn = ++inputTurn_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, turn] {
+            if (turn == inputTurn_) userActing_ = false;
+        },
+        Qt::QueuedConnection);
+    const auto isButton = [](const QQuickItem* item) {
+        for (; item; item = item->parentItem())
+            if (item->inherits("QQuickAbstractButton")) return true;
+        return false;
+    };
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->isAutoRepeat() || (key->text().isEmpty() && key->key() >= Qt::Key_Shift &&
+                                        key->key() <= Qt::Key_ScrollLock))
+            return;
+        QQuickItem* focused = window_->activeFocusItem();
+        Open* entry = openHolding(focused);
+        keyboardPopup_ = entry ? entry->popup : nullptr;
+        if (!entry) return;
+        entry->answered = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter ||
+                          (key->key() == Qt::Key_Space && isButton(focused));
+        return;
+    }
+    QPointF at;
+    if (event->type() == QEvent::MouseButtonPress) {
+        at = static_cast<QMouseEvent*>(event)->scenePosition();
+    } else if (event->type() == QEvent::TouchBegin) {
+        const auto* touch = static_cast<QTouchEvent*>(event);
+        if (touch->points().isEmpty()) return;
+        at = touch->points().constFirst().scenePosition();
+    } else {
+        return;
+    }
+    for (auto entry = open_.rbegin(); entry != open_.rend(); ++entry) {
+        if (!entry->popup || entry->closing || !entry->popup->property("visible").toBool()) continue;
+        const auto* content = entry->popup->property("contentItem").value<QQuickItem*>();
+        QQuickItem* surface = content ? content->parentItem() : nullptr;
+        if (!surface || !surface->contains(surface->mapFromScene(at))) continue;
+        keyboardPopup_ = entry->popup;
+        QQuickItem* under = surface;
+        while (QQuickItem* child = under->childAt(under->mapFromScene(at).x(), under->mapFromScene(at).y()))
+            under = child;
+        entry->answered = isButton(under);
+        return;
+    }
+    keyboardPopup_ = nullptr;
 }
 
 void DialogHost::aimPresses(Clock& clock) {
@@ -214,6 +296,7 @@ void DialogHost::filterFirst() {
 
 bool DialogHost::eventFilter(QObject* watched, QEvent* event) {
     if (watched != window_) return false;
+    noteInput(event);
     const auto setTouch = [this](bool touch) {
         if (touch == touchInput_) return;
         touchInput_ = touch;
@@ -435,6 +518,7 @@ DialogRoute* DialogHost::openWith(const QString& kind, QObject* model, QObject* 
     component->completeCreate();
 
     open_.push_back({popup, route, focused, byKeys, false, before});
+    if (KeyboardKeeper* keeper = KeyboardKeeper::forWindow(window)) keeper->popupOpened();
     if (DoubleClickGuard* guard = clickGuardOf(this)) guard->popupOpened();
     if (popup->metaObject()->indexOfSignal("closed()") >= 0) {
         const QMetaMethod closed =
@@ -541,13 +625,24 @@ void DialogHost::restack() {
 }
 
 void DialogHost::popupHiding() {
-    for (Open& entry : open_)
-        if (entry.popup == sender()) entry.closing = true;
+    for (Open& entry : open_) {
+        if (entry.popup != sender()) continue;
+        // Taken away by the app while the user may be typing into it.
+        const bool usersChoice = userActing_ || entry.answered || (entry.route && entry.route->hasAnswer());
+        if (!entry.closing && !usersChoice && keyboardPopup_ == entry.popup) {
+            KeyboardKeeper* keeper = KeyboardKeeper::forWindow(window_ ? window_.data() : lastWindow_.data());
+            if (keeper) keeper->popupTakenAway();
+        }
+        entry.closing = true;
+    }
 }
 
 void DialogHost::popupShowing() {
-    for (Open& entry : open_)
-        if (entry.popup == sender()) entry.closing = false;
+    for (Open& entry : open_) {
+        if (entry.popup != sender()) continue;
+        entry.closing = false;
+        entry.answered = false;
+    }
 }
 
 void DialogHost::forgetSender() {

@@ -39,6 +39,16 @@ class RouteStack;
 //   survives a layout switch and a reconnect.
 // Either way it goes when its model goes, and when the model asks for a
 // close (a `closeRequested()` signal).
+//
+// A popup holding the keyboard that goes by the app's doing (its model or
+// asker gone, a close its model or route asks for on a push: what it showed
+// deleted on another device, the room gone) leaves the keys typed on for it
+// to act on nothing (see KeyboardKeeper). The user's own doing is a close
+// that comes as the window handles their key or press (Esc, a press beside
+// it, Cancel, a Save answered at once), one their last act in the popup
+// asked for and its model awaited (Return, Space on a button, a press on a
+// button: a Save the server answers), or one with the popup's answer (a
+// name submitted, an entry picked).
 class DialogHost : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -143,7 +153,16 @@ private:
         QPointer<QQuickItem> keyboardBefore;
         // On its way out (hiding, fading still).
         bool closing = false;
+        // The user's last act in it was one that answers it (Return, Space
+        // on a button, a press on a button): a close it awaits is theirs.
+        bool answered = false;
     };
+    // Notes what the user's input does to the popups: whether it answers
+    // the one that holds the keyboard or that it lands in.
+    void noteInput(QEvent* event);
+    // The open popup whose surface holds `item`, or null.
+    Open* openHolding(const QQuickItem* item);
+    void keyboardMoved();
     // The press outside the newest popup that closes it is the popup's: it
     // closes it here and reaches nothing beneath, as on a desktop. True when
     // the press at `scenePoint` was taken so.
@@ -177,6 +196,14 @@ private:
     // its touch points) goes nowhere either.
     bool swallowingPress_ = false;
     bool swallowingTouch_ = false;
+    // The popup the user's keys go into: the one that took the keyboard,
+    // or that the last key or press went into. Kept as the popup lets go
+    // of the keyboard on closing.
+    QPointer<QObject> keyboardPopup_;
+    // The window is handling the user's key or press (until the event
+    // loop's next turn): a popup closing now closes by the user's doing.
+    bool userActing_ = false;
+    int inputTurn_ = 0;
 };
 
 // QML's way to the dialog host of an item's window, for a kit piece that no

@@ -48,6 +48,8 @@ public:
     // The popup's answer (the picked entry, the entered text); the popup
     // closes with it. Any other close answers nothing (an invalid value).
     Q_INVOKABLE void answer(const QVariant& value);
+    // The popup gave an answer: it closes by the user's choice.
+    bool hasAnswer() const { return answer_.isValid(); }
 
 Q_SIGNALS:
     void openChanged();

@@ -2,6 +2,7 @@
 
 #include "keyboard_list.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QQuickItem>
@@ -23,6 +24,38 @@ bool pressesTheHolder(int key) {
     return key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// Where a window names its keeper.
+constexpr const char* kKeeperProperty = "korvantaKeyboardKeeper";
+
+// The user aiming the keyboard anew: it moves where they see it.
+bool aimsAnew(int key) {
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab;
+}
+
+// Keys no popup takes: they mean what they say wherever the keyboard is.
+bool typedForNoPopup(int key) {
+    switch (key) {
+        case Qt::Key_Shift:
+        case Qt::Key_Control:
+        case Qt::Key_Alt:
+        case Qt::Key_Meta:
+        case Qt::Key_AltGr:
+        case Qt::Key_CapsLock:
+        case Qt::Key_MediaTogglePlayPause:
+        case Qt::Key_MediaPlay:
+        case Qt::Key_MediaPause:
+        case Qt::Key_MediaStop:
+        case Qt::Key_MediaNext:
+        case Qt::Key_MediaPrevious:
+        case Qt::Key_VolumeUp:
+        case Qt::Key_VolumeDown:
+        case Qt::Key_VolumeMute:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // A control the user can come back to by its name. A list's rows are the
 // list's to hand on.
 bool namedControl(QQuickItem* item) {
@@ -40,14 +73,27 @@ void collectNamed(QQuickItem* at, const QString& name, const QQuickItem* old, QL
 
 KeyboardKeeper::KeyboardKeeper(QQuickWindow* window, QObject* parent) : QObject(parent), window_(window) {
     if (!window_) return;
-    window_->installEventFilter(this);
+    // On the application, not the window: its filters come before any
+    // object's, and the window's shortcuts (play and pause) are such
+    // filters, made before the keeper. It looks only at its own window.
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+    window_->setProperty(kKeeperProperty, QVariant::fromValue<QObject*>(this));
     connect(window_, &QQuickWindow::activeFocusItemChanged, this, &KeyboardKeeper::watchFocus);
     connect(window_, &QQuickWindow::afterAnimating, this, &KeyboardKeeper::onFrame);
     watchFocus();
 }
 
 KeyboardKeeper::~KeyboardKeeper() {
-    if (window_) window_->removeEventFilter(this);
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+    if (window_ && forWindow(window_) == this) window_->setProperty(kKeeperProperty, QVariant());
+}
+
+KeyboardKeeper* KeyboardKeeper::forWindow(QQuickWindow* window) {
+    return window ? qobject_cast<KeyboardKeeper*>(window->property(kKeeperProperty).value<QObject*>()) : nullptr;
+}
+
+void KeyboardKeeper::popupTakenAway() {
+    holdingKeys_ = true;
 }
 
 bool KeyboardKeeper::inReach(const QQuickItem* item) {
@@ -223,6 +269,13 @@ bool KeyboardKeeper::eventFilter(QObject* watched, QEvent* event) {
             auto* keyEvent = static_cast<QKeyEvent*>(event);
             const int key = keyEvent->key();
             const bool release = event->type() == QEvent::KeyRelease;
+            if (holdingKeys_ && !typedForNoPopup(key)) {
+                if (!aimsAnew(key)) {
+                    event->accept();
+                    return true;
+                }
+                holdingKeys_ = false;
+            }
             // A Space or Enter typed as its control went was meant for that
             // control: it presses nothing else, not even a shortcut.
             if (handOn() && !release && pressesTheHolder(key)) swallowed_ = key;
@@ -255,6 +308,7 @@ bool KeyboardKeeper::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::TouchBegin:
         case QEvent::TabletPress:
             byKeys_ = false;
+            holdingKeys_ = false;
             // The user chose a place of their own.
             if (placeLost()) placeName_.clear();
             break;

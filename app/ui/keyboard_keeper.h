@@ -40,6 +40,21 @@ namespace korvanta {
 //   is not the room's play or pause.
 // Rows of a list are left to the list, which hands the keyboard to the row
 // in their place.
+//
+// Keys typed for a popup that went are no one's: when a popup holding the
+// keyboard is taken away by the app (what it showed deleted on another
+// device, the room gone; never the user's own Esc, Save or Cancel, which the
+// dialog host tells apart), the user typing on does not know it went, and
+// their Return, Space and letters act on nothing: not on the row the
+// keyboard is handed to, not on the window's shortcuts (play and pause). The
+// user shows they aim anew with Tab or Shift+Tab, which moves the keyboard
+// where they see it and acts as always, or with a press of the pointer; a
+// popup opening puts the keyboard in a new place in sight as well. No
+// pause ends it: a Return typed after a pause is as likely the dialog's Save
+// as anything else. Keys no dialog takes (the media keys, a modifier alone)
+// act meanwhile. The keeper looks at the keys ahead of every other filter
+// of the application, the window's shortcuts included, so it is made after
+// them.
 class KeyboardKeeper final : public QObject {
     Q_OBJECT
 public:
@@ -55,6 +70,16 @@ public:
     // How many times the keeper has looked through the window for a place
     // that went: each look walks the whole scene.
     int placeSearches() const { return placeSearches_; }
+
+    // The keeper of `window`, or null.
+    static KeyboardKeeper* forWindow(QQuickWindow* window);
+    // A popup that held the keyboard was taken away by the app: the keys
+    // typed on act on nothing until the user aims anew.
+    void popupTakenAway();
+    // A popup opened: the keys go to a place in plain sight, as after Tab.
+    void popupOpened() { holdingKeys_ = false; }
+    // Keys are still held back for a popup that went.
+    bool holdingKeys() const { return holdingKeys_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -96,6 +121,9 @@ private:
     // Frames drawn since the place went, and the looks for it.
     int framesAway_ = 0;
     int placeSearches_ = 0;
+    // A popup holding the keyboard was taken away and the user has not
+    // aimed anew since.
+    bool holdingKeys_ = false;
 };
 
 }  // namespace korvanta

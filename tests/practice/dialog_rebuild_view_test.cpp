@@ -5,6 +5,7 @@
 // outside or the dialog's own button: the app lives, no dead dialog stays
 // on screen, and an edit made after the rebuild reaches the server.
 
+#include "counted_playback_keys.h"
 #include "dialog_frame.h"
 #include "dialog_sources.h"
 #include "practice_fixtures.h"
@@ -12,6 +13,7 @@
 #include "screen_harness.h"
 #include "wait_until.h"
 
+#include <QKeySequence>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -243,6 +245,54 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(editorDialogs()[static_cast<std::size_t>(std::get<0>(info.param))].name) + "_" +
                rebuildName(std::get<1>(info.param));
     });
+
+// Keys typed into an editor dialog that another device's delete took away
+// act on nothing: the user, typing on, has not seen it go. Return, Space and
+// a letter, 0.1 s and 1.5 s after it went, send nothing, open nothing and
+// leave the room's music alone (the keyboard went back to the control that
+// opened it, which Return presses, and Space was the window's play).
+class KeysAfterADeleteTest : public DialogRebuildViewTest {};
+
+TEST_P(KeysAfterADeleteTest, KeysTypedForTheDialogActOnNothing) {
+    const EditorDialog& d = editorDialogs()[static_cast<std::size_t>(std::get<0>(GetParam()))];
+    // The area's dialogs open through the window's host, as in the app.
+    dialogs.setWindow(&harness.window());
+    const test::CountedPlaybackKeys playback(harness.keeper());
+    show();
+    ASSERT_TRUE(tap(QStringLiteral("railTab%1").arg(d.tab)));
+    ASSERT_TRUE(waitUntil([&] {
+        clock.advance(0);
+        return visible(d.opener) != nullptr;
+    }));
+    ASSERT_TRUE(tap(d.opener));
+    ASSERT_TRUE(waitUntil([&] { return routes.topName() == d.route && visible(d.edit); }));
+    // The user's keyboard is in the dialog, Tab walking its controls.
+    harness.key(Qt::Key_Tab);
+    ASSERT_TRUE(waitForFrame(harness.window()));
+    const QStringList sent = commands.calls;
+    d.deleteElsewhere(*this);
+    ASSERT_TRUE(waitUntil([&] { return !popupShown(d.dialog) && routes.depth() == 0; }));
+    for (const int ms : {100, 1400}) {
+        clock.advance(ms);
+        ASSERT_TRUE(waitForFrame(harness.window()));
+        for (const int key : {int(Qt::Key_Return), int(Qt::Key_Space), int(Qt::Key_E)}) {
+            SCOPED_TRACE(QKeySequence(key).toString().toStdString() + " typed " +
+                         std::to_string(ms == 100 ? 100 : 1500) + " ms after");
+            harness.key(key);
+            ASSERT_TRUE(waitForFrame(harness.window()));
+            clock.advance(0);
+            EXPECT_EQ(commands.calls, sent);
+            EXPECT_EQ(routes.depth(), 0) << "a dialog opened";
+            EXPECT_EQ(playback.toggles(), 0) << "the music was played or paused";
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryEditorDialog, KeysAfterADeleteTest,
+                         ::testing::Combine(::testing::Range(0, 7), ::testing::Values(Rebuild::deleteTemplate)),
+                         [](const auto& info) {
+                             return std::string(editorDialogs()[static_cast<std::size_t>(std::get<0>(info.param))].name);
+                         });
 
 // Every editor dialog stands in the kit's frame: its footer buttons end 24 px
 // from the surface's right edge and 20 px above its bottom, its content keeps

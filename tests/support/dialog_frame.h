@@ -4,6 +4,7 @@
 // scene: how far the rightmost one ends from the surface's right edge and the
 // lowest one from its bottom edge.
 
+#include "../room/animation_time.h"
 #include "reach_check.h"
 #include "screen_harness.h"
 #include "wait_until.h"
@@ -127,14 +128,30 @@ inline std::string dialogOutOfReach(QQuickWindow& window, QObject* dialog, const
 
     // The wheel turned over the scrolling view that holds each control out
     // of sight, down and then up, a turn at a time: each turn glides, and is
-    // looked at once its glide has ended.
+    // looked at once its glide has ended. The glides run in virtual time,
+    // so a turn costs no wall-clock time and a loaded machine changes no
+    // glide; so do the views' other animations meanwhile, which each look
+    // runs on to their end.
     ReachCheck sight(window, {}, [] {});
+    testing::AnimationTime time;
+    constexpr int kStepMs = 16;
+    const auto runOn = [&](QQuickItem* view) {
+        // Until the view stands, then a few steps more for what its stop
+        // sets going (a scroll bar fading, a list laying out).
+        qreal last = view ? view->property("contentY").toReal() : 0;
+        for (int step = 0, still = 0; step < 1000 && still < 4; ++step) {
+            time.advance(kStepMs);
+            const qreal now = view ? view->property("contentY").toReal() : 0;
+            still = now == last && !(view && view->property("moving").toBool()) ? still + 1 : 0;
+            last = now;
+        }
+        settle();
+    };
     quint64 wheelTime = 0;
     const auto turn = [&](QQuickItem* view, QPointF at, int notch) {
         const qreal before = view->property("contentY").toReal();
         // A turn is a few notches in quick succession: the view reads its
-        // speed from the time between them, which a loaded machine would
-        // otherwise stretch into a glide of a pixel.
+        // speed from the time between them (the events' own times).
         for (int notchOfTurn = 0; notchOfTurn < 3; ++notchOfTurn) {
             QWheelEvent event(at, window.mapToGlobal(at), QPoint(), QPoint(0, notch), Qt::NoButton, Qt::NoModifier,
                               Qt::NoScrollPhase, false);
@@ -142,8 +159,7 @@ inline std::string dialogOutOfReach(QQuickWindow& window, QObject* dialog, const
             event.setTimestamp(wheelTime);
             QCoreApplication::sendEvent(&window, &event);
         }
-        (void)testing::waitUntil([&] { return view->property("contentY").toReal() != before; }, 1000);
-        (void)testing::waitUntil([&] { return !view->property("moving").toBool(); }, 2000);
+        runOn(view);
         return view->property("contentY").toReal() != before;
     };
     const auto byWheel = [&](QQuickItem* control) {
@@ -172,7 +188,7 @@ inline std::string dialogOutOfReach(QQuickWindow& window, QObject* dialog, const
             QQuickItem* focused = window.activeFocusItem();
             if (!focused || focused == first) break;
             if (!first) first = focused;
-            settle();
+            runOn(nullptr);
             for (QPointer<QQuickItem>& control : left)
                 if (control && isAncestor(control, focused) && sight.inSight(control)) control = nullptr;
         }
