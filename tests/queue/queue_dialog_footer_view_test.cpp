@@ -5,6 +5,7 @@
 // pointer, and the press then closed it as a press outside: nothing sent,
 // the edit gone.
 
+#include "counted_playback_keys.h"
 #include "dialog_frame.h"
 #include "dialog_sources.h"
 #include "queue_items.h"
@@ -14,6 +15,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QKeySequence>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -231,6 +233,60 @@ INSTANTIATE_TEST_SUITE_P(EveryQueueDialog, QueueDialogReachTest,
                              return std::string(d.name) + "_" + std::to_string(s.width()) + "x" +
                                     std::to_string(s.height());
                          });
+
+// A break's settings open, the user typing in them, and another device
+// removes the break: the dialog goes by the app's doing, and the keys the
+// user types on, 0.1 s and 1.5 s after, act on nothing: nothing is sent,
+// nothing opens, the room's music is neither played nor paused.
+TEST(QueueDialogKeysTest, KeysTypedForABreakRemovedElsewhereActOnNothing) {
+    const QueueDialog& d = *std::find_if(queueDialogs().begin(), queueDialogs().end(), [](const QueueDialog& q) {
+        return std::string(q.name) == "breakSettingsDialog";
+    });
+    testing::QueuePanelWorld world;
+    ScreenHarness harness(1280, 800);
+    // The dialogs open through the window's host, as in the app.
+    world.dialogHost.setWindow(&harness.window());
+    const test::CountedPlaybackKeys playback(harness.keeper());
+    world.room.apply(withBreaks());
+    world.library.set(test::pickerLibrary());
+    QQuickItem* host = harness.load(QStringLiteral(R"(
+        import QtQuick
+        import Korvanta.Queue
+        QueueDialogHost { anchors.fill: parent })"),
+                                    {{QStringLiteral("factory"), QVariant::fromValue(&world.dialogs)}});
+    ASSERT_NE(host, nullptr);
+    QVariant ignored;
+    ASSERT_TRUE(QMetaObject::invokeMethod(host, d.function, Q_RETURN_ARG(QVariant, ignored),
+                                          Q_ARG(QVariant, QString::fromLatin1(d.id))));
+    const auto dialog = [&] {
+        return harness.window().contentItem()->findChild<QObject*>(QString::fromLatin1(d.name));
+    };
+    ASSERT_TRUE(waitUntil([&] { return dialog() && dialog()->property("opened").toBool(); }));
+    // The user's keyboard is in the dialog, Tab walking its controls.
+    harness.key(Qt::Key_Tab);
+    ASSERT_TRUE(test::waitForFrame(harness.window()));
+    auto removed = withBreaks();
+    removed.queue.erase(std::remove_if(removed.queue.begin(), removed.queue.end(),
+                                       [](const protocol::QueueItem& item) { return item.id == "f"; }),
+                        removed.queue.end());
+    world.room.apply(removed);
+    ASSERT_TRUE(waitUntil([&] { return !dialog() && world.routes.depth() == 0; }));
+    world.commands.sent.clear();
+    for (const int ms : {100, 1400}) {
+        world.clock.advance(ms);
+        ASSERT_TRUE(test::waitForFrame(harness.window()));
+        for (const int key : {int(Qt::Key_Return), int(Qt::Key_Space), int(Qt::Key_E)}) {
+            SCOPED_TRACE(QKeySequence(key).toString().toStdString() + " typed " +
+                         std::to_string(ms == 100 ? 100 : 1500) + " ms after");
+            harness.key(key);
+            ASSERT_TRUE(test::waitForFrame(harness.window()));
+            world.clock.advance(0);
+            EXPECT_EQ(world.commands.sent, std::vector<std::string>{});
+            EXPECT_EQ(world.routes.depth(), 0) << "a dialog opened";
+            EXPECT_EQ(playback.toggles(), 0) << "the music was played or paused";
+        }
+    }
+}
 
 }  // namespace
 }  // namespace korvanta::queue
