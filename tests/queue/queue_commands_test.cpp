@@ -92,6 +92,17 @@ std::vector<protocol::QueueItem> chaChaQueue() {
             titled(track("dos"), "Cha-cha Dos", "", 120)};
 }
 
+// One device's queue commands over the simulated server holding
+// chaChaQueue(), what it sent and what it said to its user.
+struct MovingDevice {
+    FakeClock clock;
+    RoomNotifier room{clock};
+    RoomServer server{room, chaChaQueue()};
+    RecordingRoomCommands sent;
+    std::vector<QString> said;
+    ConnectionQueueCommands commands{sent, room, clock, [this](const QString& text) { said.push_back(text); }};
+};
+
 // A move sent as an index, answered after another member's change reached
 // the server first: the item ends where it was dropped, under the item that
 // stood above it there (above the one below when that one went), with one
@@ -127,13 +138,8 @@ TEST(ConnectionQueueCommands, AMoveAnsweredAfterAnotherChangeIsPutRightOnce) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeClock clock;
-        RoomNotifier room{clock};
-        RoomServer server(room, chaChaQueue());
-        RecordingRoomCommands sent;
-        std::vector<QString> said;
-        ConnectionQueueCommands commands(sent, room, clock,
-                                         [&](const QString& text) { said.push_back(text); });
+        MovingDevice device;
+        auto& [clock, room, server, sent, said, commands] = device;
 
         commands.reorderQueue(c.item, c.to);
         ASSERT_EQ(sent.calls.size(), 1u);
@@ -155,12 +161,8 @@ TEST(ConnectionQueueCommands, AMoveAnsweredAfterAnotherChangeIsPutRightOnce) {
 // elsewhere too: the other member's order stands, the mover is told once,
 // named as the queue names the item, and nothing loops.
 TEST(ConnectionQueueCommands, AMoveThatCannotBePutRightIsSaidOnce) {
-    FakeClock clock;
-    RoomNotifier room{clock};
-    RoomServer server(room, chaChaQueue());
-    RecordingRoomCommands sent;
-    std::vector<QString> said;
-    ConnectionQueueCommands commands(sent, room, clock, [&](const QString& text) { said.push_back(text); });
+    MovingDevice device;
+    auto& [clock, room, server, sent, said, commands] = device;
 
     // Another member moves "Cha-cha Dos" under "Pool Cha-cha" before this
     // device's move of it to the head reaches the server.
@@ -191,12 +193,8 @@ TEST(ConnectionQueueCommands, AMoveThatCannotBePutRightIsSaidOnce) {
 // A dropped connection may have taken the move with it: the rejoined room is
 // no answer to it, whatever index the item stands at there.
 TEST(ConnectionQueueCommands, AMoveOnItsWayWhenTheConnectionDropsIsForgotten) {
-    FakeClock clock;
-    RoomNotifier room{clock};
-    RoomServer server(room, chaChaQueue());
-    RecordingRoomCommands sent;
-    std::vector<QString> said;
-    ConnectionQueueCommands commands(sent, room, clock, [&](const QString& text) { said.push_back(text); });
+    MovingDevice device;
+    auto& [clock, room, server, sent, said, commands] = device;
 
     commands.reorderQueue("dos", 3);  // above the clap break
     room.clear();
